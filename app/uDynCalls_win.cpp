@@ -1,0 +1,30 @@
+#include "app/uDynCalls_win.h"
+
+namespace dyn {
+namespace {
+
+template <class Fn>
+Fn Lookup(const wchar_t* module, const char* name) {
+  HMODULE m = ::GetModuleHandleW(module);
+  if (!m) return nullptr;
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m, name)));
+}
+
+}  // namespace
+
+GlobalMemoryStatusExFn GlobalMemoryStatusEx() {
+  static const auto fn = Lookup<GlobalMemoryStatusExFn>(L"kernel32.dll", "GlobalMemoryStatusEx");
+  return fn;
+}
+
+SetProcessAffinityMaskFn SetProcessAffinityMask() {
+  static const auto fn = Lookup<SetProcessAffinityMaskFn>(L"kernel32.dll", "SetProcessAffinityMask");
+  return fn;
+}
+
+NtQuerySystemInformationFn NtQuerySystemInformation() {
+  static const auto fn = Lookup<NtQuerySystemInformationFn>(L"ntdll.dll", "NtQuerySystemInformation");
+  return fn;
+}
+
+}  // namespace dyn

@@ -1,0 +1,19 @@
+#pragma once
+// System functions that older Windows versions lack, looked up by name once, in one
+// place. Each pointer is null where the system does not export the function; callers
+// take their fallback then.
+
+#include <windows.h>
+
+namespace dyn {
+
+using GlobalMemoryStatusExFn = BOOL(WINAPI*)(LPMEMORYSTATUSEX);
+using SetProcessAffinityMaskFn = BOOL(WINAPI*)(HANDLE, DWORD_PTR);
+// ntdll's NtQuerySystemInformation: (class, buffer, length, returned length) -> NTSTATUS.
+using NtQuerySystemInformationFn = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+
+GlobalMemoryStatusExFn GlobalMemoryStatusEx();
+SetProcessAffinityMaskFn SetProcessAffinityMask();
+NtQuerySystemInformationFn NtQuerySystemInformation();
+
+}  // namespace dyn

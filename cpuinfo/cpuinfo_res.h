@@ -1,0 +1,2 @@
+#pragma once
+// Resource identifiers of the CPU identification library and window (5000-6999).

@@ -1,0 +1,2 @@
+#pragma once
+// Resource identifiers of resource sampling (2000-2999).

@@ -1,0 +1,7 @@
+#pragma once
+// The program's own window messages (WM_USER is 0x400).
+
+constexpr unsigned kWmUser = 0x0400;
+constexpr unsigned WM_AFTERSHOW = kWmUser + 1;    // main window, posted to itself after each show
+constexpr unsigned WM_TRAYNOTIFY = kWmUser + 123; // tray icon callback
+constexpr unsigned WM_CPUSPEED = kWmUser + 130;   // clock-speed thread: wParam = MHz, rounded
