@@ -1,2 +1,2 @@
 #pragma once
-// Resource identifiers of the widget, tray and drawn icons (3000-3999).
+// Resource identifiers of the widget, tray and drawn icons (3000-3499).
