@@ -1,0 +1,55 @@
+#pragma once
+// Where the widget's elements sit for a given window size. The elements are laid out at
+// a design size of 257 by 105 and follow the window's edges when it is resized: the
+// labels keep their centre's fraction of the width, the chart follows all four edges, the
+// gauge and the Hide and Close buttons follow the right edge.
+
+#include <cstdint>
+
+struct TBox {
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+
+  std::int32_t Right() const { return Left + Width; }
+  std::int32_t Bottom() const { return Top + Height; }
+  bool Contains(std::int32_t x, std::int32_t y) const {
+    return x >= Left && x < Right() && y >= Top && y < Bottom();
+  }
+  friend bool operator==(const TBox&, const TBox&) = default;
+};
+
+constexpr std::int32_t kDesignWidth = 257;
+constexpr std::int32_t kDesignHeight = 105;
+// The start-up label leaves this much of the chart's left side (its axis) free.
+constexpr std::int32_t kSplashSpacerWidth = 25;
+
+// The parts of the widget a mouse position can fall on.
+enum class TWidgetPart {
+  Surface,  // the window's own background: starts a drag
+  Move,
+  Menu,
+  Hide,
+  Close,
+  CpuSpeedLabel,
+  MemoryLabel,
+  Chart,
+  Gauge,
+};
+
+struct TMainFormLayout {
+  TBox Move, Menu, Hide, Close;
+  TBox CpuSpeedLabel, MemoryLabel;
+  TBox Chart, Gauge;
+  TBox Splash;  // the chart area right of the spacer
+};
+
+// The layout for a client area of `width` by `height`. With `hideBarGraph` the gauge is
+// gone and the chart reaches the right edge; otherwise it ends where the gauge begins.
+TMainFormLayout LayoutMainForm(std::int32_t width, std::int32_t height, bool hideBarGraph);
+
+// Which part lies under (x, y). Buttons only count while `controlsVisible`, the labels only
+// while shown, the gauge only while not hidden; hidden parts leave the surface beneath.
+TWidgetPart HitTestMainForm(const TMainFormLayout& layout, std::int32_t x, std::int32_t y,
+                            bool controlsVisible, bool memoryLabelVisible, bool hideBarGraph);
