@@ -1,0 +1,39 @@
+#include "ui/AboutFormInfo.h"
+
+#include "app/uVersion.h"
+
+std::string AboutCopyLine() {
+  return std::string(kApplicationTitle) + " " + ProgramVersion() + " (" + BuildDateText() + ")";
+}
+
+std::string AboutVersionText(std::string_view designCaption) {
+  return std::string(designCaption) + " " + ProgramVersion();
+}
+
+std::string AboutDateText(std::string_view designCaption) {
+  return std::string(designCaption) + " " + BuildDateText();
+}
+
+std::string TranslatorText(std::string_view caption) {
+  if (caption.empty() || caption.front() == '#') return "---";
+  return std::string(caption);
+}
+
+std::string SupportMailTarget() {
+  return std::string("mailto:") + kSupportEmail + "?subject=" + kApplicationTitle;
+}
+
+std::string LicenseText() {
+  return "Zembra is free software. Copyright (C) 2016 Tolun Team.\r\n"
+         "\r\n"
+         "Permission is granted to anyone to use, copy, modify and distribute this program, "
+         "with or without changes, for any purpose and without fee, provided that this "
+         "notice is kept with every copy.\r\n"
+         "\r\n"
+         "The program is provided \"as is\", without warranty of any kind, express or "
+         "implied. In no event shall the authors be liable for any claim, damages or other "
+         "liability arising from the use of the program.\r\n"
+         "\r\n"
+         "The runtime libraries linked into Zembra.exe come with their own notices; see "
+         "Copyrights.txt.";
+}

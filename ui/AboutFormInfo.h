@@ -1,0 +1,24 @@
+#pragma once
+// The facts the about window shows: contact addresses (one place for both), the copied
+// version line and the distribution terms.
+
+#include <string>
+#include <string_view>
+
+inline constexpr const char* kSupportEmail = "support@example.com";
+inline constexpr const char* kWebSite = "https://www.example.com/zembra/";
+inline constexpr const char* kAuthor = "Tolun Team";
+inline constexpr const char* kTranslatorDesignCaption = "#Translator#";
+
+// "Zembra 2.1 (2016-04-28)": what a right click on the header copies.
+std::string AboutCopyLine();
+// "Version: 2.1" and "Date: 2016-04-28" from the labels' design captions.
+std::string AboutVersionText(std::string_view designCaption);
+std::string AboutDateText(std::string_view designCaption);
+// The translator row: a translation's caption as it stands, "---" while it is the
+// untranslated placeholder (first character "#").
+std::string TranslatorText(std::string_view caption);
+// The shell target that opens a new mail to the support address about Zembra.
+std::string SupportMailTarget();
+// The distribution terms, lines ended by CR LF for the read-only memo.
+std::string LicenseText();
