@@ -1,0 +1,186 @@
+#pragma once
+// The processor load meter: idle-time counters of every processor, read twice, turned
+// into the share of wall time each processor was busy.
+//
+// Layers:
+//  - ParsePerfData: the performance-data block parser (a byte buffer in, counter values
+//    out). Every offset and length read from the block is checked against the bytes the
+//    system returned; a truncated block or one whose links point outside it reads like a
+//    block without the "Processor" object or its counter.
+//  - IPerfPlatform: the seam to the system (version, the performance-data query, the
+//    per-processor idle times of the system's processor information, the 9x statistics).
+//    The Win32 layer (uPerfLib_win.cpp) and the Linux /proc/stat source provide one each;
+//    tests provide their own.
+//  - TLoadMeter: the meter state and arithmetic over any IPerfPlatform.
+//  - The process-wide meter (InitLoadMeter ... EqvCpuUsage) over DefaultPerfPlatform().
+//
+// Threads: the process-wide entry points take LoadMeterLock() (a recursive mutex) each,
+// and SampleProcessorLoads holds it for its whole collect-and-read sequence. A caller that
+// collects and reads fractions itself (the processor usage item of the CPU report) holds a
+// std::lock_guard on LoadMeterLock() around its sequence so the monitor thread cannot
+// collect in between. A TLoadMeter of its own has no lock.
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Failures of the load meter; the message is one of the fixed texts below.
+class EqvCpuUsage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kMsgNoWindowsVersion = "Cannot get the Windows version";
+inline constexpr const char* kMsgNoProcessorObject =
+    "Unable to locate the \"Processor\" performance object";
+inline constexpr const char* kMsgNoIdleCounter =
+    "Unable to locate the \"% of CPU usage\" performance counter";
+inline constexpr const char* kMsgCannotStartStats = "Unable to start performance monitoring";
+inline constexpr const char* kMsgCannotReadStats = "Unable to read performance data";
+inline constexpr const char* kMsgIndexOutOfBounds = "CPU index out of bounds";
+
+inline constexpr std::uint32_t kProcessorObjectIndex = 238;  // "Processor"
+inline constexpr std::uint32_t kIdleTimeCounterIndex = 6;    // its idle-time counter
+inline constexpr std::uint32_t kPerfBufferInitialSize = 8192;
+inline constexpr std::uint32_t kPerfBufferGrowth = 4096;
+inline constexpr long kErrorSuccess = 0;
+inline constexpr long kErrorMoreData = 234;  // ERROR_MORE_DATA
+
+// ---------------------------------------------------------------------------------------
+// Performance-data parser
+
+enum class PerfParseResult { Ok, NoProcessorObject, NoIdleCounter };
+
+// What ParsePerfData found in a block.
+struct PerfParsed {
+  std::int32_t NumInstances = 0;  // NumInstances of the "Processor" object
+  std::int64_t SampleTime = 0;    // block SystemTime, 100-ns units since 1601-01-01 UTC
+};
+
+// Parses the `length` bytes at `block`. `instanceCount` instances are read into `values`
+// (room for `instanceCount`); a negative `instanceCount` means "as many as the object
+// has" (then pass values = nullptr to only look). Nothing is written to `values` unless
+// the whole walk succeeds. A block whose records do not fit in `length`, or whose object
+// has fewer instance records inside the block than asked for, gives NoProcessorObject
+// (object records broken) or NoIdleCounter (counter definitions or instances broken).
+PerfParseResult ParsePerfData(const std::uint8_t* block, std::size_t length,
+                              std::int32_t instanceCount, std::int64_t* values,
+                              PerfParsed& parsed);
+
+// Calendar conversion of a SYSTEMTIME-like UTC date to 100-ns units since 1601-01-01;
+// false when a field is out of range.
+bool SystemTimeTo100ns(std::uint16_t year, std::uint16_t month, std::uint16_t day,
+                       std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
+                       std::uint16_t milliseconds, std::int64_t& result);
+
+// ---------------------------------------------------------------------------------------
+// Platform seam
+
+struct OsVersion {
+  std::uint32_t PlatformId = 0;  // 2 = NT family, 1 = 9x family
+  std::uint32_t MajorVersion = 0;
+  std::uint32_t MinorVersion = 0;
+};
+
+class IPerfPlatform {
+ public:
+  virtual ~IPerfPlatform() = default;
+
+  // The version query; false when it fails.
+  virtual bool QueryVersion(OsVersion& version) = 0;
+
+  // The performance-data query of the "Processor" object into `buffer` of `size` bytes.
+  // Returns kErrorSuccess with `returned` set to the bytes written, kErrorMoreData when
+  // the buffer is too small, or another error code.
+  virtual long QueryPerformanceData(std::uint8_t* buffer, std::uint32_t size,
+                                    std::uint32_t& returned) = 0;
+
+  // The other source of the same counters: the cumulative idle time of each processor
+  // (100-ns units) written to `idle` (room for `capacity`), and the time base
+  // (100-ns units since 1601). Returns the number of processors, or -1 when the source is
+  // not available. With capacity 0 it only reports the number of processors.
+  virtual std::int32_t QueryProcessorIdleTimes(std::int64_t* idle, std::int32_t capacity,
+                                               std::int64_t& sampleTime) = 0;
+
+  // 9x family statistics in the dynamic registry data.
+  // Opens "PerfStats\StartStat", reads "KERNEL\CPUUsage" into `usage`, closes it; false
+  // when the key cannot be opened.
+  virtual bool StartLegacyStatistics(std::uint32_t& usage) = 0;
+  // Opens "PerfStats\StatData" for the readings; false when it cannot be opened.
+  virtual bool OpenLegacyStatData() = 0;
+  // Reads "KERNEL\CPUUsage" from the open StatData key (0..100).
+  virtual std::uint32_t ReadLegacyUsage() = 0;
+  // Closes StatData and reads "KERNEL\CPUUsage" once from "PerfStats\StopStat".
+  virtual void StopLegacyStatistics() = 0;
+};
+
+// The system's own source: Win32 on Windows, /proc/stat on Linux. Lives for the process.
+IPerfPlatform& DefaultPerfPlatform();
+
+// ---------------------------------------------------------------------------------------
+// The meter
+
+class TLoadMeter {
+ public:
+  explicit TLoadMeter(IPerfPlatform& platform) : platform_(platform) {}
+
+  void InitLoadMeter();      // raises kMsgNoWindowsVersion
+  void ReleaseLoadMeter();
+  void CollectLoadSample();  // raises the object/counter/9x messages
+  std::int32_t LoadInstanceCount();
+  double LoadFraction(std::int32_t index);  // not clamped; raises kMsgIndexOutOfBounds
+  bool IsWindows2000OrLater();
+  std::int32_t CountProcessors();
+  // Collects once; returns the total load in per cent (0..100) and, when n > 1, the load
+  // of each of the first n instances into loads[0..n-1].
+  double SampleProcessorLoads(std::int32_t n, double* loads);
+
+  bool IsNtFamily() const { return isNtFamily_; }
+  std::uint32_t PerfBufferSize() const { return static_cast<std::uint32_t>(perfBuffer_.size()); }
+  // Which source serves the NT collection; decided by the first collection that works.
+  enum class Source { Undecided, PerformanceData, ProcessorInformation };
+  Source ActiveSource() const { return source_; }
+
+ private:
+  void EnsureVersion();
+  void CollectNt();
+  void CollectLegacy();
+  PerfParseResult CollectFromPerformanceData();
+  bool CollectFromProcessorInformation();
+  void AllocateCounters(std::int32_t count);
+  void Commit(std::int64_t sampleTime);
+
+  IPerfPlatform& platform_;
+  bool versionKnown_ = false;
+  OsVersion version_{};
+  bool isNtFamily_ = false;
+  Source source_ = Source::Undecided;
+  std::vector<std::uint8_t> perfBuffer_;
+  std::uint32_t perfDataLength_ = 0;  // bytes of the last successful query
+  std::int32_t instanceCount_ = -1;
+  std::vector<std::int64_t> counters_;
+  std::vector<std::int64_t> prevCounters_;
+  std::vector<std::int64_t> scratch_;  // a reading before it is committed
+  std::int64_t sampleTime_ = 0;
+  std::int64_t prevSampleTime_ = 0;
+  std::int32_t processorCount_ = 0;  // processor-information source only
+  bool legacyCollecting_ = false;
+  std::uint32_t legacyUsage_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// The process-wide meter (one per process, over DefaultPerfPlatform()).
+
+std::recursive_mutex& LoadMeterLock();
+void InitLoadMeter();
+void ReleaseLoadMeter();
+void CollectLoadSample();
+std::int32_t LoadInstanceCount();
+double LoadFraction(std::int32_t index);
+// Version read once per process (at InitLoadMeter, or on first use).
+bool IsWindows2000OrLater();
+std::int32_t CountProcessors();
+double SampleProcessorLoads(std::int32_t n, double* loads);

@@ -1,0 +1,133 @@
+#pragma once
+// The two background threads of the widget (Win32).
+//
+// Contract with the main window (all calls on the GUI thread):
+//   StartMonitoring:  monitor_ = std::make_unique<TResMonitor>();       // suspended
+//                     monitor_->SetPresentCallback([this](const ResourceSample& s) { PresentSample(s); });
+//                     speed_ = std::make_unique<TCPUSpeed>(hwnd);         // suspended
+//                     speed_->Resume();
+//                     ...performance-counter check...; CollectLoadSample() (may raise EqvCpuUsage)
+//                     monitor_->Resume();                                  // only if it did not raise
+//   StopMonitoring:   speed_->Terminate(); monitor_->Terminate();
+//                     monitor_.reset(); speed_.reset();                    // each waits for its thread
+// A thread that was never resumed is released without running its loop.
+//
+// The hand-over: each cycle the monitor thread posts a message to a hidden message-only
+// window that the TResMonitor created on the GUI thread, and waits until the GUI thread
+// has run the presentation callback with the sample (or until a stop is requested). The
+// sample is written by the monitor only outside the hand-over, so the callback reads it
+// without a lock. While the destructor waits for the thread to end it keeps serving
+// pending hand-overs, so it never dead-locks; a stop request also releases a monitor
+// that waits in a hand-over.
+//
+// The statistics are guarded by one lock: the monitor updates them under it, and
+// Statistics() / ResetStatistics() take it on the GUI thread (inside the callback too).
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "app/WinHandles_win.h"
+#include "sampling/uThreads.h"
+
+class TWMIProcessorInfo;
+
+// A background thread object: created suspended, started by Resume, asked to stop by
+// Terminate, awaited by the owner's destructor.
+class TBackgroundThread {
+ public:
+  TBackgroundThread(const TBackgroundThread&) = delete;
+  TBackgroundThread& operator=(const TBackgroundThread&) = delete;
+
+  void Resume();
+  void Terminate() { ::SetEvent(stopEvent_.get()); }
+  bool Terminated() const { return ::WaitForSingleObject(stopEvent_.get(), 0) == WAIT_OBJECT_0; }
+  bool Finished() const { return ::WaitForSingleObject(thread_.get(), 0) == WAIT_OBJECT_0; }
+  HANDLE Handle() const { return thread_.get(); }
+  HANDLE StopEvent() const { return stopEvent_.get(); }
+
+ protected:
+  TBackgroundThread();
+  virtual ~TBackgroundThread();
+  virtual void Execute() = 0;
+  // Ends the thread (releasing an unstarted one) and waits for it; the derived
+  // destructor calls it so that Execute never runs on a half-destroyed object.
+  void StopAndWait();
+  // Waiting for the thread's end; the monitor serves hand-overs meanwhile.
+  virtual void WaitForEnd();
+  // Sleeps `ms` unless a stop is requested; true when it was.
+  bool SleepOrStop(DWORD ms) const;
+
+ private:
+  static DWORD WINAPI ThreadProc(void* self);
+  UniqueKernelHandle stopEvent_;
+  UniqueKernelHandle thread_;
+  bool started_ = false;
+  bool joined_ = false;
+};
+
+class TResMonitor : public TBackgroundThread {
+ public:
+  using PresentCallback = std::function<void(const ResourceSample&)>;
+
+  TResMonitor();  // on the GUI thread: the hand-over window belongs to it
+  ~TResMonitor() override;
+
+  // Set before Resume; runs on the GUI thread once per cycle while the monitor waits.
+  void SetPresentCallback(PresentCallback callback) { present_ = std::move(callback); }
+
+  // A copy of the running statistics, taken under the statistics lock.
+  ResourceStatistics Statistics() const;
+  // Restarts the statistics from the latest sample (also from inside the callback).
+  void ResetStatistics();
+  // Cycles completed (hand-overs offered); for tests and the statistics window.
+  std::uint32_t CycleCount() const { return cycles_.load(); }
+
+ protected:
+  void Execute() override;
+  void WaitForEnd() override;
+
+ private:
+  static LRESULT CALLBACK HandOverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  void HandOver();
+  void ServeHandOvers();
+  void UpdateStatisticsLocked();
+
+  ResourceSample sample_;
+  PresentCallback present_;
+  UniqueWindow handOverWindow_;
+  UniqueKernelHandle handOverDone_;
+  mutable std::mutex statsLock_;
+  double lastCpuLoad_ = 0, lastMemoryLoad_ = 0, lastTotalMemoryMB_ = 0;  // under statsLock_
+  std::atomic<std::uint32_t> cycles_{0};
+};
+
+class TCPUSpeed : public TBackgroundThread {
+ public:
+  // Posts WM_CPUSPEED (wParam = MHz, rounded half to even) to `target` after each
+  // measurement. On Windows 2000 and later the thread runs on the first processor only.
+  explicit TCPUSpeed(HWND target);
+  ~TCPUSpeed() override;
+
+  // Last measured clock speed in MHz; -1 until the first measurement.
+  double Speed() const { return speed_.load(); }
+  // Whether the thread still asks WMI (false after the first failed query, for good).
+  bool UsingWmi() const { return useWmi_.load(); }
+
+ protected:
+  void Execute() override;
+
+ private:
+  HWND target_;
+  std::atomic<double> speed_{-1.0};
+  std::atomic<bool> useWmi_{true};
+  std::unique_ptr<TWMIProcessorInfo> wmiQuery_;  // created, used and freed on the thread
+};
+
+// The time-stamp counter measurement: real-time process class and time-critical thread
+// priority, 10 ms settle, the counter over 500 ms, priorities restored. Returns the speed
+// in MHz, or -1 when `stopEvent` was signalled meanwhile.
+double MeasureTscSpeed(HANDLE stopEvent = nullptr);
