@@ -1,0 +1,40 @@
+#pragma once
+// The widget's vertical load bar as a model free of the platform: a whole value 0..100,
+// its colours, how many pixel rows the fill takes and the text printed over it. The GDI
+// drawing is in uBarGauge_win.h.
+
+#include <cstdint>
+#include <string>
+
+class TBarGauge {
+ public:
+  static constexpr int kMin = 0;
+  static constexpr int kMax = 100;
+
+  // Values outside 0..100 are kept at the limits.
+  void SetValue(int value);
+  int Value() const { return value_; }
+  // The value for a load in per cent: rounded to the nearest integer, halves to the even
+  // neighbour, then limited to 0..100.
+  static int ValueForLoad(double load);
+
+  // Colours are 0x00BBGGRR.
+  void SetBackColor(std::int32_t color) { backColor_ = color; }  // BackgroundColor
+  void SetForeColor(std::int32_t color) { foreColor_ = color; }  // BarColor
+  void SetTextColor(std::int32_t color) { textColor_ = color; }  // value text over the background
+  std::int32_t BackColor() const { return backColor_; }
+  std::int32_t ForeColor() const { return foreColor_; }
+  std::int32_t TextColor() const { return textColor_; }
+
+  // Pixel rows of the fill, counted from the bottom of a bar `height` rows high:
+  // height x value / 100, rounded to nearest.
+  int FillRows(int height) const;
+  // "37%".
+  std::wstring Text() const;
+
+ private:
+  int value_ = 0;
+  std::int32_t backColor_ = 0x00FFFFFF;
+  std::int32_t foreColor_ = 0x00800000;
+  std::int32_t textColor_ = 0x00000000;
+};

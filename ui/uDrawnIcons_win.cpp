@@ -1,0 +1,136 @@
+#include "ui/uDrawnIcons_win.h"
+
+#include <cwchar>
+
+TGdiIconSurface::TGdiIconSurface(int width, int height)
+    : width_(width), height_(height), dc_(::CreateCompatibleDC(nullptr)) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down: row 0 first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  bitmap_.reset(::CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!dc_ || !bitmap_) throw EDrawnIconList("Icon surface could not be created");
+  bits_ = static_cast<std::uint32_t*>(bits);
+  oldBitmap_ = ::SelectObject(dc_.get(), bitmap_.get());
+  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(logFont_), &logFont_);
+  ::SetBkMode(dc_.get(), OPAQUE);
+  fontSize_ = 8;
+  RealizeFont();
+}
+
+TGdiIconSurface::~TGdiIconSurface() {
+  if (oldFont_) ::SelectObject(dc_.get(), oldFont_);
+  DeselectBitmap();
+}
+
+void TGdiIconSurface::DeselectBitmap() {
+  ::GdiFlush();
+  if (oldBitmap_) ::SelectObject(dc_.get(), std::exchange(oldBitmap_, nullptr));
+}
+
+void TGdiIconSurface::RealizeFont() {
+  logFont_.lfHeight = -::MulDiv(fontSize_, ::GetDeviceCaps(dc_.get(), LOGPIXELSY), 72);
+  logFont_.lfWidth = 0;
+  UniqueFont next(::CreateFontIndirectW(&logFont_));
+  if (!next) return;
+  HGDIOBJ previous = ::SelectObject(dc_.get(), next.get());
+  if (!oldFont_) oldFont_ = previous;
+  font_ = std::move(next);  // frees the font selected before, now out of the DC
+}
+
+void TGdiIconSurface::FillRect(int left, int top, int right, int bottom, std::uint32_t color) {
+  const RECT r{left, top, right, bottom};
+  UniqueBrush brush(::CreateSolidBrush(color));
+  ::FillRect(dc_.get(), &r, brush.get());
+  // The brush also sits behind text drawn later.
+  ::SetBkColor(dc_.get(), color);
+}
+
+void TGdiIconSurface::SelectFont(const TIconFont* font) {
+  if (!font) return;
+  std::wcsncpy(logFont_.lfFaceName, font->FaceName.c_str(), LF_FACESIZE - 1);
+  logFont_.lfFaceName[LF_FACESIZE - 1] = L'\0';
+  logFont_.lfWeight = font->Weight;
+  logFont_.lfItalic = font->Italic ? TRUE : FALSE;
+  logFont_.lfCharSet = static_cast<BYTE>(font->CharSet);
+  RealizeFont();
+}
+
+void TGdiIconSurface::SetFontSize(int points) {
+  if (points == fontSize_) return;
+  fontSize_ = points;
+  RealizeFont();
+}
+
+void TGdiIconSurface::SetFontColor(std::uint32_t color) { ::SetTextColor(dc_.get(), color); }
+
+TTextExtent TGdiIconSurface::TextExtent(std::wstring_view text) {
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc_.get(), text.data(), static_cast<int>(text.size()), &size);
+  return {size.cx, size.cy};
+}
+
+void TGdiIconSurface::DrawText(int x, int y, std::wstring_view text) {
+  ::SetBkMode(dc_.get(), OPAQUE);
+  ::TextOutW(dc_.get(), x, y, text.data(), static_cast<int>(text.size()));
+}
+
+std::uint32_t TGdiIconSurface::Pixel(int x, int y) const {
+  ::GdiFlush();
+  const std::uint32_t p = bits_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                static_cast<std::size_t>(x)];
+  return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+}
+
+void TDrawnIconList::Clear() {
+  initialized_ = false;
+  Drawing().ResetDrawingCache();
+  images_.reset();
+}
+
+void TDrawnIconList::Build(int width, int height) {
+  Clear();
+  width_ = width;
+  height_ = height;
+  const int count = IconCount();
+  images_.reset(::ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, count, 0));
+  if (!images_) throw EDrawnIconList("Icon list could not be created");
+  for (int i = 0; i < count; ++i) {
+    TGdiIconSurface surface(width, height);
+    Drawing().DrawIcon(i, surface);
+    surface.DeselectBitmap();
+    if (::ImageList_AddMasked(images_.get(), surface.Bitmap(), kMaskColor) != i)
+      throw EDrawnIconList("Icon list order mismatched");
+  }
+  initialized_ = true;
+}
+
+void TDrawnIconList::GetIcon(int index, UniqueIcon& icon) const {
+  if (!initialized_) throw EDrawnIconList("Icon list not initialized");
+  icon.reset(::ImageList_GetIcon(images_.get(), index, ILD_NORMAL));
+}
+
+void TPercentageIconList::SetFont(const LOGFONTW& font) {
+  TIconFont f;
+  f.FaceName = font.lfFaceName;
+  f.Weight = font.lfWeight;
+  f.Italic = font.lfItalic != 0;
+  f.CharSet = font.lfCharSet;
+  drawing_.SetFont(f);
+  drawing_.ResetDrawingCache();
+}
+
+POINT SmallIconSize() { return {::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)}; }
+
+LOGFONTW MenuFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return metrics.lfMenuFont;
+  LOGFONTW font{};
+  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+  return font;
+}

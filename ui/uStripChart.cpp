@@ -1,0 +1,116 @@
+#include "ui/uStripChart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "app/uConfig.h"
+
+TStripChart::TSeries& TStripChart::At(int series) {
+  if (series < 0 || series >= kSeriesCount) throw std::out_of_range("chart series index");
+  return series_[static_cast<std::size_t>(series)];
+}
+
+const TStripChart::TSeries& TStripChart::At(int series) const {
+  if (series < 0 || series >= kSeriesCount) throw std::out_of_range("chart series index");
+  return series_[static_cast<std::size_t>(series)];
+}
+
+void TStripChart::Trim(int series, int graphLength) {
+  const std::size_t keep = static_cast<std::size_t>(std::max(graphLength, 1));
+  auto& points = At(series).Points;
+  // Keep keep - 1, leaving room for the point about to be added.
+  while (points.size() >= keep) points.pop_front();
+}
+
+void TStripChart::Add(int series, double x, double y, int graphLength) {
+  Trim(series, graphLength);
+  auto& points = At(series).Points;
+  if (points.empty() || points.back().X <= x) {
+    points.push_back({x, y});
+    return;
+  }
+  auto after = std::upper_bound(points.begin(), points.end(), x,
+                                [](double value, const TChartPoint& p) { return value < p.X; });
+  points.insert(after, {x, y});
+}
+
+void TStripChart::AddSample(const TChartSample& sample, int graphLength) {
+  if (sample.DisplayEachCpu && sample.ProcessorCount > 1) {
+    std::size_t k = 0;
+    for (int i = kFirstCpuSeries; i < kSeriesCount; ++i) {
+      if (k < sample.ProcessorLoads.size()) {
+        Add(i, sample.X, sample.ProcessorLoads[k], graphLength);
+        ++k;
+      }
+    }
+  } else {
+    Add(kFirstCpuSeries, sample.X, sample.CpuLoad, graphLength);
+  }
+  if (sample.DisplayMemory) Add(kMemorySeries, sample.X, sample.MemoryLoad, graphLength);
+}
+
+void TStripChart::Clear(int series) { At(series).Points.clear(); }
+
+void TStripChart::ClearAll() {
+  for (auto& s : series_) s.Points.clear();
+}
+
+const std::deque<TChartPoint>& TStripChart::Points(int series) const { return At(series).Points; }
+
+std::optional<TChartXRange> TStripChart::XRange() const {
+  std::optional<TChartXRange> range;
+  for (const auto& s : series_) {
+    if (s.Points.empty()) continue;
+    // Sorted by X: the ends are the extremes.
+    const double lo = s.Points.front().X;
+    const double hi = s.Points.back().X;
+    if (!range) {
+      range = TChartXRange{lo, hi};
+    } else {
+      range->Min = std::min(range->Min, lo);
+      range->Max = std::max(range->Max, hi);
+    }
+  }
+  return range;
+}
+
+void TStripChart::SetColor(int series, std::int32_t color) { At(series).Color = color; }
+
+std::int32_t TStripChart::Color(int series) const { return At(series).Color; }
+
+void TStripChart::ApplyColors(const TConfig& config) {
+  SetColor(kMemorySeries, config.GraphMemoryColor);
+  SetColor(1, config.GraphCPUColor1);
+  SetColor(2, config.GraphCPUColor2);
+  SetColor(3, config.GraphCPUColor3);
+  SetColor(4, config.GraphCPUColor4);
+  SetLineWidth(config.ThickerGraph ? 2 : 1);
+}
+
+void TStripChart::SetLineWidth(int width) { lineWidth_ = std::max(width, 1); }
+
+TChartRect ChartPlotArea(const TChartRect& bounds, int labelWidth, int labelHeight) {
+  constexpr int kGap = 3;  // between the labels and the axis line
+  const int halfLabel = (labelHeight + 1) / 2;
+  TChartRect plot;
+  plot.Left = std::min(bounds.Left + labelWidth + kGap, bounds.Right);
+  plot.Top = bounds.Top + halfLabel;
+  plot.Right = bounds.Right - 2;  // room for a thick line at the newest point
+  plot.Bottom = bounds.Bottom - halfLabel;
+  if (plot.Right < plot.Left) plot.Right = plot.Left;
+  if (plot.Bottom < plot.Top) plot.Bottom = plot.Top;
+  return plot;
+}
+
+int ChartPixelX(double x, const TChartXRange& range, const TChartRect& plot) {
+  const double span = range.Max - range.Min;
+  if (span <= 0) return plot.Left;
+  const double f = std::clamp((x - range.Min) / span, 0.0, 1.0);
+  return plot.Left + static_cast<int>(std::lround(f * (plot.Width() - 1)));
+}
+
+int ChartPixelY(double y, const TChartRect& plot) {
+  const double f = std::clamp((y - TStripChart::kAxisMin) / (TStripChart::kAxisMax - TStripChart::kAxisMin), 0.0, 1.0);
+  return plot.Bottom - 1 - static_cast<int>(std::lround(f * (plot.Height() - 1)));
+}

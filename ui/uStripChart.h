@@ -1,0 +1,109 @@
+#pragma once
+// The widget's strip chart, as a model free of the platform: five line series of
+// (SampleCount, load) points, each a bounded queue of at most GraphLength points, the
+// horizontal range over all of them, and the mapping of points to pixels. The GDI drawing
+// is in uStripChart_win.h.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+
+struct TConfig;
+
+struct TChartPoint {
+  double X = 0;  // the sample's SampleCount
+  double Y = 0;  // a load in per cent
+};
+
+// A pixel rectangle, right and bottom exclusive as in GDI.
+struct TChartRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+};
+
+struct TChartXRange {
+  double Min = 0;
+  double Max = 0;
+};
+
+// What one sample gives the chart (the strip-chart half of PresentSample).
+struct TChartSample {
+  double X = 0;                          // SampleCount
+  double CpuLoad = 0;                    // average of all processors
+  std::span<const double> ProcessorLoads;  // per processor, in order
+  int ProcessorCount = 1;
+  bool DisplayEachCpu = false;
+  bool DisplayMemory = false;
+  double MemoryLoad = 0;
+};
+
+class TStripChart {
+ public:
+  // Series order is fixed: memory first, then the processors.
+  static constexpr int kMemorySeries = 0;
+  static constexpr int kFirstCpuSeries = 1;
+  static constexpr int kSeriesCount = 5;
+  static constexpr double kAxisMin = 0;
+  static constexpr double kAxisMax = 100;
+  static constexpr double kAxisStep = 20;  // a label and a grid line every 20
+
+  // Drops the oldest points of `series` until fewer than `graphLength` remain, so that the
+  // next Add keeps at most `graphLength`. A length of 0 (only a hand-edited settings file
+  // holds one) is taken as 1: the chart then shows the newest point instead of failing.
+  void Trim(int series, int graphLength);
+  // Trim, then append (x, y). Points arrive with growing X, so they go to the end; a
+  // point with a smaller X than the last is still placed after every point whose X is
+  // not greater than its own, keeping the series sorted.
+  void Add(int series, double x, double y, int graphLength);
+  // Steps 2 to 4 of a sample: series 1..4 per processor (at most four) when each
+  // processor is shown and there are more than one, else series 1 with the average;
+  // series 0 with the memory load when the memory display is on.
+  void AddSample(const TChartSample& sample, int graphLength);
+
+  void Clear(int series);
+  void ClearAll();
+
+  const std::deque<TChartPoint>& Points(int series) const;
+  // Smallest and largest X among the points of all series; none while all are empty.
+  std::optional<TChartXRange> XRange() const;
+
+  // Colours are 0x00BBGGRR.
+  void SetColor(int series, std::int32_t color);
+  std::int32_t Color(int series) const;
+  // Series 0 GraphMemoryColor, series 1..4 GraphCPUColor1..4, the line width per
+  // ThickerGraph.
+  void ApplyColors(const TConfig& config);
+  void SetLineWidth(int width);  // 2 with ThickerGraph, else 1
+  int LineWidth() const { return lineWidth_; }
+  void SetTextColor(std::int32_t color) { textColor_ = color; }  // axis labels
+  std::int32_t TextColor() const { return textColor_; }
+
+ private:
+  struct TSeries {
+    std::deque<TChartPoint> Points;
+    std::int32_t Color = 0;
+  };
+  TSeries& At(int series);
+  const TSeries& At(int series) const;
+
+  std::array<TSeries, kSeriesCount> series_{};
+  int lineWidth_ = 1;
+  std::int32_t textColor_ = 0;
+};
+
+// Where the lines go inside a chart of `bounds`: right of the axis labels (`labelWidth`
+// pixels wide with a small gap) and inset by half a label's height at the top and bottom,
+// so that the labels "100" and "0" are not cut.
+TChartRect ChartPlotArea(const TChartRect& bounds, int labelWidth, int labelHeight);
+
+// Pixel of a point within the plot area: X spans the range from the left to the right
+// edge (a range of one value puts its points on the left edge); Y maps 0..100 to the
+// bottom..top, values outside kept at the edges.
+int ChartPixelX(double x, const TChartXRange& range, const TChartRect& plot);
+int ChartPixelY(double y, const TChartRect& plot);

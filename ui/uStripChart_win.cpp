@@ -1,0 +1,76 @@
+#include "ui/uStripChart_win.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/WinHandles_win.h"
+
+namespace {
+
+constexpr COLORREF kGridColor = RGB(0xC0, 0xC0, 0xC0);
+constexpr int kLabelGap = 3;
+
+TChartRect ToChartRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+void DrawAxis(HDC dc, const TChartRect& plot, const TStripChart& chart, int labelHeight) {
+  UniquePen gridPen(::CreatePen(PS_SOLID, 1, kGridColor));
+  UniquePen axisPen(::CreatePen(PS_SOLID, 1, static_cast<COLORREF>(chart.TextColor())));
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, static_cast<COLORREF>(chart.TextColor()));
+  for (double v = TStripChart::kAxisMin; v <= TStripChart::kAxisMax; v += TStripChart::kAxisStep) {
+    const int y = ChartPixelY(v, plot);
+    {
+      SelectScope pen(dc, gridPen.get());
+      ::MoveToEx(dc, plot.Left, y, nullptr);
+      ::LineTo(dc, plot.Right, y);
+    }
+    const std::wstring label = std::to_wstring(static_cast<int>(v));
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &size);
+    ::TextOutW(dc, plot.Left - kLabelGap - size.cx, y - labelHeight / 2, label.c_str(),
+               static_cast<int>(label.size()));
+  }
+  SelectScope pen(dc, axisPen.get());
+  ::MoveToEx(dc, plot.Left, plot.Top, nullptr);
+  ::LineTo(dc, plot.Left, plot.Bottom);
+}
+
+void DrawSeries(HDC dc, const TChartRect& plot, const TStripChart& chart, const TChartXRange& range) {
+  std::vector<POINT> pixels;
+  for (int i = 0; i < TStripChart::kSeriesCount; ++i) {
+    const auto& points = chart.Points(i);
+    if (points.empty()) continue;
+    pixels.clear();
+    pixels.reserve(points.size());
+    for (const auto& p : points) pixels.push_back({ChartPixelX(p.X, range, plot), ChartPixelY(p.Y, plot)});
+    const auto color = static_cast<COLORREF>(chart.Color(i));
+    UniquePen pen(::CreatePen(PS_SOLID, chart.LineWidth(), color));
+    SelectScope selected(dc, pen.get());
+    if (pixels.size() == 1) {
+      // A lone point still shows, as a dot of the line's width.
+      const POINT p = pixels.front();
+      UniqueBrush brush(::CreateSolidBrush(color));
+      const RECT dot{p.x, p.y, p.x + chart.LineWidth(), p.y + chart.LineWidth()};
+      ::FillRect(dc, &dot, brush.get());
+      continue;
+    }
+    ::Polyline(dc, pixels.data(), static_cast<int>(pixels.size()));
+  }
+}
+
+}  // namespace
+
+void PaintStripChart(HDC dc, const RECT& bounds, const TStripChart& chart, HFONT font) {
+  const int saved = ::SaveDC(dc);
+  if (font) ::SelectObject(dc, font);
+  SIZE labelSize{};
+  ::GetTextExtentPoint32W(dc, L"100", 3, &labelSize);
+  const TChartRect plot = ChartPlotArea(ToChartRect(bounds), labelSize.cx + kLabelGap, labelSize.cy);
+  DrawAxis(dc, plot, chart, labelSize.cy);
+  if (const auto range = chart.XRange()) {
+    ::IntersectClipRect(dc, plot.Left, bounds.top, bounds.right, bounds.bottom);
+    DrawSeries(dc, plot, chart, *range);
+  }
+  ::RestoreDC(dc, saved);
+}

@@ -1,0 +1,109 @@
+#include "ui/uTrayIcon_win.h"
+
+#include <cwchar>
+
+#include "ui/uDrawnIcons_win.h"
+#include "ui/uTrayReadout.h"
+
+namespace {
+
+constexpr wchar_t kNotifierClass[] = L"ZembraTaskbarNotifier";
+
+void CopyTip(NOTIFYICONDATAW& data, std::wstring_view tip) {
+  const std::wstring cut = CutTrayTip(tip);
+  std::wmemset(data.szTip, L'\0', std::size(data.szTip));
+  std::wmemcpy(data.szTip, cut.c_str(), cut.size());
+}
+
+}  // namespace
+
+TTaskbarNotifier::TTaskbarNotifier(std::function<void()> onTaskbarCreated)
+    : onTaskbarCreated_(std::move(onTaskbarCreated)), message_(::RegisterWindowMessageW(L"TaskbarCreated")) {
+  HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = &TTaskbarNotifier::WndProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = kNotifierClass;
+  ::RegisterClassExW(&wc);  // a second notifier finds the class registered already
+  // Top-level and never shown: the shell broadcasts to top-level windows.
+  window_.reset(::CreateWindowExW(WS_EX_TOOLWINDOW, kNotifierClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                  nullptr, instance, this));
+}
+
+TTaskbarNotifier::~TTaskbarNotifier() {
+  if (window_) ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+}
+
+LRESULT CALLBACK TTaskbarNotifier::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<TTaskbarNotifier*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self && self->message_ != 0 && msg == self->message_) {
+    if (self->onTaskbarCreated_) self->onTaskbarCreated_();
+    return 0;
+  }
+  return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TTrayIcon::TTrayIcon() : TTrayIcon([](DWORD message, NOTIFYICONDATAW* data) { return ::Shell_NotifyIconW(message, data); }) {}
+
+TTrayIcon::TTrayIcon(TNotifyCall notify) : notify_(std::move(notify)) {}
+
+TTrayIcon::~TTrayIcon() {
+  Hide();
+  notifier_.reset();
+}
+
+void TTrayIcon::Initialize(HWND window, UINT callbackMessage, std::wstring_view tip, HICON icon) {
+  if (initialized_) return;
+  if (icon) icon_.reset(::CopyIcon(icon));
+  iconData_ = {};
+  // The first version of the record, which every shell understands.
+  iconData_.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  iconData_.hWnd = window;
+  iconData_.uID = 0;
+  iconData_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  iconData_.uCallbackMessage = callbackMessage;
+  iconData_.hIcon = icon_.get();
+  CopyTip(iconData_, tip);
+  notifier_ = std::make_unique<TTaskbarNotifier>([this] { Readd(); });
+  initialized_ = true;
+}
+
+BOOL TTrayIcon::Send(DWORD message) { return notify_ ? notify_(message, &iconData_) : FALSE; }
+
+void TTrayIcon::Show() {
+  // Before Initialize there is no record worth sending.
+  if (visible_ || !initialized_) return;
+  Send(NIM_ADD);
+  visible_ = true;
+}
+
+void TTrayIcon::Hide() {
+  if (!visible_) return;
+  Send(NIM_DELETE);
+  visible_ = false;
+}
+
+void TTrayIcon::Readd() {
+  if (!visible_) return;
+  Send(NIM_DELETE);
+  Send(NIM_ADD);
+}
+
+void TTrayIcon::Update() {
+  if (!initialized_) return;
+  if (!Send(NIM_MODIFY)) Readd();
+}
+
+void TTrayIcon::SetTip(std::wstring_view tip) { CopyTip(iconData_, tip); }
+
+void TTrayIcon::SetIcon(const TDrawnIconList& list, int index) {
+  // The new handle replaces the old one, which is destroyed here: the shell keeps its own
+  // copy of what it was given.
+  list.GetIcon(index, icon_);
+  iconData_.hIcon = icon_.get();
+}
