@@ -1,27 +1,41 @@
-// Program entry (placeholder until the application core lands).
+// Program entry: settings file name, instance marker, command-line actions, windows,
+// message loop.
 #include <windows.h>
+#include <commctrl.h>
 
-static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_DESTROY) {
-    ::PostQuitMessage(0);
-    return 0;
-  }
-  return ::DefWindowProcW(h, m, w, l);
+#include "app/uStartup_win.h"
+#include "ui/MainForm_win.h"
+#include "ui/SideForms_win.h"
+
+namespace {
+
+void InitializeApplication() {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
+                                           ICC_USEREX_CLASSES | ICC_HOTKEY_CLASS | ICC_BAR_CLASSES};
+  ::InitCommonControlsEx(&icc);
 }
 
-int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int show) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = Proc;
-  wc.hInstance = inst;
-  wc.lpszClassName = L"TForm_Main";
-  ::RegisterClassW(&wc);
-  HWND h = ::CreateWindowExW(0, L"TForm_Main", L"Zembra", WS_POPUP, 100, 100, 250, 105, nullptr,
-                             nullptr, inst, nullptr);
-  ::ShowWindow(h, show);
+int RunMessageLoop() {
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (Form_Main && Form_Main->PreTranslateMessage(&msg)) continue;
+    if (IsSideFormMessage(&msg)) continue;
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
+  return 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  InitConfigFileName();
+  AlreadyRunning = CheckInstanceMarker(kInstanceMarkerName);
+  HandleCommandLine();
+  InitializeApplication();
+  Form_Main = TForm_Main::Create(instance);
+  CreateSideForms(instance, Form_Main->Handle());
+  RunMessageLoop();
+  DestroySideForms();
   return 0;
 }

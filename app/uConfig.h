@@ -52,8 +52,21 @@ extern TConfig Config;
 // Full path of the settings file; set once at program initialisation.
 extern std::filesystem::path ConfigFileName;
 
+// Set by the first SaveConfig of the process: the file is written at most once per run.
+extern bool ConfigSaved;
+
+// Fills Config from ConfigFileName; a missing or unreadable file leaves the values in force.
 void LoadConfig();
+// Writes Config to ConfigFileName once per process; failures are silent.
 void SaveConfig();
+
+// The settings file of an executable: its path with the extension replaced by ".ini"
+// (appended when it has none).
+std::filesystem::path ConfigFileNameFor(const std::filesystem::path& executable);
+// The file operations under LoadConfig / SaveConfig, for any record and path. Both
+// swallow every error; SaveConfigTo returns whether the file now holds `config`.
+void LoadConfigFrom(const std::filesystem::path& file, TConfig& config);
+bool SaveConfigTo(const std::filesystem::path& file, const TConfig& config);
 
 // A field of Config read from a background thread: one untorn load, seen from the
 // thread's next cycle after the GUI thread changed it.

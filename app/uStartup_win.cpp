@@ -1,0 +1,48 @@
+#include "app/uStartup_win.h"
+
+#include <shellapi.h>
+
+#include <string>
+
+#include "app/uConfig.h"
+#include "app/uDialogs_win.h"
+#include "app/uModules_win.h"
+
+bool AlreadyRunning = false;
+
+bool CheckInstanceMarker(const wchar_t* name) {
+  // Neither handle is ever closed: the marker lives as long as the process.
+  if (::OpenMutexW(MUTEX_ALL_ACCESS, FALSE, name)) return true;
+  return ::CreateMutexW(nullptr, FALSE, name) == nullptr;
+}
+
+TCommandLineAction CommandLineAction(const wchar_t* commandLine) {
+  int argc = 0;
+  LPWSTR* argv = ::CommandLineToArgvW(commandLine, &argc);
+  if (!argv) return TCommandLineAction::None;
+  TCommandLineAction action = TCommandLineAction::None;
+  if (argc >= 2) {
+    const std::wstring first = argv[1];
+    if (first == L"/install") action = TCommandLineAction::Install;
+    else if (first == L"/uninstall") action = TCommandLineAction::Uninstall;
+  }
+  ::LocalFree(argv);
+  return action;
+}
+
+void HandleCommandLine() {
+  const TCommandLineAction action = CommandLineAction(::GetCommandLineW());
+  if (action == TCommandLineAction::None) return;
+  UINT exitCode = 0;
+  try {
+    if (action == TCommandLineAction::Install) InstallPrompt();
+    else UninstallAction();
+  } catch (const ERegistryException& e) {
+    // An installer runs these actions: tell it that the action failed.
+    MessageDlg(e.Message(), TMsgDlgType::Error, mbOK);
+    exitCode = 1;
+  }
+  ::ExitProcess(exitCode);
+}
+
+void InitConfigFileName() { ConfigFileName = ConfigFileNameFor(ExecutablePath()); }
