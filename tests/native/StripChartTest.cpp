@@ -1,0 +1,188 @@
+// The strip chart model and the bar gauge's value rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app/uConfig.h"
+#include "ui/uBarGauge.h"
+#include "ui/uStripChart.h"
+
+namespace {
+
+std::vector<std::size_t> Sizes(const TStripChart& chart) {
+  std::vector<std::size_t> sizes;
+  for (int i = 0; i < TStripChart::kSeriesCount; ++i) sizes.push_back(chart.Points(i).size());
+  return sizes;
+}
+
+TEST(StripChart, FeedsSeriesPerProcessorOrAverage) {
+  struct Case {
+    const char* name;
+    bool eachCpu;
+    std::vector<double> loads;
+    bool memory;
+    std::vector<std::size_t> sizes;     // points per series 0..4 after one sample
+    std::vector<double> seriesOneToFour;  // Y of the fed series 1..4
+  };
+  const Case cases[] = {
+      {"one processor, each on", true, {30}, false, {0, 1, 0, 0, 0}, {25}},
+      {"four processors, each off", false, {10, 20, 30, 40}, false, {0, 1, 0, 0, 0}, {25}},
+      {"two processors, each on", true, {10, 40}, false, {0, 1, 1, 0, 0}, {10, 40}},
+      {"eight processors, each on", true, {1, 2, 3, 4, 5, 6, 7, 8}, true, {1, 1, 1, 1, 1}, {1, 2, 3, 4}},
+      {"memory on, one processor", false, {30}, true, {1, 1, 0, 0, 0}, {25}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStripChart chart;
+    TChartSample s;
+    s.X = 7;
+    s.CpuLoad = 25;  // the average the meter computed, deliberately not the loads' mean
+    s.ProcessorLoads = c.loads;
+    s.ProcessorCount = static_cast<int>(c.loads.size());
+    s.DisplayEachCpu = c.eachCpu;
+    s.DisplayMemory = c.memory;
+    s.MemoryLoad = 62;
+    chart.AddSample(s, 80);
+    EXPECT_EQ(Sizes(chart), c.sizes);
+    for (std::size_t i = 0; i < c.seriesOneToFour.size(); ++i) {
+      const auto& points = chart.Points(static_cast<int>(i) + 1);
+      ASSERT_EQ(points.size(), 1u);
+      EXPECT_EQ(points[0].X, 7);
+      EXPECT_EQ(points[0].Y, c.seriesOneToFour[i]);
+    }
+    if (c.memory) {
+      EXPECT_EQ(chart.Points(0)[0].Y, 62);
+    }
+  }
+}
+
+TEST(StripChart, TrimsToGraphLengthAndTakesALoweredLengthInOneStep) {
+  TStripChart chart;
+  const std::vector<double> loads{10, 20};
+  TChartSample s;
+  s.ProcessorLoads = loads;
+  s.ProcessorCount = 2;
+  s.DisplayEachCpu = true;
+  s.DisplayMemory = true;
+  for (int x = 1; x <= 100; ++x) {
+    s.X = x;
+    chart.AddSample(s, 80);
+  }
+  EXPECT_EQ(Sizes(chart), (std::vector<std::size_t>{80, 80, 80, 0, 0}));
+  EXPECT_EQ(chart.Points(1).front().X, 21);  // the oldest went first
+
+  s.X = 101;
+  chart.AddSample(s, 10);
+  EXPECT_EQ(Sizes(chart), (std::vector<std::size_t>{10, 10, 10, 0, 0}));
+  EXPECT_EQ(chart.Points(2).front().X, 92);
+  EXPECT_EQ(chart.Points(2).back().X, 101);
+}
+
+TEST(StripChart, GraphLengthZeroKeepsTheNewestPoint) {
+  TStripChart chart;
+  for (int x = 1; x <= 3; ++x) chart.Add(1, x, x * 10, 0);
+  ASSERT_EQ(chart.Points(1).size(), 1u);
+  EXPECT_EQ(chart.Points(1)[0].X, 3);
+}
+
+TEST(StripChart, KeepsPointsSortedByX) {
+  TStripChart chart;
+  chart.Add(1, 5, 50, 80);
+  chart.Add(1, 3, 30, 80);
+  chart.Add(1, 5, 55, 80);  // equal X goes after the one already there
+  chart.Add(1, 4, 40, 80);
+  std::vector<double> ys;
+  for (const auto& p : chart.Points(1)) ys.push_back(p.Y);
+  EXPECT_EQ(ys, (std::vector<double>{30, 40, 50, 55}));
+}
+
+TEST(StripChart, XRangeSpansAllSeriesAndFollowsClearing) {
+  TStripChart chart;
+  EXPECT_FALSE(chart.XRange());
+  for (int x = 1; x <= 5; ++x) {
+    chart.Add(1, x, 10, 3);
+    chart.Add(2, x, 20, 80);
+  }
+  for (int x = 6; x <= 8; ++x) chart.Add(1, x, 10, 3);
+  auto range = chart.XRange();
+  ASSERT_TRUE(range);
+  EXPECT_EQ(range->Min, 1);  // series 2 still holds its old points
+  EXPECT_EQ(range->Max, 8);
+
+  chart.Clear(2);
+  range = chart.XRange();
+  ASSERT_TRUE(range);
+  EXPECT_EQ(range->Min, 6);
+  EXPECT_EQ(range->Max, 8);
+
+  chart.ClearAll();
+  EXPECT_FALSE(chart.XRange());
+}
+
+TEST(StripChart, MapsPointsIntoThePlotArea) {
+  const TChartRect plot{20, 10, 120, 61};  // 100 wide, 51 high
+  EXPECT_EQ(ChartPixelY(0, plot), 60);
+  EXPECT_EQ(ChartPixelY(100, plot), 10);
+  EXPECT_EQ(ChartPixelY(50, plot), 35);
+  EXPECT_EQ(ChartPixelY(-5, plot), 60);
+  EXPECT_EQ(ChartPixelY(130, plot), 10);
+
+  const TChartXRange range{11, 20};
+  EXPECT_EQ(ChartPixelX(11, range, plot), 20);
+  EXPECT_EQ(ChartPixelX(20, range, plot), 119);
+  EXPECT_EQ(ChartPixelX(15.5, range, plot), 70);
+  EXPECT_EQ(ChartPixelX(11, TChartXRange{11, 11}, plot), 20);
+
+  // The plot area leaves the labels room on the left and half a label above and below.
+  const TChartRect area = ChartPlotArea({0, 24, 217, 100}, 18, 13);
+  EXPECT_EQ(area.Left, 21);
+  EXPECT_EQ(area.Top, 31);
+  EXPECT_EQ(area.Bottom, 93);
+  EXPECT_LE(area.Right, 217);
+}
+
+TEST(StripChart, TakesColoursAndWidthFromTheSettings) {
+  TConfig config;
+  config.GraphMemoryColor = 0x0000FF;
+  config.GraphCPUColor1 = 0x000001;
+  config.GraphCPUColor2 = 0x000002;
+  config.GraphCPUColor3 = 0x000003;
+  config.GraphCPUColor4 = 0x000004;
+  config.ThickerGraph = true;
+  TStripChart chart;
+  chart.ApplyColors(config);
+  EXPECT_EQ(chart.Color(0), 0x0000FF);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(chart.Color(i), i);
+  EXPECT_EQ(chart.LineWidth(), 2);
+  config.ThickerGraph = false;
+  chart.ApplyColors(config);
+  EXPECT_EQ(chart.LineWidth(), 1);
+}
+
+TEST(BarGauge, ValueRoundsHalvesToEvenAndStaysInRange) {
+  const std::pair<double, int> cases[] = {{49.5, 50}, {50.5, 50}, {2.5, 2}, {3.5, 4}, {37.4, 37},
+                                          {-3, 0},    {130, 100}, {100, 100}, {NAN, 0}};
+  for (const auto& [load, value] : cases) {
+    SCOPED_TRACE(load);
+    EXPECT_EQ(TBarGauge::ValueForLoad(load), value);
+  }
+  TBarGauge gauge;
+  gauge.SetValue(140);
+  EXPECT_EQ(gauge.Value(), 100);
+  gauge.SetValue(-1);
+  EXPECT_EQ(gauge.Value(), 0);
+}
+
+TEST(BarGauge, FillsRowsFromTheValueAndPrintsPercent) {
+  TBarGauge gauge;
+  EXPECT_EQ(gauge.FillRows(73), 0);
+  gauge.SetValue(50);
+  EXPECT_EQ(gauge.FillRows(73), 37);  // 36.5 rounded
+  EXPECT_EQ(gauge.Text(), L"50%");
+  gauge.SetValue(100);
+  EXPECT_EQ(gauge.FillRows(73), 73);
+  EXPECT_EQ(gauge.FillRows(0), 0);
+}
+
+}  // namespace
