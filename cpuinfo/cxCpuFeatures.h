@@ -1,0 +1,149 @@
+#pragma once
+// Feature sets: the named bits of four CPUID registers. One constant table of 48 rows
+// names each known bit and says which sets it belongs to and whether it applies to
+// every processor or only to AMD-like or Cyrix-like ones.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cpuinfo/cxCpuVendor.h"
+
+namespace cx {
+
+// The four sets (None exists nowhere).
+enum class FeatureSetType : uint8_t { None = 0, Standard = 1, StandardEx = 2, Extended = 3, Power = 4 };
+
+constexpr uint8_t SetBit(FeatureSetType t) { return static_cast<uint8_t>(1u << static_cast<uint8_t>(t)); }
+
+struct FeatureRecord {
+  uint8_t bit;               // bit of the set's register, 0..31
+  std::string_view mnemonic; // upper case; the key of look-ups by name
+  uint16_t description;      // text id (cxCpuTexts.inc)
+  FeatureSetVendor vendor;   // Common, or Amd / Cyrix: only for that FeatureSet
+  uint8_t sets;              // bit k: belongs to FeatureSetType k
+};
+
+std::span<const FeatureRecord> FeatureTable();
+
+constexpr uint8_t kUndefinedFeature = 255;
+
+// The command and register of a set: 1 ECX for StandardEx, 0x80000001 EDX for Extended,
+// 0x80000007 EDX for Power, 1 EDX for every other set type.
+uint32_t FeatureSetCommand(FeatureSetType type);
+// The display name of a set ("Standard Features", ...); empty for None.
+std::string FeatureSetName(FeatureSetType type);
+
+// The rows that apply to a set on a processor of a given FeatureSet value, laid out over
+// the 32 bits: the common rows first, then the vendor's rows replace them.
+class TFeatureSetDefinition {
+ public:
+  TFeatureSetDefinition(FeatureSetType type, FeatureSetVendor vendor);
+  // Row number at a bit, or kUndefinedFeature.
+  uint8_t RowAt(uint8_t bit) const { return bit < 32 ? slots_[bit] : kUndefinedFeature; }
+  uint32_t Count() const { return count_; }
+  // First bit whose row has this mnemonic (exact), or kUndefinedFeature.
+  uint8_t BitOf(std::string_view mnemonic) const;
+
+ private:
+  std::array<uint8_t, 32> slots_;
+  uint32_t count_ = 0;
+};
+
+class ICpuFeature : public ICxObject {
+ public:
+  static constexpr Guid kIid{0xE9839DDC, 0xFD8D, 0x4D79, {0xBF, 0x89, 0xC8, 0x5F, 0xE5, 0xF5, 0x4E, 0xB2}};
+  virtual uint8_t Bit() const = 0;
+  virtual std::string Mnemonic() const = 0;
+  virtual std::string Description() const = 0;
+  virtual Ref<ICpuBoolean> Available() const = 0;
+};
+
+class TCpuFeature final : public Implements<ICpuFeature> {
+ public:
+  TCpuFeature(CpuContextRef context, uint8_t processor, uint8_t row, FeatureSetType type)
+      : context_(std::move(context)), processor_(processor), row_(row), type_(type) {}
+  uint8_t Bit() const override;
+  std::string Mnemonic() const override;
+  std::string Description() const override;
+  Ref<ICpuBoolean> Available() const override;
+
+ private:
+  CpuContextRef context_;
+  uint8_t processor_;
+  uint8_t row_;
+  FeatureSetType type_;
+};
+
+// A bit that no row defines.
+class TUnknownFeature final : public Implements<ICpuFeature> {
+ public:
+  uint8_t Bit() const override { return kUndefinedFeature; }
+  std::string Mnemonic() const override { return "RES"; }
+  std::string Description() const override;
+  Ref<ICpuBoolean> Available() const override { return MakeCpuBoolean(false); }
+};
+
+class ICpuFeatureSet : public ICxObject {
+ public:
+  static constexpr Guid kIid{0xBE12A2FD, 0xF96D, 0x4754, {0xBE, 0x17, 0x90, 0xE0, 0x64, 0x0E, 0x24, 0xAD}};
+  virtual Ref<ICpuBoolean> Available() const = 0;
+  virtual Ref<ICpuNumber> Count() const = 0;
+  virtual Ref<ICpuFeature> FeatureByBit(uint8_t bit) const = 0;  // above 31: the unknown feature
+  virtual Ref<ICpuFeature> FeatureByName(const std::string& mnemonic) const = 0;
+};
+
+class TCpuFeatureSet final : public Implements<ICpuFeatureSet> {
+ public:
+  TCpuFeatureSet(CpuContextRef context, uint8_t processor, FeatureSetType type);
+  Ref<ICpuBoolean> Available() const override;
+  Ref<ICpuNumber> Count() const override;
+  Ref<ICpuFeature> FeatureByBit(uint8_t bit) const override;
+  Ref<ICpuFeature> FeatureByName(const std::string& mnemonic) const override;
+
+ private:
+  uint8_t BitOfName(const std::string& upperName) const;
+
+  CpuContextRef context_;
+  uint8_t processor_;
+  FeatureSetType type_;
+  FeatureSetVendor vendor_;
+  TFeatureSetDefinition definition_;
+};
+
+class IProcessorFeatures : public ICxObject {
+ public:
+  static constexpr Guid kIid{0x9984FB6A, 0x0598, 0x4535, {0xA5, 0xDB, 0x0B, 0x3E, 0x07, 0xC3, 0xF1, 0x79}};
+  virtual Ref<ICpuFeatureSet> Standard() const = 0;
+  virtual Ref<ICpuFeatureSet> StandardEx() const = 0;
+  virtual Ref<ICpuFeatureSet> Extended() const = 0;
+  virtual Ref<ICpuFeatureSet> Power() const = 0;
+  // From the set that the first row with this mnemonic belongs to (the lowest of them).
+  virtual Ref<ICpuFeature> FeatureByName(const std::string& mnemonic) const = 0;
+};
+
+class TProcessorFeatures final : public Implements<IProcessorFeatures> {
+ public:
+  TProcessorFeatures(CpuContextRef context, uint8_t processor)
+      : context_(std::move(context)), processor_(processor) {}
+  Ref<ICpuFeatureSet> Standard() const override { return Set(FeatureSetType::Standard); }
+  Ref<ICpuFeatureSet> StandardEx() const override { return Set(FeatureSetType::StandardEx); }
+  Ref<ICpuFeatureSet> Extended() const override { return Set(FeatureSetType::Extended); }
+  Ref<ICpuFeatureSet> Power() const override { return Set(FeatureSetType::Power); }
+  Ref<ICpuFeature> FeatureByName(const std::string& mnemonic) const override;
+
+ private:
+  Ref<ICpuFeatureSet> Set(FeatureSetType type) const {
+    return std::make_shared<TCpuFeatureSet>(context_, processor_, type);
+  }
+  CpuContextRef context_;
+  uint8_t processor_;
+};
+
+// Whether a standard feature bit is set on a processor (command 1 EDX), as the serial,
+// count and name rules ask: false when command 1 is not available.
+bool StandardFeatureAvailable(const CpuContextRef& context, uint8_t processor, uint8_t bit);
+
+}  // namespace cx

@@ -1,0 +1,82 @@
+// Timers, processor count and affinity of the live processor on Windows.
+#include <windows.h>
+
+#include <intrin.h>
+
+#include <vector>
+
+#include "app/uDynCalls_win.h"
+#include "cpuinfo/cxCpuSource.h"
+#include "cpuinfo/cxCpuTexts.h"
+
+namespace cx {
+namespace {
+
+class TWinTimers final : public ICpuTimers {
+ public:
+  uint64_t TimeStampCounter() override { return __rdtsc(); }
+  int64_t PerformanceCounter() override {
+    LARGE_INTEGER v{};
+    ::QueryPerformanceCounter(&v);
+    return v.QuadPart;
+  }
+  int64_t PerformanceFrequency() override {
+    LARGE_INTEGER v{};
+    if (!::QueryPerformanceFrequency(&v)) return 0;
+    return v.QuadPart;
+  }
+  uint32_t TickCount() override { return ::GetTickCount(); }
+  void Sleep(uint32_t milliseconds) override { ::Sleep(milliseconds); }
+};
+
+// The pin applies to the whole process, through SetProcessAffinityMask looked up by
+// name (older systems lack it: then nothing is pinned).
+class TWinSystem final : public ICpuSystem {
+ public:
+  uint32_t ProcessorCount() override {
+    SYSTEM_INFO info{};
+    ::GetSystemInfo(&info);
+    return info.dwNumberOfProcessors;
+  }
+  uint32_t GetProcessAffinityMask() override {
+    DWORD_PTR process = 0, system = 0;
+    ::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system);
+    saved_.push_back(process);
+    return static_cast<uint32_t>(process);
+  }
+  bool CanSetProcessAffinity() override { return dyn::SetProcessAffinityMask() != nullptr; }
+  void SetProcessAffinityMask(uint32_t mask) override {
+    if (auto fn = dyn::SetProcessAffinityMask()) fn(::GetCurrentProcess(), mask);
+  }
+  // The whole saved mask goes back: on 64-bit Windows it may name processors above 31.
+  void RestoreProcessAffinityMask(uint32_t saved) override {
+    DWORD_PTR mask = saved;
+    if (!saved_.empty()) {
+      mask = saved_.back();
+      saved_.pop_back();
+    }
+    if (auto fn = dyn::SetProcessAffinityMask()) fn(::GetCurrentProcess(), mask);
+  }
+  void YieldProcessor() override { ::Sleep(0); }
+
+ private:
+  std::vector<DWORD_PTR> saved_;
+};
+
+}  // namespace
+
+std::shared_ptr<ICpuTimers> LiveTimers() { return std::make_shared<TWinTimers>(); }
+std::shared_ptr<ICpuSystem> LiveSystem() { return std::make_shared<TWinSystem>(); }
+
+CpuContextRef MakeLiveCpuContext(TCpuContext::Level2SizeFn level2Size) {
+  static const bool textsLoaded = [] {
+    LoadCpuTextsFromResources();
+    return true;
+  }();
+  (void)textsLoaded;
+  auto context = std::make_shared<TCpuContext>(LiveRegisterSource(), LiveTimers(), LiveSystem());
+  context->SetLevel2Size(std::move(level2Size));
+  return context;
+}
+
+}  // namespace cx

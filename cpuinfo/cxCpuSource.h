@@ -1,0 +1,104 @@
+#pragma once
+// Where the CPU identification library takes its facts from: the registers of CPUID,
+// the timers of the clock measurement, the processor count and the process affinity.
+// Each comes through an abstract seam, so that the decoding runs on fixtures and on
+// dumps as well as on the live processor. A `TCpuContext` bundles the seams of one
+// library instance; every library object holds a reference to its context.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace cx {
+
+// The four registers of one CPUID execution, in this order.
+struct CpuidRegisters {
+  uint32_t EAX = 0;
+  uint32_t EBX = 0;
+  uint32_t ECX = 0;
+  uint32_t EDX = 0;
+
+  friend constexpr bool operator==(const CpuidRegisters&, const CpuidRegisters&) = default;
+};
+
+// Executes CPUID. `subLeaf` goes to ECX. With `repeats` below 1 nothing is executed and
+// the result is four zeros; otherwise the command runs `repeats` times and the result is
+// the registers of the last run (command 2 must be run as often as its own first result
+// says). A source that has no data for a command (a fixture, a dump) gives zeros. The
+// live source runs on whatever processor the caller pinned the process to; sources that
+// hold several processors (dumps, fixtures) pick `processor`.
+class ICpuRegisterSource {
+ public:
+  virtual ~ICpuRegisterSource() = default;
+  virtual CpuidRegisters Execute(uint8_t processor, uint32_t command, uint32_t subLeaf,
+                                 int32_t repeats) = 0;
+};
+
+// Timers of the clock measurement.
+class ICpuTimers {
+ public:
+  virtual ~ICpuTimers() = default;
+  virtual uint64_t TimeStampCounter() = 0;        // cycles since reset
+  virtual int64_t PerformanceCounter() = 0;       // high-resolution counter
+  virtual int64_t PerformanceFrequency() = 0;     // its counts per second; 0 when absent
+  virtual uint32_t TickCount() = 0;               // milliseconds, wraps
+  virtual void Sleep(uint32_t milliseconds) = 0;
+};
+
+// The processors the system reports and the process affinity.
+class ICpuSystem {
+ public:
+  virtual ~ICpuSystem() = default;
+  virtual uint32_t ProcessorCount() = 0;
+  // The process affinity mask (processors 0..31), read by a pin before it changes it.
+  virtual uint32_t GetProcessAffinityMask() = 0;
+  // False when the system cannot pin at all (no affinity call): then nothing is pinned.
+  virtual bool CanSetProcessAffinity() = 0;
+  virtual void SetProcessAffinityMask(uint32_t mask) = 0;
+  // Undoes the pin whose Get read `saved`; pins are undone in reverse order. A system
+  // with more processors than the mask covers puts back the whole previous set.
+  virtual void RestoreProcessAffinityMask(uint32_t saved) = 0;
+  // Gives up the time slice, so that the thread resumes on the processor just chosen.
+  virtual void YieldProcessor() = 0;
+};
+
+class TCpuContext;
+using CpuContextRef = std::shared_ptr<const TCpuContext>;
+
+// The seams of one library instance and its multi-processor flag (fixed at creation:
+// true when the system reports more than one processor; only then is anything pinned).
+class TCpuContext {
+ public:
+  TCpuContext(std::shared_ptr<ICpuRegisterSource> registers, std::shared_ptr<ICpuTimers> timers,
+              std::shared_ptr<ICpuSystem> system);
+
+  ICpuRegisterSource& Registers() const { return *registers_; }
+  ICpuTimers& Timers() const { return *timers_; }
+  ICpuSystem& System() const { return *system_; }
+  bool MultiProcessor() const { return multiProcessor_; }
+
+  // The level-2 cache size of a processor in bytes, which the Intel name rules need.
+  // The cache layer installs it; without it every processor reads as having none.
+  using Level2SizeFn = std::function<uint32_t(const CpuContextRef& context, uint8_t processor)>;
+  void SetLevel2Size(Level2SizeFn fn) { level2Size_ = std::move(fn); }
+  uint32_t Level2Size(const CpuContextRef& self, uint8_t processor) const {
+    return level2Size_ ? level2Size_(self, processor) : 0;
+  }
+
+ private:
+  std::shared_ptr<ICpuRegisterSource> registers_;
+  std::shared_ptr<ICpuTimers> timers_;
+  std::shared_ptr<ICpuSystem> system_;
+  bool multiProcessor_;
+  Level2SizeFn level2Size_;
+};
+
+// The live processor: CPUID, the time-stamp counter, the system's timers, processor
+// count and affinity call. On Windows this is also library start-up: it loads the
+// library's texts from the executable's resources.
+std::shared_ptr<ICpuRegisterSource> LiveRegisterSource();
+std::shared_ptr<ICpuTimers> LiveTimers();
+std::shared_ptr<ICpuSystem> LiveSystem();
+CpuContextRef MakeLiveCpuContext(TCpuContext::Level2SizeFn level2Size = {});
+
+}  // namespace cx

@@ -1,0 +1,113 @@
+#include "cpuinfo/cxCpuTexts.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace cx {
+namespace {
+
+struct TextRow {
+  uint16_t id;
+  std::string_view text;
+};
+
+constexpr TextRow kRows[] = {
+#define CPU_TEXT(name, id, text) {id, text},
+#include "cpuinfo/cxCpuTexts.inc"
+#undef CPU_TEXT
+};
+constexpr size_t kRowCount = std::size(kRows);
+
+constexpr bool IdsAscend() {
+  for (size_t i = 1; i < kRowCount; ++i)
+    if (kRows[i - 1].id >= kRows[i].id) return false;
+  return true;
+}
+static_assert(IdsAscend(), "cxCpuTexts.inc: ids must ascend and be unique");
+
+// Index of the row with `id`, or kRowCount.
+size_t RowIndex(uint16_t id) {
+  auto it = std::lower_bound(std::begin(kRows), std::end(kRows), id,
+                             [](const TextRow& r, uint16_t v) { return r.id < v; });
+  if (it == std::end(kRows) || it->id != id) return kRowCount;
+  return static_cast<size_t>(it - std::begin(kRows));
+}
+
+std::array<std::string, kRowCount>& Current() {
+  static std::array<std::string, kRowCount> texts = [] {
+    std::array<std::string, kRowCount> t;
+    for (size_t i = 0; i < kRowCount; ++i) t[i] = std::string(kRows[i].text);
+    return t;
+  }();
+  return texts;
+}
+
+CpuNumberFormat& Format() {
+  static CpuNumberFormat format;
+  return format;
+}
+
+}  // namespace
+
+const std::string& CpuText(uint16_t id) {
+  static const std::string kEmpty;
+  size_t i = RowIndex(id);
+  return i == kRowCount ? kEmpty : Current()[i];
+}
+
+std::string_view CpuDefaultText(uint16_t id) {
+  size_t i = RowIndex(id);
+  return i == kRowCount ? std::string_view{} : kRows[i].text;
+}
+
+void LoadCpuTexts(const std::function<std::optional<std::string>(uint16_t id)>& loader) {
+  auto& texts = Current();
+  for (size_t i = 0; i < kRowCount; ++i)
+    if (auto t = loader(kRows[i].id)) texts[i] = std::move(*t);
+}
+
+void ResetCpuTexts() {
+  auto& texts = Current();
+  for (size_t i = 0; i < kRowCount; ++i) texts[i] = std::string(kRows[i].text);
+}
+
+void ForEachCpuText(const std::function<void(uint16_t id, std::string_view defaultText)>& visit) {
+  for (const auto& row : kRows) visit(row.id, row.text);
+}
+
+std::string FillCpuText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+  std::string out;
+  out.reserve(pattern.size() + 16);
+  auto next = args.begin();
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    char c = pattern[i];
+    if (c != '%' || i + 1 >= pattern.size()) {
+      out += c;
+      continue;
+    }
+    if (pattern[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    // A conversion: flags, width and precision, then one letter.
+    size_t j = i + 1;
+    while (j < pattern.size() && (std::isdigit(static_cast<unsigned char>(pattern[j])) ||
+                                  pattern[j] == '.' || pattern[j] == '-'))
+      ++j;
+    if (j >= pattern.size() || !std::isalpha(static_cast<unsigned char>(pattern[j]))) {
+      out += c;  // not a conversion: kept as it stands
+      continue;
+    }
+    if (next != args.end()) out += *next++;
+    i = j;
+  }
+  return out;
+}
+
+const CpuNumberFormat& CpuFormat() { return Format(); }
+
+void SetCpuFormat(const CpuNumberFormat& format) { Format() = format; }
+
+}  // namespace cx

@@ -1,0 +1,59 @@
+#pragma once
+// The texts of the CPU identification library. The English texts are built in, so the
+// portable build needs no resources; on Windows, library start-up replaces them with the
+// STRINGTABLE of the executable (LoadCpuTextsFromResources), which a translation edits.
+// The rows live in cxCpuTexts.inc.
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cx {
+
+enum CpuTextId : uint16_t {
+#define CPU_TEXT(name, id, text) name = id,
+#include "cpuinfo/cxCpuTexts.inc"
+#undef CPU_TEXT
+};
+
+// The current text of a row (UTF-8). An id without a row gives the empty text.
+const std::string& CpuText(uint16_t id);
+
+// The built-in English text of a row; empty for an id without a row.
+std::string_view CpuDefaultText(uint16_t id);
+
+// Replaces every text for which `loader` answers; rows it does not answer keep their
+// current text. Runs at library start-up, before any library object is used.
+void LoadCpuTexts(const std::function<std::optional<std::string>(uint16_t id)>& loader);
+
+// Back to the built-in English texts.
+void ResetCpuTexts();
+
+// Calls `visit` for every row in table order (ids ascending).
+void ForEachCpuText(const std::function<void(uint16_t id, std::string_view defaultText)>& visit);
+
+#ifdef _WIN32
+// Library start-up on Windows: the texts from the executable's STRINGTABLE (a row the
+// executable lacks, as in a command-line tool, keeps its English text) and the user's
+// decimal and thousands separators.
+void LoadCpuTextsFromResources();
+#endif
+
+// Fills a text pattern: each conversion ("%d", "%s", "%1.1n", "%2.2d", ...) is replaced by
+// the next of `args`, already rendered; "%%" gives "%". A pattern with more conversions
+// than arguments leaves the rest empty, so a translated text can never read past them.
+std::string FillCpuText(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+// Separators for numbers with decimals ("%1.1n"). English by default.
+struct CpuNumberFormat {
+  std::string decimalSeparator = ".";
+  std::string thousandsSeparator = ",";
+};
+
+const CpuNumberFormat& CpuFormat();
+void SetCpuFormat(const CpuNumberFormat& format);
+
+}  // namespace cx
