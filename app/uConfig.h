@@ -45,6 +45,8 @@ struct TConfig {
   std::int32_t GraphMemoryColor = 0x00F0CAA6;
   std::int32_t BarColor = 0x00800000;
   std::int32_t TextColor = 0x00000000;
+
+  bool operator==(const TConfig&) const = default;
 };
 
 extern TConfig Config;

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "app/uIniFile.h"
+
+namespace {
+
+TEST(IniInteger, SpellingsOfNumbers) {
+  struct Case {
+    const char* text;
+    std::optional<std::int32_t> value;
+  };
+  const Case cases[] = {
+      {"1000", 1000},           {"+5", 5},
+      {"-5", -5},               {"007", 7},
+      {"0x3E8", 1000},          {"0X3e8", 1000},
+      {"$3E8", 1000},           {"$3e8", 1000},
+      {"0x1", 1},               {"$FFFFFFFF", -1},
+      {"0x80000000", INT32_MIN}, {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN}, {"$00000000FF", 255},
+      // Not numbers: the field keeps its value.
+      {"", std::nullopt},       {"abc", std::nullopt},
+      {"12a", std::nullopt},    {"1.5", std::nullopt},
+      {"0x", std::nullopt},     {"$", std::nullopt},
+      {"-", std::nullopt},      {"0xG1", std::nullopt},
+      {"-0x10", std::nullopt},  {"$-1", std::nullopt},
+      {"2147483648", std::nullopt}, {"-2147483649", std::nullopt},
+      {"0x100000000", std::nullopt}, {"1 000", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseIniInteger(c.text), c.value);
+  }
+}
+
+TEST(IniFile, SpellingsOfOneEntry) {
+  const char* files[] = {
+      "[General]\r\nRate=1000\r\n",
+      "[General]\nRate=1000\n",             // LF only
+      "[General]\rRate=1000",               // CR only, no final line end
+      "  [general]  \r\n  rate = 1000  \r\n",
+      "[GENERAL]\r\nRATE\t=\t1000\r\n",
+      "[ General ]\r\nRate= 1000\r\n",
+      "Rate=7\r\n[General]\r\nRate=1000\r\n",  // before the first section: skipped
+      "[General]\r\n; Rate=7\r\nRate=1000\r\n;Rate=8\r\n",
+      "[General]\r\nRate=7\r\nRate=1000\r\n",  // last duplicate wins
+      "[General]\r\nRate=7\r\n[Other]\r\nRate=9\r\n[general]\r\nRate=1000\r\n",
+      "\xEF\xBB\xBFjunk\r\n[General]\r\nnot an entry\r\n=5\r\nRate=1000\r\n",
+  };
+  for (const char* text : files) {
+    SCOPED_TRACE(text);
+    TIniFile ini(text);
+    EXPECT_EQ(ini.Read("General", "Rate"), "1000");
+    EXPECT_EQ(ini.Read("general", "RATE"), "1000");
+  }
+}
+
+TEST(IniFile, ValueKeepsInnerEqualsAndBytes) {
+  TIniFile ini("[S]\r\nk = a=b \xE9\r\nempty=\r\n");
+  EXPECT_EQ(ini.Read("S", "k"), "a=b \xE9");
+  EXPECT_EQ(ini.Read("S", "empty"), "");
+  EXPECT_EQ(ini.Read("S", "missing"), std::nullopt);
+  EXPECT_EQ(ini.Read("Missing", "k"), std::nullopt);
+}
+
+TEST(IniFile, DuplicatesKeepOnlyTheLastOccurrence) {
+  TIniFile ini("[A]\r\nx=1\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\nZ=4\r\n");
+  EXPECT_EQ(ini.Text(), "[B]\r\ny=2\r\n\r\n[a]\r\nZ=4\r\n\r\n");
+}
+
+TEST(IniFile, WriteUpdatesInPlaceAndAppendsWhatIsMissing) {
+  TIniFile ini("; comment\r\n[General]\r\nrate=7\r\nOwn=x\r\n\r\n[Mine]\r\nk=v\r\n");
+  ini.Write("GENERAL", "Rate", "1000");
+  ini.Write("General", "New", "1");
+  ini.Write("Colors", "TextColor", "0");
+  EXPECT_EQ(ini.Text(),
+            "[General]\r\nRate=1000\r\nOwn=x\r\nNew=1\r\n\r\n"
+            "[Mine]\r\nk=v\r\n\r\n"
+            "[Colors]\r\nTextColor=0\r\n\r\n");
+}
+
+TEST(IniFile, EmptyAndTinyInputs) {
+  for (const char* text : {"", "\r\n", "[", "]", "[]", "=", ";", "[S", "x=1"}) {
+    SCOPED_TRACE(text);
+    TIniFile ini(text);
+    EXPECT_EQ(ini.Read("S", "x"), std::nullopt);
+  }
+  EXPECT_EQ(TIniFile("").Text(), "");
+}
+
+}  // namespace
