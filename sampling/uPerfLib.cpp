@@ -1,0 +1,368 @@
+#include "sampling/uPerfLib.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The records are little-endian whatever the host; read them byte by byte.
+std::uint16_t Read16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+std::uint32_t Read32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::int64_t Read64(const std::uint8_t* p) {
+  const std::uint64_t lo = Read32(p), hi = Read32(p + 4);
+  return static_cast<std::int64_t>(lo | (hi << 32));
+}
+
+// True when `width` bytes at `offset` lie inside a block of `length` bytes. Offsets are
+// sums of 32-bit links, carried in 64 bits so that no sum wraps.
+bool Fits(std::size_t length, std::uint64_t offset, std::uint64_t width) {
+  return offset <= length && width <= length - offset;
+}
+
+// Fixed record sizes: only the fields up to these ends are read.
+constexpr std::uint64_t kDataBlockRead = 52;    // PERF_DATA_BLOCK up to SystemTime
+constexpr std::uint64_t kObjectRead = 44;       // PERF_OBJECT_TYPE up to NumInstances
+constexpr std::uint64_t kCounterDefRead = 40;   // PERF_COUNTER_DEFINITION up to CounterOffset
+constexpr std::uint64_t kLengthRead = 4;        // a ByteLength field
+
+// Days from 1970-01-01 to year-month-day of the proleptic Gregorian calendar.
+constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+constexpr std::int64_t kDays1601To1970 = -DaysFromCivil(1601, 1, 1);
+static_assert(kDays1601To1970 == 134774);
+
+bool IsLeap(unsigned y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+}  // namespace
+
+bool SystemTimeTo100ns(std::uint16_t year, std::uint16_t month, std::uint16_t day,
+                       std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
+                       std::uint16_t milliseconds, std::int64_t& result) {
+  static constexpr unsigned kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1601 || year > 30827 || month < 1 || month > 12 || day < 1) return false;
+  const unsigned monthDays = kMonthDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
+  if (day > monthDays || hour > 23 || minute > 59 || second > 59 || milliseconds > 999)
+    return false;
+  const std::int64_t days = DaysFromCivil(year, month, day) + kDays1601To1970;
+  const std::int64_t ms =
+      ((days * 24 + hour) * 60 + minute) * 60000 + std::int64_t{second} * 1000 + milliseconds;
+  result = ms * 10000;
+  return true;
+}
+
+PerfParseResult ParsePerfData(const std::uint8_t* block, std::size_t length,
+                              std::int32_t instanceCount, std::int64_t* values,
+                              PerfParsed& parsed) {
+  if (block == nullptr || !Fits(length, 0, kDataBlockRead))
+    return PerfParseResult::NoProcessorObject;
+  const std::uint8_t* st = block + 36;
+  std::int64_t sampleTime = 0;
+  if (!SystemTimeTo100ns(Read16(st), Read16(st + 2), Read16(st + 6), Read16(st + 8),
+                         Read16(st + 10), Read16(st + 12), Read16(st + 14), sampleTime))
+    return PerfParseResult::NoProcessorObject;
+
+  // The object records.
+  std::uint64_t object = Read32(block + 24);
+  const std::uint32_t numObjects = Read32(block + 28);
+  bool foundObject = false;
+  for (std::uint32_t i = 0; i < numObjects; ++i) {
+    if (!Fits(length, object, kObjectRead)) return PerfParseResult::NoProcessorObject;
+    if (Read32(block + object + 12) == kProcessorObjectIndex) {
+      foundObject = true;
+      break;
+    }
+    object += Read32(block + object);
+  }
+  if (!foundObject) return PerfParseResult::NoProcessorObject;
+  const std::uint8_t* obj = block + object;
+  const auto numInstances = static_cast<std::int32_t>(Read32(obj + 40));
+
+  // The counter definitions.
+  std::uint64_t def = object + Read32(obj + 8);
+  const std::uint32_t numCounters = Read32(obj + 32);
+  bool foundCounter = false;
+  std::uint32_t counterOffset = 0;
+  for (std::uint32_t i = 0; i < numCounters; ++i) {
+    if (!Fits(length, def, kCounterDefRead)) return PerfParseResult::NoIdleCounter;
+    if (Read32(block + def + 4) == kIdleTimeCounterIndex) {
+      counterOffset = Read32(block + def + 36);
+      foundCounter = true;
+      break;
+    }
+    def += Read32(block + def);
+  }
+  if (!foundCounter) return PerfParseResult::NoIdleCounter;
+
+  // The instances: a first walk checks every link, a second one reads the values, so a
+  // broken block leaves `values` as it was.
+  const std::int32_t count = instanceCount < 0 ? numInstances : instanceCount;
+  if (count < 1) return PerfParseResult::NoIdleCounter;  // a "Processor" object always has instances
+  const std::uint64_t firstInstance = object + Read32(obj + 4);
+  for (int pass = 0; pass < (values ? 2 : 1); ++pass) {
+    std::uint64_t instance = firstInstance;
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (!Fits(length, instance, kLengthRead)) return PerfParseResult::NoIdleCounter;
+      const std::uint64_t counterBlock = instance + Read32(block + instance);
+      if (!Fits(length, counterBlock, kLengthRead)) return PerfParseResult::NoIdleCounter;
+      const std::uint32_t blockLength = Read32(block + counterBlock);
+      // The value must lie inside its own counter block, and that inside the data.
+      if (std::uint64_t{counterOffset} + 8 > blockLength ||
+          !Fits(length, counterBlock, blockLength))
+        return PerfParseResult::NoIdleCounter;
+      if (pass == 1) values[i] = Read64(block + counterBlock + counterOffset);
+      instance = counterBlock + blockLength;
+    }
+  }
+  parsed.NumInstances = numInstances;
+  parsed.SampleTime = sampleTime;
+  return PerfParseResult::Ok;
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void Raise(PerfParseResult r) {
+  throw EqvCpuUsage(r == PerfParseResult::NoIdleCounter ? kMsgNoIdleCounter
+                                                        : kMsgNoProcessorObject);
+}
+
+double ClampedPercent(double fraction) {
+  double v = fraction * 100.0;
+  if (!(v >= 0.0)) v = 0.0;  // negative or not a number
+  if (v > 100.0) v = 100.0;
+  return v;
+}
+
+}  // namespace
+
+void TLoadMeter::InitLoadMeter() {
+  instanceCount_ = -1;
+  perfBuffer_.assign(kPerfBufferInitialSize, 0);
+  perfDataLength_ = 0;
+  versionKnown_ = false;
+  EnsureVersion();
+}
+
+void TLoadMeter::EnsureVersion() {
+  if (!versionKnown_) {
+    OsVersion v{};
+    if (!platform_.QueryVersion(v)) throw EqvCpuUsage(kMsgNoWindowsVersion);
+    version_ = v;
+    isNtFamily_ = v.PlatformId == 2;
+    versionKnown_ = true;
+  }
+  if (perfBuffer_.empty()) perfBuffer_.assign(kPerfBufferInitialSize, 0);
+}
+
+void TLoadMeter::ReleaseLoadMeter() {
+  if (versionKnown_ && !isNtFamily_ && legacyCollecting_) {
+    legacyCollecting_ = false;
+    platform_.StopLegacyStatistics();
+  }
+  std::vector<std::uint8_t>().swap(perfBuffer_);
+  perfDataLength_ = 0;
+}
+
+void TLoadMeter::CollectLoadSample() {
+  EnsureVersion();
+  if (isNtFamily_)
+    CollectNt();
+  else
+    CollectLegacy();
+}
+
+void TLoadMeter::CollectNt() {
+  switch (source_) {
+    case Source::PerformanceData: {
+      const PerfParseResult r = CollectFromPerformanceData();
+      if (r != PerfParseResult::Ok) Raise(r);
+      return;
+    }
+    case Source::ProcessorInformation:
+      if (!CollectFromProcessorInformation()) throw EqvCpuUsage(kMsgNoProcessorObject);
+      return;
+    case Source::Undecided:
+      break;
+  }
+  // The first collection that works decides the source for the rest of the process.
+  const PerfParseResult r = CollectFromPerformanceData();
+  if (r == PerfParseResult::Ok) {
+    source_ = Source::PerformanceData;
+    return;
+  }
+  if (CollectFromProcessorInformation()) {
+    source_ = Source::ProcessorInformation;
+    return;
+  }
+  Raise(r);
+}
+
+PerfParseResult TLoadMeter::CollectFromPerformanceData() {
+  auto size = static_cast<std::uint32_t>(perfBuffer_.size());
+  std::uint32_t returned = 0;
+  long rc = platform_.QueryPerformanceData(perfBuffer_.data(), size, returned);
+  while (rc == kErrorMoreData) {
+    size += kPerfBufferGrowth;
+    perfBuffer_.resize(size);  // keeps the content; the buffer never shrinks
+    returned = 0;
+    rc = platform_.QueryPerformanceData(perfBuffer_.data(), size, returned);
+  }
+  // After a failed query the previous data is parsed again.
+  if (rc == kErrorSuccess) perfDataLength_ = std::min(returned, size);
+
+  PerfParsed parsed;
+  if (instanceCount_ < 0) {
+    const PerfParseResult r =
+        ParsePerfData(perfBuffer_.data(), perfDataLength_, -1, nullptr, parsed);
+    if (r != PerfParseResult::Ok) return r;
+    AllocateCounters(parsed.NumInstances);
+  }
+  const PerfParseResult r =
+      ParsePerfData(perfBuffer_.data(), perfDataLength_, instanceCount_, scratch_.data(), parsed);
+  if (r != PerfParseResult::Ok) return r;
+  Commit(parsed.SampleTime);
+  return PerfParseResult::Ok;
+}
+
+bool TLoadMeter::CollectFromProcessorInformation() {
+  std::int64_t sampleTime = 0;
+  if (processorCount_ == 0) {
+    const std::int32_t n = platform_.QueryProcessorIdleTimes(nullptr, 0, sampleTime);
+    if (n < 1) return false;
+    processorCount_ = n;
+  }
+  // Laid out as the performance data would be: one instance per processor and, from
+  // Windows 2000 on, the total last.
+  const bool withTotal = IsWindows2000OrLater();
+  const std::int32_t instances = processorCount_ + (withTotal ? 1 : 0);
+  if (instanceCount_ < 0) AllocateCounters(instances);
+  if (instanceCount_ != instances) return false;
+  const std::int32_t got =
+      platform_.QueryProcessorIdleTimes(scratch_.data(), processorCount_, sampleTime);
+  if (got != processorCount_) return false;
+  if (withTotal) {
+    std::int64_t sum = 0;
+    for (std::int32_t i = 0; i < processorCount_; ++i) sum += scratch_[i];
+    scratch_[processorCount_] = sum / processorCount_;
+  }
+  Commit(sampleTime);
+  return true;
+}
+
+void TLoadMeter::AllocateCounters(std::int32_t count) {
+  instanceCount_ = count;
+  counters_.assign(count, 0);
+  prevCounters_.assign(count, 0);
+  scratch_.assign(count, 0);
+}
+
+void TLoadMeter::Commit(std::int64_t sampleTime) {
+  // prev <- latest, latest <- the new reading; no copy, no allocation.
+  std::swap(prevCounters_, counters_);
+  std::swap(counters_, scratch_);
+  prevSampleTime_ = sampleTime_;
+  sampleTime_ = sampleTime;
+}
+
+void TLoadMeter::CollectLegacy() {
+  if (!legacyCollecting_) {
+    std::uint32_t usage = 0;
+    if (!platform_.StartLegacyStatistics(usage)) throw EqvCpuUsage(kMsgCannotStartStats);
+    legacyUsage_ = usage;
+    if (!platform_.OpenLegacyStatData()) throw EqvCpuUsage(kMsgCannotReadStats);
+    legacyCollecting_ = true;
+  }
+  legacyUsage_ = platform_.ReadLegacyUsage();
+}
+
+std::int32_t TLoadMeter::LoadInstanceCount() {
+  EnsureVersion();
+  if (!isNtFamily_) return 1;
+  if (instanceCount_ < 0) CollectLoadSample();
+  return instanceCount_;
+}
+
+double TLoadMeter::LoadFraction(std::int32_t index) {
+  EnsureVersion();
+  if (!isNtFamily_) {
+    if (index != 0) throw EqvCpuUsage(kMsgIndexOutOfBounds);
+    if (!legacyCollecting_) CollectLoadSample();
+    return legacyUsage_ / 100.0;
+  }
+  if (instanceCount_ < 0) CollectLoadSample();
+  if (index < 0 || index >= instanceCount_) throw EqvCpuUsage(kMsgIndexOutOfBounds);
+  if (sampleTime_ == prevSampleTime_) return 0.0;
+  // Differences as signed 64-bit numbers (wrapping, never undefined), divided in
+  // extended precision.
+  const auto idle = static_cast<std::int64_t>(static_cast<std::uint64_t>(counters_[index]) -
+                                              static_cast<std::uint64_t>(prevCounters_[index]));
+  const auto wall = static_cast<std::int64_t>(static_cast<std::uint64_t>(sampleTime_) -
+                                              static_cast<std::uint64_t>(prevSampleTime_));
+  return static_cast<double>(1.0L - static_cast<long double>(idle) / static_cast<long double>(wall));
+}
+
+bool TLoadMeter::IsWindows2000OrLater() {
+  EnsureVersion();
+  return version_.PlatformId >= 2 && version_.MajorVersion >= 5;
+}
+
+std::int32_t TLoadMeter::CountProcessors() {
+  std::int32_t n = LoadInstanceCount();
+  if (IsWindows2000OrLater()) --n;  // the last instance is the total
+  return n < 1 ? 1 : n;
+}
+
+double TLoadMeter::SampleProcessorLoads(std::int32_t n, double* loads) {
+  CollectLoadSample();
+  if (n <= 1) return ClampedPercent(LoadFraction(0));
+  double sum = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double v = ClampedPercent(LoadFraction(i));
+    loads[i] = v;
+    sum += v;
+  }
+  return sum / n;
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+TLoadMeter& ProcessMeter() {
+  static TLoadMeter meter(DefaultPerfPlatform());
+  return meter;
+}
+}  // namespace
+
+std::recursive_mutex& LoadMeterLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+#define ZEMBRA_METER_CALL(expr)                             \
+  std::lock_guard<std::recursive_mutex> guard(LoadMeterLock()); \
+  return ProcessMeter().expr
+
+void InitLoadMeter() { ZEMBRA_METER_CALL(InitLoadMeter()); }
+void ReleaseLoadMeter() { ZEMBRA_METER_CALL(ReleaseLoadMeter()); }
+void CollectLoadSample() { ZEMBRA_METER_CALL(CollectLoadSample()); }
+std::int32_t LoadInstanceCount() { ZEMBRA_METER_CALL(LoadInstanceCount()); }
+double LoadFraction(std::int32_t index) { ZEMBRA_METER_CALL(LoadFraction(index)); }
+bool IsWindows2000OrLater() { ZEMBRA_METER_CALL(IsWindows2000OrLater()); }
+std::int32_t CountProcessors() { ZEMBRA_METER_CALL(CountProcessors()); }
+double SampleProcessorLoads(std::int32_t n, double* loads) {
+  ZEMBRA_METER_CALL(SampleProcessorLoads(n, loads));
+}
+
+#undef ZEMBRA_METER_CALL

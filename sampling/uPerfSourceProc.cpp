@@ -1,0 +1,66 @@
+// The load meter's system source on Linux: per-processor idle time from /proc/stat, so
+// that the portable meter and its tools measure real load there too. On Windows the
+// Win32 source of uPerfLib_win.cpp serves instead.
+#ifndef _WIN32
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include <unistd.h>
+
+#include "sampling/uPerfLib.h"
+
+namespace {
+
+constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600LL;
+
+class TProcStatSource final : public IPerfPlatform {
+ public:
+  // Reported like a current NT system: the total instance comes last.
+  bool QueryVersion(OsVersion& version) override {
+    version = OsVersion{2, 10, 0};
+    return true;
+  }
+  long QueryPerformanceData(std::uint8_t*, std::uint32_t, std::uint32_t& returned) override {
+    returned = 0;
+    return 2;  // no performance-data block here: the idle times below serve
+  }
+  std::int32_t QueryProcessorIdleTimes(std::int64_t* idle, std::int32_t capacity,
+                                       std::int64_t& sampleTime) override {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    sampleTime = (now.tv_sec + kSecondsFrom1601To1970) * 10000000LL + now.tv_nsec / 100;
+    std::FILE* f = std::fopen("/proc/stat", "r");
+    if (!f) return -1;
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    const std::int64_t unitsPerTick = ticksPerSecond > 0 ? 10000000LL / ticksPerSecond : 100000;
+    char line[512];
+    std::int32_t count = 0;
+    while (std::fgets(line, sizeof line, f)) {
+      // "cpuN user nice system idle iowait ..." (the "cpu " line is the total)
+      if (std::strncmp(line, "cpu", 3) != 0 || line[3] < '0' || line[3] > '9') continue;
+      unsigned long long user = 0, nice = 0, system = 0, idleTicks = 0, iowait = 0;
+      if (std::sscanf(line + 3, "%*u %llu %llu %llu %llu %llu", &user, &nice, &system,
+                      &idleTicks, &iowait) < 4)
+        continue;
+      if (count < capacity) idle[count] = static_cast<std::int64_t>(idleTicks + iowait) * unitsPerTick;
+      ++count;
+    }
+    std::fclose(f);
+    return count > 0 ? count : -1;
+  }
+  bool StartLegacyStatistics(std::uint32_t&) override { return false; }
+  bool OpenLegacyStatData() override { return false; }
+  std::uint32_t ReadLegacyUsage() override { return 0; }
+  void StopLegacyStatistics() override {}
+};
+
+}  // namespace
+
+IPerfPlatform& DefaultPerfPlatform() {
+  static TProcStatSource source;
+  return source;
+}
+
+#endif  // !_WIN32

@@ -1,0 +1,74 @@
+#include "sampling/uThreads.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "sampling/uMemory.h"
+#include "sampling/uPerfLib.h"
+
+void UpdateStatistics(ResourceStatistics& stats, double cpuLoad, double memoryLoad,
+                      double totalMemoryMB) {
+  const std::uint32_t n = ++stats.SampleCount;
+  const double keep = static_cast<double>(n - 1) / n;
+  if (!(cpuLoad >= stats.CpuMin)) stats.CpuMin = cpuLoad;
+  if (cpuLoad > stats.CpuMax) stats.CpuMax = cpuLoad;
+  stats.CpuAverage = keep * stats.CpuAverage + cpuLoad / n;
+  if (!(memoryLoad >= stats.MemoryMin)) stats.MemoryMin = memoryLoad;
+  if (memoryLoad > stats.MemoryMax) stats.MemoryMax = memoryLoad;
+  stats.MemoryAverage = keep * stats.MemoryAverage + memoryLoad / n;
+  stats.TotalMemoryMB = totalMemoryMB;
+}
+
+void ResetStatistics(ResourceStatistics& stats, double cpuLoad, double memoryLoad,
+                     double totalMemoryMB, std::chrono::system_clock::time_point now,
+                     std::uint32_t tickNow) {
+  stats = ResourceStatistics{};
+  stats.StartTime = now;
+  stats.StartTick = tickNow;
+  stats.CpuMin = stats.CpuAverage = stats.CpuMax = cpuLoad;
+  stats.MemoryMin = stats.MemoryAverage = stats.MemoryMax = memoryLoad;
+  stats.TotalMemoryMB = totalMemoryMB;
+}
+
+namespace {
+double SampleLoads(TLoadMeter* meter, ResourceSample& sample) {
+  double* loads = sample.ProcessorLoads.data();
+  if (meter) return meter->SampleProcessorLoads(sample.ProcessorCount, loads);
+  return SampleProcessorLoads(sample.ProcessorCount, loads);
+}
+}  // namespace
+
+void InitialiseSample(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
+                      bool physical, std::chrono::system_clock::time_point now,
+                      std::uint32_t tickNow) {
+  sample.ProcessorCount = meter ? meter->CountProcessors() : CountProcessors();
+  sample.ProcessorLoads.assign(sample.ProcessorCount, 0.0);
+  ApplyMemoryStatus(readMemory(physical), sample);
+  sample.CpuLoad = SampleLoads(meter, sample);
+  ResetStatistics(sample.Statistics, sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB,
+                  now, tickNow);
+}
+
+void RunSampleCycle(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
+                    bool displayMemory, bool physical) {
+  sample.CpuLoad = SampleLoads(meter, sample);
+  if (displayMemory) ApplyMemoryStatus(readMemory(physical), sample);
+  UpdateStatistics(sample.Statistics, sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB);
+}
+
+std::uint32_t CycleSleepMs(std::uint32_t rateMs, std::uint32_t elapsedMs) {
+  const std::int64_t left = std::int64_t{rateMs} - elapsedMs;
+  if (left < 10) return 10;
+  if (left > 2000) return 2000;
+  return static_cast<std::uint32_t>(left);
+}
+
+double TscSpeedMhz(std::uint64_t t1, std::uint64_t t2) {
+  const auto cycles = static_cast<std::uint32_t>(t2 - t1);
+  return cycles / 500000.0;
+}
+
+std::int64_t RoundHalfEven(double value) {
+  // nearbyint rounds in the current mode, which is to nearest with ties to even.
+  return static_cast<std::int64_t>(std::nearbyint(value));
+}
