@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "sampling/uMemory.h"
+
 
 std::uint32_t SecondsSince(std::uint32_t nowTick, std::uint32_t startTick) {
   const std::uint32_t elapsed = nowTick - startTick;  // unsigned: modulo 2^32
@@ -19,16 +21,6 @@ std::string Printf(const char* format, double value) {
   return buffer;
 }
 
-// Until the memory unit's FormatGroupedInteger is in: "," between groups of three.
-std::string FormatGroupedInteger(long long v) {
-  std::string digits = std::to_string(v < 0 ? -v : v), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-    out.push_back(digits[i]);
-  }
-  return v < 0 ? "-" + out : out;
-}
-
 std::string TwoDigits(int v) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%02d", v);
@@ -39,9 +31,9 @@ std::string TwoDigits(int v) {
 std::string FormatCpuStatistic(double load) { return Printf("%.2f", load) + " %"; }
 
 std::string FormatMemoryStatistic(double load, double totalMB, const std::string& mb) {
-  const double megabytes = std::round(totalMB * load / 100.0);
+  const double megabytes = std::nearbyint(totalMB * load / 100.0);
   return Printf("%.1f", load) + " %" + "  (" +
-         FormatGroupedInteger(static_cast<long long>(megabytes)) + " " + mb + ")";
+         FormatGroupedInteger(static_cast<std::int64_t>(megabytes)) + " " + mb + ")";
 }
 
 std::string FormatRunningTime(std::uint32_t secs, const StatisticsWords& words) {
