@@ -30,6 +30,36 @@ void ResetStatistics(ResourceStatistics& stats, double cpuLoad, double memoryLoa
   stats.TotalMemoryMB = totalMemoryMB;
 }
 
+void TSharedStatistics::Reset(double cpuLoad, double memoryLoad, double totalMemoryMB,
+                              std::chrono::system_clock::time_point now, std::uint32_t tickNow) {
+  std::lock_guard<std::mutex> guard(lock_);
+  lastCpuLoad_ = cpuLoad;
+  lastMemoryLoad_ = memoryLoad;
+  lastTotalMemoryMB_ = totalMemoryMB;
+  ResetStatistics(stats_, cpuLoad, memoryLoad, totalMemoryMB, now, tickNow);
+}
+
+void TSharedStatistics::ResetFromLatest(std::chrono::system_clock::time_point now,
+                                        std::uint32_t tickNow) {
+  std::lock_guard<std::mutex> guard(lock_);
+  ResetStatistics(stats_, lastCpuLoad_, lastMemoryLoad_, lastTotalMemoryMB_, now, tickNow);
+}
+
+void TSharedStatistics::Update(double cpuLoad, double memoryLoad, double totalMemoryMB,
+                               ResourceStatistics& sampleCopy) {
+  std::lock_guard<std::mutex> guard(lock_);
+  lastCpuLoad_ = cpuLoad;
+  lastMemoryLoad_ = memoryLoad;
+  lastTotalMemoryMB_ = totalMemoryMB;
+  UpdateStatistics(stats_, cpuLoad, memoryLoad, totalMemoryMB);
+  sampleCopy = stats_;
+}
+
+ResourceStatistics TSharedStatistics::Snapshot() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return stats_;
+}
+
 namespace {
 double SampleLoads(TLoadMeter* meter, ResourceSample& sample) {
   double* loads = sample.ProcessorLoads.data();
@@ -40,20 +70,24 @@ double SampleLoads(TLoadMeter* meter, ResourceSample& sample) {
 
 void InitialiseSample(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
                       bool physical, std::chrono::system_clock::time_point now,
-                      std::uint32_t tickNow) {
+                      std::uint32_t tickNow, TSharedStatistics* shared) {
   sample.ProcessorCount = meter ? meter->CountProcessors() : CountProcessors();
   sample.ProcessorLoads.assign(sample.ProcessorCount, 0.0);
   ApplyMemoryStatus(readMemory(physical), sample);
   sample.CpuLoad = SampleLoads(meter, sample);
   ResetStatistics(sample.Statistics, sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB,
                   now, tickNow);
+  if (shared) shared->Reset(sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB, now, tickNow);
 }
 
 void RunSampleCycle(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
-                    bool displayMemory, bool physical) {
+                    bool displayMemory, bool physical, TSharedStatistics* shared) {
   sample.CpuLoad = SampleLoads(meter, sample);
   if (displayMemory) ApplyMemoryStatus(readMemory(physical), sample);
-  UpdateStatistics(sample.Statistics, sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB);
+  if (shared)
+    shared->Update(sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB, sample.Statistics);
+  else
+    UpdateStatistics(sample.Statistics, sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB);
 }
 
 std::uint32_t CycleSleepMs(std::uint32_t rateMs, std::uint32_t elapsedMs) {

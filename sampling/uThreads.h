@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class TLoadMeter;
@@ -42,6 +43,27 @@ void ResetStatistics(ResourceStatistics& stats, double cpuLoad, double memoryLoa
                      double totalMemoryMB, std::chrono::system_clock::time_point now,
                      std::uint32_t tickNow);
 
+// The statistics behind one lock, for the two threads that touch them: the monitor
+// thread updates them each cycle; the GUI thread reads a copy (statistics window) and
+// resets them (its reset button), at any moment.
+class TSharedStatistics {
+ public:
+  // Restarts from the given loads (the monitor's start).
+  void Reset(double cpuLoad, double memoryLoad, double totalMemoryMB,
+             std::chrono::system_clock::time_point now, std::uint32_t tickNow);
+  // Restarts from the loads of the latest update (the reset button).
+  void ResetFromLatest(std::chrono::system_clock::time_point now, std::uint32_t tickNow);
+  // One more sample; `sampleCopy` (the sample's own Statistics) receives the result.
+  void Update(double cpuLoad, double memoryLoad, double totalMemoryMB,
+              ResourceStatistics& sampleCopy);
+  ResourceStatistics Snapshot() const;
+
+ private:
+  mutable std::mutex lock_;
+  ResourceStatistics stats_;
+  double lastCpuLoad_ = 0, lastMemoryLoad_ = 0, lastTotalMemoryMB_ = 0;
+};
+
 // Reads the memory pair; the Win32 layer passes ReadMemoryStatus.
 using MemoryReader = MemoryStatus (*)(bool physical);
 
@@ -49,11 +71,12 @@ using MemoryReader = MemoryStatus (*)(bool physical);
 // the display says, one load sample (which only primes the meter), statistics reset.
 void InitialiseSample(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
                       bool physical, std::chrono::system_clock::time_point now,
-                      std::uint32_t tickNow);
+                      std::uint32_t tickNow, TSharedStatistics* shared = nullptr);
 // Steps 2-4 of a cycle: loads, memory when displayed, statistics. No allocation.
-// `meter` null means the process-wide meter (under its lock).
+// `meter` null means the process-wide meter (under its lock); with `shared` the
+// statistics are updated there (under its lock) and copied into the sample.
 void RunSampleCycle(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
-                    bool displayMemory, bool physical);
+                    bool displayMemory, bool physical, TSharedStatistics* shared = nullptr);
 
 // The monitor's sleep after a cycle: Rate minus the work's duration, within 10..2000 ms.
 std::uint32_t CycleSleepMs(std::uint32_t rateMs, std::uint32_t elapsedMs);

@@ -28,7 +28,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "app/WinHandles_win.h"
 #include "sampling/uThreads.h"
@@ -94,14 +93,12 @@ class TResMonitor : public TBackgroundThread {
   static LRESULT CALLBACK HandOverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void HandOver();
   void ServeHandOvers();
-  void UpdateStatisticsLocked();
 
   ResourceSample sample_;
   PresentCallback present_;
   UniqueWindow handOverWindow_;
   UniqueKernelHandle handOverDone_;
-  mutable std::mutex statsLock_;
-  double lastCpuLoad_ = 0, lastMemoryLoad_ = 0, lastTotalMemoryMB_ = 0;  // under statsLock_
+  TSharedStatistics statistics_;
   std::atomic<std::uint32_t> cycles_{0};
 };
 

@@ -1,0 +1,247 @@
+#include "sampling/uThreads_win.h"
+
+#include <intrin.h>
+
+#include <mutex>
+
+#include "app/uConfig.h"
+#include "sampling/uMemory_win.h"
+#include "sampling/uPerfLib.h"
+#include "sampling/uWMI_win.h"
+#include "sampling/uWindowMessages.h"
+
+// --- TBackgroundThread -------------------------------------------------------------------
+
+TBackgroundThread::TBackgroundThread()
+    : stopEvent_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      thread_(::CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr)) {}
+
+TBackgroundThread::~TBackgroundThread() { StopAndWait(); }
+
+DWORD WINAPI TBackgroundThread::ThreadProc(void* self) {
+  auto* t = static_cast<TBackgroundThread*>(self);
+  if (t->Terminated()) return 0;  // released without ever being started
+  try {
+    t->Execute();
+  } catch (...) {
+    // A background thread ends silently when its loop raises.
+  }
+  return 0;
+}
+
+void TBackgroundThread::Resume() {
+  if (!started_ && thread_) {
+    started_ = true;
+    ::ResumeThread(thread_.get());
+  }
+}
+
+void TBackgroundThread::StopAndWait() {
+  if (joined_) return;
+  joined_ = true;
+  Terminate();
+  if (!thread_) return;
+  if (!started_) {
+    started_ = true;
+    ::ResumeThread(thread_.get());  // sees the stop at once and returns
+    ::WaitForSingleObject(thread_.get(), INFINITE);
+    return;
+  }
+  WaitForEnd();
+}
+
+void TBackgroundThread::WaitForEnd() { ::WaitForSingleObject(thread_.get(), INFINITE); }
+
+bool TBackgroundThread::SleepOrStop(DWORD ms) const {
+  return ::WaitForSingleObject(stopEvent_.get(), ms) == WAIT_OBJECT_0;
+}
+
+// --- TResMonitor -------------------------------------------------------------------------
+
+namespace {
+
+constexpr UINT kHandOverMessage = WM_APP + 0x3A;  // private to the hand-over window class
+constexpr const wchar_t* kHandOverClass = L"ZembraSampleHandOver";
+
+void RegisterHandOverClass(WNDPROC proc) {
+  static std::once_flag once;
+  std::call_once(once, [proc] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = kHandOverClass;
+    ::RegisterClassExW(&wc);
+  });
+}
+
+}  // namespace
+
+TResMonitor::TResMonitor() : handOverDone_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+  RegisterHandOverClass(HandOverProc);
+  handOverWindow_.reset(::CreateWindowExW(0, kHandOverClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                          nullptr, ::GetModuleHandleW(nullptr), nullptr));
+  if (handOverWindow_)
+    ::SetWindowLongPtrW(handOverWindow_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+TResMonitor::~TResMonitor() {
+  StopAndWait();
+  if (handOverWindow_) ::SetWindowLongPtrW(handOverWindow_.get(), GWLP_USERDATA, 0);
+}
+
+LRESULT CALLBACK TResMonitor::HandOverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != kHandOverMessage) return ::DefWindowProcW(hwnd, msg, wp, lp);
+  auto* self = reinterpret_cast<TResMonitor*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self) {
+    try {
+      if (self->present_) self->present_(self->sample_);
+    } catch (...) {
+      // The presentation's failure must not leave the monitor waiting.
+    }
+    ::SetEvent(self->handOverDone_.get());
+  }
+  return 0;
+}
+
+void TResMonitor::HandOver() {
+  if (!present_ || !handOverWindow_) return;
+  ::ResetEvent(handOverDone_.get());
+  if (!::PostMessageW(handOverWindow_.get(), kHandOverMessage, 0, 0)) return;
+  // The GUI thread runs the callback while this thread waits; a stop request releases it.
+  const HANDLE waits[2] = {handOverDone_.get(), StopEvent()};
+  ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+}
+
+void TResMonitor::ServeHandOvers() {
+  MSG msg;
+  while (::PeekMessageW(&msg, handOverWindow_.get(), kHandOverMessage, kHandOverMessage, PM_REMOVE))
+    ::DispatchMessageW(&msg);
+}
+
+void TResMonitor::WaitForEnd() {
+  // Keep serving hand-overs while the thread finishes, so it can never wait on us.
+  const HANDLE thread = Handle();
+  for (;;) {
+    const DWORD r = ::MsgWaitForMultipleObjects(1, &thread, FALSE, 50, QS_POSTMESSAGE);
+    if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) break;
+    if (handOverWindow_) ServeHandOvers();
+  }
+}
+
+void TResMonitor::Execute() {
+  InitialiseSample(sample_, nullptr, ReadMemoryStatus, ReadShared(Config.UsePhysicalMemory),
+                   std::chrono::system_clock::now(), ::GetTickCount(), &statistics_);
+  while (!Terminated()) {
+    const DWORD t0 = ::GetTickCount();
+    RunSampleCycle(sample_, nullptr, ReadMemoryStatus, ReadShared(Config.DisplayMemory),
+                   ReadShared(Config.UsePhysicalMemory), &statistics_);
+    HandOver();
+    cycles_.fetch_add(1);
+    if (Terminated()) break;
+    if (SleepOrStop(CycleSleepMs(ReadShared(Config.Rate), ::GetTickCount() - t0))) break;
+  }
+}
+
+ResourceStatistics TResMonitor::Statistics() const { return statistics_.Snapshot(); }
+
+void TResMonitor::ResetStatistics() {
+  statistics_.ResetFromLatest(std::chrono::system_clock::now(), ::GetTickCount());
+}
+
+// --- TCPUSpeed ---------------------------------------------------------------------------
+
+namespace {
+
+bool Windows2000OrLater() {
+  try {
+    return IsWindows2000OrLater();
+  } catch (const EqvCpuUsage&) {
+    return false;
+  }
+}
+
+// Waits `ms` on `stop` (a plain sleep without one); true when the stop came.
+bool Pause(HANDLE stop, DWORD ms) {
+  if (!stop) {
+    ::Sleep(ms);
+    return false;
+  }
+  return ::WaitForSingleObject(stop, ms) == WAIT_OBJECT_0;
+}
+
+// Raised priorities for the duration of a measurement, restored thread first.
+class TPriorityScope {
+ public:
+  TPriorityScope()
+      : process_(::GetCurrentProcess()),
+        thread_(::GetCurrentThread()),
+        oldClass_(::GetPriorityClass(process_)),
+        oldPriority_(::GetThreadPriority(thread_)) {
+    ::SetPriorityClass(process_, REALTIME_PRIORITY_CLASS);
+    ::SetThreadPriority(thread_, THREAD_PRIORITY_TIME_CRITICAL);
+  }
+  ~TPriorityScope() {
+    ::SetThreadPriority(thread_, oldPriority_);
+    if (oldClass_) ::SetPriorityClass(process_, oldClass_);
+  }
+  TPriorityScope(const TPriorityScope&) = delete;
+  TPriorityScope& operator=(const TPriorityScope&) = delete;
+
+ private:
+  HANDLE process_, thread_;
+  DWORD oldClass_;
+  int oldPriority_;
+};
+
+}  // namespace
+
+double MeasureTscSpeed(HANDLE stopEvent) {
+  std::uint64_t t1 = 0, t2 = 0;
+  {
+    TPriorityScope raised;
+    if (Pause(stopEvent, 10)) return -1;
+    t1 = __rdtsc();
+    const bool stopped = Pause(stopEvent, 500);
+    t2 = __rdtsc();
+    if (stopped) return -1;
+  }
+  return TscSpeedMhz(t1, t2);
+}
+
+TCPUSpeed::TCPUSpeed(HWND target) : target_(target) {
+  if (Windows2000OrLater() && Handle()) ::SetThreadAffinityMask(Handle(), 1);
+}
+
+TCPUSpeed::~TCPUSpeed() { StopAndWait(); }
+
+void TCPUSpeed::Execute() {
+  useWmi_ = true;
+  try {
+    while (!Terminated()) {
+      // With UpdateSpeed off the speed is measured once; in tray mode not at all.
+      const bool due = (ReadShared(Config.UpdateSpeed) || speed_.load() < 0) &&
+                       !ReadShared(Config.AppTrayMode);
+      if (due) {
+        if (useWmi_) {
+          if (!wmiQuery_) wmiQuery_ = std::make_unique<TWMIProcessorInfo>();
+          // A class that answers 0 MHz has no usable speed either.
+          const bool ok = wmiQuery_->TryRefresh() && wmiQuery_->CurrentClockSpeed > 0;
+          if (ok) speed_ = wmiQuery_->CurrentClockSpeed;
+          useWmi_ = ok;
+        }
+        if (!useWmi_) {
+          const double mhz = MeasureTscSpeed(StopEvent());
+          if (mhz < 0) break;  // stopped meanwhile
+          speed_ = mhz;
+        }
+        ::PostMessageW(target_, WM_CPUSPEED, static_cast<WPARAM>(RoundHalfEven(speed_.load())), 0);
+      }
+      if (SleepOrStop(500)) break;
+    }
+  } catch (...) {
+    wmiQuery_.reset();
+    throw;
+  }
+  wmiQuery_.reset();  // released on the thread that created it
+}
