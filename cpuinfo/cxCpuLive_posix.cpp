@@ -79,7 +79,7 @@ class TPosixSystem final : public ICpuSystem {
     saved_.pop_back();
     sched_setaffinity(0, sizeof set, &set);
   }
-  void YieldProcessor() override { sched_yield(); }
+  void GiveUpTimeSlice() override { sched_yield(); }
 
  private:
   std::vector<cpu_set_t> saved_;

@@ -57,7 +57,7 @@ class TWinSystem final : public ICpuSystem {
     }
     if (auto fn = dyn::SetProcessAffinityMask()) fn(::GetCurrentProcess(), mask);
   }
-  void YieldProcessor() override { ::Sleep(0); }
+  void GiveUpTimeSlice() override { ::Sleep(0); }
 
  private:
   std::vector<DWORD_PTR> saved_;

@@ -57,7 +57,7 @@ class TFixedCpuSystem final : public ICpuSystem {
     sets_.push_back(mask);
   }
   void RestoreProcessAffinityMask(uint32_t saved) override { SetProcessAffinityMask(saved); }
-  void YieldProcessor() override { ++yields_; }
+  void GiveUpTimeSlice() override { ++yields_; }
 
   uint32_t CurrentMask() const { return mask_; }
   const std::vector<uint32_t>& MaskCalls() const { return sets_; }  // pins and restores in order

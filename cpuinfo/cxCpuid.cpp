@@ -25,7 +25,7 @@ TCpuAffinity::TCpuAffinity(const TCpuContext& context, uint8_t processor) {
   mask_ = processor + 1u <= count ? 1u << processor : 1u;
   system_ = &system;
   if (system.CanSetProcessAffinity()) system.SetProcessAffinityMask(mask_);
-  system.YieldProcessor();
+  system.GiveUpTimeSlice();
 }
 
 TCpuAffinity::~TCpuAffinity() {
