@@ -1,0 +1,269 @@
+// Resource sampling against the live (Wine) system: load meter, memory status, WMI, the
+// clock-speed counter method and the monitor's hand-over and stop.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/uConfig.h"
+#include "sampling/uMemory_win.h"
+#include "sampling/uPerfLib.h"
+#include "sampling/uThreads_win.h"
+#include "sampling/uWMI_win.h"
+#include "sampling/uWindowMessages.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Serves this thread's messages until `done` or the time is up.
+template <class Pred>
+bool PumpUntil(Pred done, std::chrono::milliseconds limit) {
+  const auto end = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+  return true;
+}
+
+TEST(LoadMeterLive, PinnedBusyThreadShowsItsProcessorNearlyFull) {
+  TLoadMeter meter(DefaultPerfPlatform());
+  meter.InitLoadMeter();
+  const std::int32_t processors = meter.CountProcessors();
+  ASSERT_GE(processors, 1);
+  // Wine's performance data is empty: the processor information serves.
+  EXPECT_NE(meter.ActiveSource(), TLoadMeter::Source::Undecided);
+  const std::int32_t target = processors - 1;
+  std::atomic<bool> stop{false};
+  std::atomic<unsigned> sink{0};
+  std::thread busy([&] {
+    ::SetThreadAffinityMask(::GetCurrentThread(), DWORD_PTR{1} << target);
+    unsigned spin = 0;
+    while (!stop.load(std::memory_order_relaxed)) spin = spin * 3 + 1;
+    sink = spin;
+  });
+  ::Sleep(200);
+  meter.CollectLoadSample();
+  ::Sleep(1000);
+  std::vector<double> loads(processors);
+  const double total = meter.SampleProcessorLoads(processors, loads.data());
+  stop = true;
+  busy.join();
+  const double pinned = processors > 1 ? loads[target] : total;
+  EXPECT_GT(pinned, 85.0);
+  EXPECT_LE(pinned, 100.0);
+  EXPECT_GE(total, 0.0);
+  EXPECT_LE(total, 100.0);
+}
+
+TEST(LoadMeterLive, ProcessWideMeterAgreesWithTheSystem) {
+  InitLoadMeter();
+  SYSTEM_INFO si{};
+  ::GetSystemInfo(&si);
+  EXPECT_TRUE(IsWindows2000OrLater());
+  EXPECT_EQ(CountProcessors(), static_cast<std::int32_t>(si.dwNumberOfProcessors));
+  EXPECT_EQ(LoadInstanceCount(), CountProcessors() + 1);
+  EXPECT_THROW(LoadFraction(LoadInstanceCount()), EqvCpuUsage);
+}
+
+TEST(MemoryLive, FiguresAgreeWithTheSystem) {
+  for (bool physical : {true, false}) {
+    SCOPED_TRACE(physical ? "physical" : "page file");
+    MEMORYSTATUSEX ms{};
+    ms.dwLength = sizeof ms;
+    ASSERT_TRUE(::GlobalMemoryStatusEx(&ms));
+    const MemoryStatus st = ReadMemoryStatus(physical);
+    const std::uint64_t total = physical ? ms.ullTotalPhys : ms.ullTotalPageFile;
+    const std::uint64_t avail = physical ? ms.ullAvailPhys : ms.ullAvailPageFile;
+    EXPECT_EQ(st.Total, total);
+    EXPECT_NEAR(static_cast<double>(st.Available), static_cast<double>(avail), total * 0.05);
+    ResourceSample s;
+    SampleMemory(physical, s);
+    EXPECT_NEAR(s.TotalMemoryMB, total / 1048576.0, 1e-6);
+    EXPECT_GT(s.MemoryLoad, 0.0);
+    EXPECT_LT(s.MemoryLoad, 100.0);
+  }
+  EXPECT_FALSE(LocaleDecimalSeparator().empty());
+}
+
+bool WmiDisabled() {
+  char buf[64] = {};
+  return ::GetEnvironmentVariableA("WINEDLLOVERRIDES", buf, sizeof buf) > 0 &&
+         std::string(buf).find("wbemprox=d") != std::string::npos;
+}
+
+TEST(WmiLive, ProcessorSpeedAboveZero) {
+  if (WmiDisabled()) GTEST_SKIP() << "WMI switched off in this process";
+  TWMIProcessorInfo info;
+  ASSERT_TRUE(info.TryRefresh());
+  EXPECT_GT(info.CurrentClockSpeed, 0);
+  EXPECT_GT(info.MaxClockSpeed, 0);
+  ASSERT_TRUE(info.TryRefresh());  // the connection is reused
+}
+
+TEST(WmiLive, RejectedQueryMessage) {
+  if (WmiDisabled()) GTEST_SKIP() << "WMI switched off in this process";
+  TWMIQuery q;
+  q.Connect();
+  const std::wstring bad = L"SELECT Nothing FROM Zembra_NoSuchClass";
+  try {
+    q.ExecuteQuery(bad);
+    // Some services only refuse when the results are walked.
+    EXPECT_FALSE(q.NextObject());
+  } catch (const EWMIQuery& e) {
+    const std::string m = e.what();
+    EXPECT_EQ(m.rfind("Failed to execute WMI query: SELECT Nothing FROM Zembra_NoSuchClass. Error: [", 0), 0u) << m;
+    EXPECT_NE(m.find("] "), std::string::npos);
+  } catch (const EOleSysError&) {
+    // Refused while walking: fine.
+  }
+  // Not connected: the query fails with the fixed prefix.
+  TWMIQuery unconnected;
+  try {
+    unconnected.ExecuteQuery(bad);
+    ADD_FAILURE() << "no exception";
+  } catch (const EWMIQuery& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Failed to execute WMI query: SELECT Nothing", 0), 0u);
+  }
+}
+
+// A hidden window that receives WM_CPUSPEED.
+struct SpeedSink {
+  static inline std::atomic<int> messages{0};
+  static inline std::atomic<WPARAM> last{0};
+  static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_CPUSPEED) {
+      last = w;
+      ++messages;
+      return 0;
+    }
+    return ::DefWindowProcW(h, m, w, l);
+  }
+  UniqueWindow window;
+  SpeedSink() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ZembraSpeedSink";
+    ::RegisterClassW(&wc);
+    window.reset(::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   wc.hInstance, nullptr));
+    messages = 0;
+  }
+};
+
+// Run in a child process whose WMI is switched off (see the test below).
+TEST(WmiDisabledChild, CounterMethodServes) {
+  if (!WmiDisabled()) GTEST_SKIP() << "runs as the child of WmiDisabled.CounterMethodServes";
+  TWMIProcessorInfo info;
+  EXPECT_FALSE(info.TryRefresh());
+  const double mhz = MeasureTscSpeed();
+  EXPECT_GT(mhz, 100.0);
+  EXPECT_LT(mhz, 8589.0);
+  // The thread switches to the counter after the failed query and posts its speed.
+  SpeedSink sink;
+  WriteShared(Config.UpdateSpeed, false);
+  WriteShared(Config.AppTrayMode, false);
+  {
+    TCPUSpeed speed(sink.window.get());
+    speed.Resume();
+    ASSERT_TRUE(PumpUntil([&] { return SpeedSink::messages.load() > 0; }, std::chrono::seconds(20)));
+    EXPECT_FALSE(speed.UsingWmi());
+    EXPECT_EQ(static_cast<std::int64_t>(SpeedSink::last.load()), RoundHalfEven(speed.Speed()));
+    EXPECT_GT(SpeedSink::last.load(), 100u);
+    speed.Terminate();
+  }
+  // UpdateSpeed off: measured once only.
+  EXPECT_EQ(SpeedSink::messages.load(), 1);
+}
+
+TEST(WmiDisabled, CounterMethodServes) {
+  if (WmiDisabled()) GTEST_SKIP() << "already the child";
+  wchar_t exe[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring cmd = L"\"" + std::wstring(exe) + L"\" --gtest_filter=WmiDisabledChild.CounterMethodServes";
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"wbemprox=d"));
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  const BOOL ok = ::CreateProcessW(exe, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  ::SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"mscoree,mshtml=");
+  ASSERT_TRUE(ok);
+  UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
+  ASSERT_EQ(::WaitForSingleObject(process.get(), 90000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  ::GetExitCodeProcess(process.get(), &code);
+  EXPECT_EQ(code, 0u) << "the child test failed";
+}
+
+TEST(ClockSpeedLive, WmiSpeedIsPosted) {
+  if (WmiDisabled()) GTEST_SKIP();
+  SpeedSink sink;
+  WriteShared(Config.UpdateSpeed, true);
+  WriteShared(Config.AppTrayMode, false);
+  TCPUSpeed speed(sink.window.get());
+  EXPECT_EQ(speed.Speed(), -1.0);
+  speed.Resume();
+  ASSERT_TRUE(PumpUntil([&] { return SpeedSink::messages.load() >= 2; }, std::chrono::seconds(30)));
+  EXPECT_TRUE(speed.UsingWmi());
+  EXPECT_GT(SpeedSink::last.load(), 0u);
+  speed.Terminate();
+}
+
+TEST(MonitorLive, HandsSamplesToTheGuiThreadAndStopsWithAPendingHandOver) {
+  WriteShared(Config.Rate, std::uint16_t{50});
+  WriteShared(Config.DisplayMemory, true);
+  InitLoadMeter();
+  const DWORD gui = ::GetCurrentThreadId();
+  std::atomic<int> presented{0};
+  std::atomic<bool> wrongThread{false};
+  ResourceSample seen;
+  auto monitor = std::make_unique<TResMonitor>();
+  monitor->SetPresentCallback([&](const ResourceSample& s) {
+    if (::GetCurrentThreadId() != gui) wrongThread = true;
+    seen = s;
+    ++presented;
+  });
+  CollectLoadSample();
+  monitor->Resume();
+  ASSERT_TRUE(PumpUntil([&] { return presented.load() >= 3; }, std::chrono::seconds(20)));
+  EXPECT_FALSE(wrongThread.load());
+  EXPECT_GE(seen.ProcessorCount, 1);
+  EXPECT_EQ(seen.ProcessorLoads.size(), static_cast<std::size_t>(seen.ProcessorCount));
+  EXPECT_GE(seen.CpuLoad, 0.0);
+  EXPECT_LE(seen.CpuLoad, 100.0);
+  EXPECT_GT(seen.TotalMemoryMB, 0.0);
+  EXPECT_GE(seen.Statistics.SampleCount, 1u);
+
+  // Statistics from the GUI thread, and a reset while the monitor runs.
+  EXPECT_GE(monitor->Statistics().SampleCount, 3u);
+  monitor->ResetStatistics();
+  EXPECT_EQ(monitor->Statistics().SampleCount, 0u);
+
+  // Stop without serving messages: the monitor is (or soon is) blocked in a hand-over.
+  const std::uint32_t cycles = monitor->CycleCount();
+  ::Sleep(300);
+  EXPECT_LE(monitor->CycleCount(), cycles + 1);  // it waits for the GUI thread
+  const auto t0 = Clock::now();
+  monitor->Terminate();
+  monitor.reset();
+  EXPECT_LT(Clock::now() - t0, std::chrono::seconds(5));
+}
+
+TEST(MonitorLive, AThreadNeverStartedIsReleasedWithoutRunning) {
+  std::atomic<int> presented{0};
+  {
+    TResMonitor monitor;
+    monitor.SetPresentCallback([&](const ResourceSample&) { ++presented; });
+    TCPUSpeed speed(nullptr);
+  }
+  EXPECT_EQ(presented.load(), 0);
+}
+
+}  // namespace
