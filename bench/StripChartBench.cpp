@@ -1,0 +1,53 @@
+// Cost of the chart's share of one sample: adding a point to each line of a full chart
+// (trim at the front, append at the back), and mapping every point to pixels as a paint does.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "ui/uStripChart.h"
+
+namespace {
+
+TStripChart FullChart(int graphLength, TChartSample& s, const std::vector<double>& loads) {
+  TStripChart chart;
+  s.ProcessorLoads = loads;
+  s.ProcessorCount = 4;
+  s.DisplayEachCpu = true;
+  s.DisplayMemory = true;
+  for (int x = 1; x <= graphLength; ++x) {
+    s.X = x;
+    chart.AddSample(s, graphLength);
+  }
+  return chart;
+}
+
+void BM_AddSampleToFullChart(benchmark::State& state) {
+  const int graphLength = static_cast<int>(state.range(0));
+  const std::vector<double> loads{10, 20, 30, 40};
+  TChartSample s;
+  TStripChart chart = FullChart(graphLength, s, loads);
+  for (auto _ : state) {
+    s.X += 1;
+    chart.AddSample(s, graphLength);
+    benchmark::DoNotOptimize(chart.Points(1).back());
+  }
+}
+BENCHMARK(BM_AddSampleToFullChart)->Arg(80)->Arg(1000);
+
+void BM_MapAllPoints(benchmark::State& state) {
+  const int graphLength = static_cast<int>(state.range(0));
+  const std::vector<double> loads{10, 20, 30, 40};
+  TChartSample s;
+  const TStripChart chart = FullChart(graphLength, s, loads);
+  const TChartRect plot = ChartPlotArea({0, 24, 217, 100}, 21, 13);
+  for (auto _ : state) {
+    const auto range = *chart.XRange();
+    long sum = 0;
+    for (int i = 0; i < TStripChart::kSeriesCount; ++i)
+      for (const auto& p : chart.Points(i)) sum += ChartPixelX(p.X, range, plot) + ChartPixelY(p.Y, plot);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_MapAllPoints)->Arg(80)->Arg(1000);
+
+}  // namespace
