@@ -1,23 +1,188 @@
 #pragma once
-// The main window as the program's entry sees it.
+// The widget: a borderless, layered top-level window that shows the processor clock, the
+// memory figure, a strip chart of the recent loads and a load bar; dragged by its
+// surface or the Move handle, swapped for a tray icon by button, menu, tray double-click
+// or hot key. Everything here runs on the GUI thread.
+//
+// The window is owned by a hidden application window carrying WS_EX_TOOLWINDOW, so the
+// program has no taskbar button. All elements are drawn by the window itself into one
+// back buffer (no child windows), so nothing flickers at any rate.
+//
+// The side windows call the public setters below when a setting changes; each stores
+// nothing in Config unless it says so, the caller has already stored the field.
 
 #include <windows.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/WinHandles_win.h"
+#include "ui/MainFormLayout.h"
+#include "ui/uBarGauge.h"
+#include "ui/uStripChart.h"
+
+struct ResourceSample;
+struct ResourceStatistics;
+class TResMonitor;
+class TCPUSpeed;
+class TTrayIcon;
+class TPercentageIconList;
+class TColorBarIconList;
+class TDrawnIconList;
+
+namespace main_form_detail {
+inline void CloseAccelerators(HACCEL h) { ::DestroyAcceleratorTable(h); }
+}  // namespace main_form_detail
+using UniqueAccelerators = UniqueHandle<HACCEL, main_form_detail::CloseAccelerators>;
+
 class TForm_Main {
  public:
-  // Runs the creation steps (the settings are loaded here) and shows the window unless
-  // tray mode is on.
+  // Creates the hidden application window and the widget in the order of the program's
+  // start (settings, taskbar button removed, stacking, shortcuts, icon lists, tray icon,
+  // display settings, monitoring). The widget shows itself when the message loop starts,
+  // unless tray mode is on. Sets Form_Main.
   static TForm_Main* Create(HINSTANCE instance);
+  ~TForm_Main();
+  TForm_Main(const TForm_Main&) = delete;
+  TForm_Main& operator=(const TForm_Main&) = delete;
+
   HWND Handle() const { return hwnd_; }
-  // Called by the message loop for every message before dispatch; true = handled.
+  // Called by the message loop for every message before it is dispatched: any mouse move
+  // over the program's windows shows the control buttons; the menu shortcuts act while
+  // the widget is the active window. True when the message was consumed.
   bool PreTranslateMessage(MSG* msg);
 
- private:
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
-  void Show();
+  // --- display settings (the settings window calls these after storing the field) ----
+  void ApplyDisplaySettings();          // every display setting from Config
+  void SetTextColor(std::int32_t color);  // labels, axis labels, start-up label
+  void SetDisplayMemory(bool on);       // stores DisplayMemory; clears the memory line when off
+  void SetHideBarGraph(bool on);        // gauge hidden, chart to the right edge
+  void SetThickerGraph();               // line width from ThickerGraph
+  void SetWindowColor(std::int32_t color);  // window colour, colour key and gauge background
+  std::int32_t WindowColor() const { return windowColor_; }
+  void SetTransparency(bool on);        // colour key = window colour, on or off
+  bool Transparency() const { return transparency_; }
+  void SetAlphaBlend(bool on);          // constant opacity on or off
+  bool AlphaBlend() const { return alphaBlend_; }
+  void SetAlphaBlendValue(std::uint8_t value);
+  std::uint8_t AlphaBlendValue() const { return alphaValue_; }
+  void SetSeriesColor(int series, std::int32_t color);  // 0 memory, 1..4 processors
+  void SetBarColor(std::int32_t color);
+  // Resizes the window; returns the resulting width (height). Callers store it in PosWidth
+  // (PosHeight).
+  int SetWindowWidth(int width);
+  int SetWindowHeight(int height);
+  int Width() const;
+  int Height() const;
 
+  // --- chart (statistics reset, per-processor display switched off) -------------------
+  void ClearSeries(int series);
+  void ClearAllSeries();
+  const TStripChart& Chart() const { return chart_; }
+
+  // --- placement, controls, tray mode, hot key --------------------------------------
+  void PlaceWindow();
+  void MoveToPreset(int preset);  // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right, 4 centre
+  void ShowControls(bool visible);
+  void SetAutoHideControls(bool on);  // stores AutoHideControls
+  // Unregisters and registers the tray-mode hot key from Config; a combination another
+  // program holds clears AppModeHotkey and AppModeHotkeyModifiers silently.
+  void RegisterSwitchHotKey();
+  bool HotKeyRegistered() const { return hotKeyRegistered_; }
+  void SetTrayMode(bool on, bool initial);  // stores AppTrayMode
+  void OpenDocument(const std::wstring& target);
+
+  // --- monitoring ----------------------------------------------------------------------
+  // The monitor thread, null when it could not be created; the statistics window reads
+  // and resets its statistics through it.
+  TResMonitor* Monitor() const { return monitor_.get(); }
+  // The monitor's hand-over: updates bar, series, memory label and tray readout.
+  void PresentSample(const ResourceSample& sample);
+  void ShowTrayReadout(int cpu, int memory);  // memory -1: none
+
+ private:
+  explicit TForm_Main(HINSTANCE instance);
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  void CreateWindows();
+  void BuildTrayIcons();
+  void StartMonitoring();
+  void StopMonitoring();
+  void OnDestroy();
+  void OnClose();
+  void OnCpuSpeed(WPARAM mhz);
+  void OnTimer(UINT_PTR id);
+  void OnHotKey(WPARAM id);
+  void OnTrayNotify(LPARAM mouseMessage);
+  void ShowMainWindow();
+  void ApplyLayeredAttributes();
+  void Relayout();
+  void InvalidatePart(const TBox& box);
+
+  // Painting (MainFormPaint_win.cpp).
+  void OnPaint();
+  void PaintScene(HDC dc, int width, int height);
+  void PaintButtons(HDC dc);
+  void CreateFonts();
+
+  // Mouse (MainFormInput_win.cpp).
+  bool OnMouseButton(UINT msg, LPARAM lParam);
+  void OnMouseMove(LPARAM lParam);
+  bool OnSetCursor();
+  void CreateToolTips();
+  void UpdateToolTipRects();
+  TWidgetPart PartAt(int x, int y) const;
+
+  // Menu and commands (MainFormMenu_win.cpp).
+  void LoadMenus();
+  void AssignLocationShortcuts();
+  void CreateAccelerators();
+  void CreateLocationPictures();
+  void PopupMenuAt(int x, int y);
+  void OnCommand(UINT id);
+
+  HINSTANCE instance_;
+  HWND appWindow_ = nullptr;  // hidden owner with WS_EX_TOOLWINDOW
   HWND hwnd_ = nullptr;
+  HWND toolTip_ = nullptr;
+  UniqueMenu menu_;
+  UniqueAccelerators accelerators_;
+  UniqueBitmap locationPictures_[5];
+  UniqueFont labelFont_;   // bold 8 pt
+  UniqueFont axisFont_;
+
+  TMainFormLayout layout_{};
+  TStripChart chart_;
+  TBarGauge gauge_;
+  std::wstring cpuSpeedText_ = L"? MHz";
+  std::wstring memoryText_ = L"? MB";
+  bool splashVisible_ = true;
+  bool controlsVisible_ = true;
+  bool memoryLabelVisible_ = true;
+  bool hideBarGraph_ = false;
+  std::int32_t windowColor_ = 0x00FFFFFF;
+  std::int32_t textColor_ = 0;
+  bool transparency_ = false;
+  bool alphaBlend_ = false;
+  std::uint8_t alphaValue_ = 255;
+
+  // Dragging.
+  bool dragging_ = false;
+  POINT dragOrigin_{};
+  // A control button held down; acts when released over it.
+  TWidgetPart pressed_ = TWidgetPart::Surface;
+  TWidgetPart hot_ = TWidgetPart::Surface;
+
+  bool hotKeyRegistered_ = false;
+  bool showAtStart_ = true;
+  bool destroyed_ = false;
+
+  std::unique_ptr<TPercentageIconList> percentageIcons_;
+  std::unique_ptr<TColorBarIconList> colorBarIcons_;
+  std::unique_ptr<TTrayIcon> trayIcon_;
+  std::unique_ptr<TResMonitor> monitor_;
+  std::unique_ptr<TCPUSpeed> cpuSpeed_;
 };
 
 extern TForm_Main* Form_Main;

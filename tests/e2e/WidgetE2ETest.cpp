@@ -1,0 +1,281 @@
+// The widget against the real Zembra.exe: placement, drawing, dragging, the lock and the
+// presets, tray mode by hot key and tray double-click, the tray icon after a shell
+// restart, and the two ways out.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/WidgetE2E.h"
+#include "ui/ui_res.h"
+
+using namespace e2e;
+
+namespace {
+
+// Distinct colours so that a screenshot tells the elements apart (0x00BBGGRR).
+constexpr std::uint32_t kRed = 0x000000FF;
+constexpr std::uint32_t kGreen = 0x0000C000;
+constexpr std::uint32_t kBlue = 0x00FF0000;
+constexpr std::uint32_t kText = 0x00800080;
+
+// An opaque widget: the colour key would let the mouse through its background.
+std::string OpaqueIni(const TIniEntries& more = {}) {
+  TIniEntries entries{{"Transparency", "0"}, {"AlphaBlend", "0"}, {"AutoHideControls", "0"},
+                      {"PosX", "300"}, {"PosY", "200"}};
+  entries.insert(entries.end(), more.begin(), more.end());
+  return WidgetIni(entries);
+}
+
+RECT WorkArea() {
+  RECT r{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+  return r;
+}
+
+TEST(WidgetE2E, OpensCentredOnFirstLaunchAndStoresThePosition) {
+  ScratchDir dir("WidgetFirstLaunch");
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  const RECT r = WindowRectOf(main);
+  const int w = ::GetSystemMetrics(SM_CXSCREEN);
+  const int h = ::GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_EQ(r.left, (w - 250) / 2);
+  EXPECT_EQ(r.top, (h - 105) / 2);
+  EXPECT_EQ(r.right - r.left, 250);
+  EXPECT_EQ(r.bottom - r.top, 105);
+  // No taskbar button: the widget is owned by a hidden tool window.
+  HWND owner = ::GetWindow(main, GW_OWNER);
+  ASSERT_NE(owner, nullptr);
+  EXPECT_TRUE(::GetWindowLongPtrW(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  EXPECT_FALSE(::IsWindowVisible(owner));
+  EXPECT_TRUE(::GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  ASSERT_EQ(CloseAndWait(z, main), 0);
+  const std::wstring ini = ReadText(dir.ini());
+  EXPECT_EQ(IniValue(ini, "FirstLaunch"), "0");
+  EXPECT_EQ(IniValue(ini, "PosX"), std::to_string((w - 250) / 2));
+  EXPECT_EQ(IniValue(ini, "PosY"), std::to_string((h - 105) / 2));
+}
+
+TEST(WidgetE2E, StoredPositionOffTheDesktopIsBroughtBack) {
+  ScratchDir dir("WidgetClamp");
+  WriteText(dir.ini(), WidgetIni({{"PosX", "-5000"}, {"PosY", "5000"}, {"AlwaysOnTop", "0"}}));
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  const RECT r = WindowRectOf(main);
+  EXPECT_EQ(r.left, ::GetSystemMetrics(SM_XVIRTUALSCREEN));
+  EXPECT_EQ(r.top, ::GetSystemMetrics(SM_YVIRTUALSCREEN) + ::GetSystemMetrics(SM_CYVIRTUALSCREEN) - 20);
+  EXPECT_FALSE(::GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+TEST(WidgetE2E, ScreenShowsTheChartLinesAndTheGauge) {
+  ScratchDir dir("WidgetScreenshot");
+  // Transparency on, as by default: the background is cut out, the drawing stays.
+  WriteText(dir.ini(), WidgetIni({{"PosX", "400"}, {"PosY", "300"}, {"Rate", "100"},
+                                  {"GraphCPUColor1", std::to_string(kRed)},
+                                  {"GraphMemoryColor", std::to_string(kGreen)},
+                                  {"BarColor", std::to_string(kBlue)},
+                                  {"TextColor", std::to_string(kText)},
+                                  {"AlphaBlend", "0"}}));
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  const RECT r = WindowRectOf(main);
+  // Chart at (0, 24) to the gauge at width - 40; gauge 32 wide from the top 26.
+  const int w = r.right - r.left;
+  const RECT chart{0, 24, w - 40, 100};
+  const RECT gauge{w - 40, 26, w - 8, 99};
+  bool seen = WaitUntil(
+      [&] {
+        const TScreenShot shot = CaptureScreen(r);
+        return shot.Count(kRed, chart) > 20 && shot.Count(kGreen, chart) > 20 &&
+               shot.Count(kBlue, gauge) + shot.Count(kText, gauge) > 10;
+      },
+      15s, 250ms);
+  const TScreenShot shot = CaptureScreen(r);
+  EXPECT_TRUE(seen) << "processor line " << shot.Count(kRed, chart) << ", memory line "
+                    << shot.Count(kGreen, chart) << ", gauge " << shot.Count(kBlue, gauge) << "+"
+                    << shot.Count(kText, gauge);
+  // The speed and memory labels are printed in the text colour above the chart.
+  EXPECT_GT(shot.Count(kText, RECT{0, 0, w, 22}), 10);
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+TEST(WidgetE2E, DraggingMovesTheWindowAndTheFileStoresIt) {
+  ScratchDir dir("WidgetDrag");
+  WriteText(dir.ini(), OpaqueIni());
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  const RECT before = WindowRectOf(main);
+  // By the Move handle, then by a bare part of the surface (right of the labels).
+  MouseDrag({before.left + 10, before.top + 10}, {before.left + 110, before.top + 60});
+  ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(main).left == before.left + 100; }, 3s));
+  EXPECT_EQ(WindowRectOf(main).top, before.top + 50);
+  const RECT mid = WindowRectOf(main);
+  MouseDrag({mid.left + 246, mid.top + 102}, {mid.left + 246 - 30, mid.top + 102 + 40});
+  ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(main).left == mid.left - 30; }, 3s));
+  EXPECT_EQ(WindowRectOf(main).top, mid.top + 40);
+  ASSERT_EQ(CloseAndWait(z, main), 0);
+  const std::wstring ini = ReadText(dir.ini());
+  EXPECT_EQ(IniValue(ini, "PosX"), std::to_string(mid.left - 30));
+  EXPECT_EQ(IniValue(ini, "PosY"), std::to_string(mid.top + 40));
+}
+
+TEST(WidgetE2E, LockedWindowDoesNotMoveButPresetsDo) {
+  ScratchDir dir("WidgetLocked");
+  WriteText(dir.ini(), OpaqueIni({{"LockForm", "1"}}));
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  const RECT before = WindowRectOf(main);
+  MouseDrag({before.left + 10, before.top + 10}, {before.left + 110, before.top + 60});
+  EXPECT_EQ(WindowRectOf(main).left, before.left);
+  EXPECT_EQ(WindowRectOf(main).top, before.top);
+
+  // Ctrl+Num 9 while the widget is active: Top-Right of the work area.
+  const RECT work = WorkArea();
+  ASSERT_TRUE(Activate(main));
+  KeyChord({VK_CONTROL, VK_NUMPAD9});
+  ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(main).left == work.right - 250; }, 3s));
+  EXPECT_EQ(WindowRectOf(main).top, work.top);
+  // The menu command of Botom-Left, as the menu sends it.
+  ::PostMessageW(main, WM_COMMAND, IDM_BOTOM_LEFT, 0);
+  ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(main).top == work.bottom - 105; }, 3s));
+  EXPECT_EQ(WindowRectOf(main).left, work.left);
+  ASSERT_EQ(CloseAndWait(z, main), 0);
+  const std::wstring ini = ReadText(dir.ini());
+  EXPECT_EQ(IniValue(ini, "PosX"), std::to_string(work.left));
+  EXPECT_EQ(IniValue(ini, "PosY"), std::to_string(work.bottom - 105));
+  EXPECT_EQ(IniValue(ini, "LockForm"), "1");
+}
+
+TEST(WidgetE2E, HotKeyTogglesTrayModeAndBack) {
+  ScratchDir dir("WidgetHotKey");
+  WriteText(dir.ini(), OpaqueIni());
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  KeyChord({VK_CONTROL, VK_MENU, VK_F11});
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }, 5s));
+  KeyChord({VK_CONTROL, VK_MENU, VK_F11});
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5s));
+  ASSERT_EQ(CloseAndWait(z, main), 0);
+  const std::wstring ini = ReadText(dir.ini());
+  EXPECT_EQ(IniValue(ini, "AppTrayMode"), "0");
+  EXPECT_EQ(IniValue(ini, "AppModeHotkey"), "122");
+  EXPECT_EQ(IniValue(ini, "AppModeHotkeyModifiers"), "3");
+}
+
+TEST(WidgetE2E, HotKeyHeldByAnotherProgramIsDroppedSilently) {
+  ScratchDir dir("WidgetHotKeyTaken");
+  WriteText(dir.ini(), OpaqueIni());
+  // This test process holds Ctrl+Alt+F11 while the widget starts.
+  ASSERT_TRUE(::RegisterHotKey(nullptr, 77, MOD_CONTROL | MOD_ALT, VK_F11));
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ::UnregisterHotKey(nullptr, 77);
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(FindDialog(z.pid()), nullptr) << "no message about the hot key";
+  ASSERT_EQ(CloseAndWait(z, main), 0);
+  const std::wstring ini = ReadText(dir.ini());
+  EXPECT_EQ(IniValue(ini, "AppModeHotkey"), "0");
+  EXPECT_EQ(IniValue(ini, "AppModeHotkeyModifiers"), "0");
+}
+
+TEST(WidgetE2E, TrayDoubleClickTogglesTheMode) {
+  ScratchDir dir("WidgetTrayClick");
+  WriteText(dir.ini(), OpaqueIni());
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  ::PostMessageW(main, WM_USER + 123, 0, WM_LBUTTONDBLCLK);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }, 5s));
+  ::PostMessageW(main, WM_USER + 123, 0, WM_LBUTTONDOWN);  // other mouse messages do nothing
+  ::PostMessageW(main, WM_USER + 123, 0, WM_LBUTTONDBLCLK);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5s));
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+TEST(WidgetE2E, StartsInTrayModeWithoutShowingTheWidget) {
+  ScratchDir dir("WidgetTrayStart");
+  WriteText(dir.ini(), OpaqueIni({{"AppTrayMode", "1"}}));
+  ZembraProcess z;
+  ASSERT_TRUE(z.Start(dir.exe()));
+  HWND main = z.MainWindow();
+  ASSERT_NE(main, nullptr);
+  ::Sleep(1500);
+  EXPECT_FALSE(::IsWindowVisible(main));
+  ::PostMessageW(main, WM_USER + 123, 0, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5s));
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+// Whether the shell holds an icon of `owner` (a change of nothing succeeds only then).
+bool TrayIconPresent(HWND owner) {
+  NOTIFYICONDATAW nid{};
+  nid.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  nid.hWnd = owner;
+  nid.uID = 0;
+  return ::Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
+}
+
+TEST(WidgetE2E, TrayIconComesBackAfterTaskbarCreated) {
+  ScratchDir dir("WidgetTaskbarCreated");
+  WriteText(dir.ini(), OpaqueIni());
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return TrayIconPresent(main); }, 5s)) << "visible in both modes by default";
+  // The shell "restarts": its icons are gone until the programs add them again.
+  NOTIFYICONDATAW nid{};
+  nid.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  nid.hWnd = main;
+  ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &nid));
+  ASSERT_FALSE(TrayIconPresent(main));
+  const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
+  DWORD_PTR ignored = 0;
+  ::SendMessageTimeoutW(HWND_BROADCAST, taskbarCreated, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+  EXPECT_TRUE(WaitUntil([&] { return TrayIconPresent(main); }, 5s));
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+TEST(WidgetE2E, CloseButtonSavesAndEnds) {
+  ScratchDir dir("WidgetCloseButton");
+  WriteText(dir.ini(), OpaqueIni({{"Rate", "250"}}));
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  const RECT r = WindowRectOf(main);
+  MouseClick(r.right - 10, r.top + 10);  // the X of the Close button
+  ASSERT_EQ(z.WaitExit(), 0);
+  const std::wstring ini = ReadText(dir.ini());
+  EXPECT_EQ(IniValue(ini, "Rate"), "250");
+  EXPECT_EQ(IniValue(ini, "PosX"), "300");
+  EXPECT_FALSE(FileExists(dir.file(L"Zembra.ini.tmp")));
+}
+
+TEST(WidgetE2E, AltF4ExitsThroughTheMenuShortcutAndSaves) {
+  ScratchDir dir("WidgetAltF4");
+  WriteText(dir.ini(), OpaqueIni());
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  // Something to save: a preset moves the window.
+  ::PostMessageW(main, WM_COMMAND, IDM_TOP_LEFT, 0);
+  const RECT work = WorkArea();
+  ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(main).left == work.left; }, 3s));
+  ASSERT_TRUE(Activate(main));
+  KeyChord({VK_MENU, VK_F4});
+  ASSERT_EQ(z.WaitExit(), 0);
+  const std::wstring ini = ReadText(dir.ini());
+  EXPECT_EQ(IniValue(ini, "PosX"), std::to_string(work.left));
+  EXPECT_EQ(IniValue(ini, "PosY"), std::to_string(work.top));
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// The widget's context menu, its keyboard shortcuts, the location presets and where the
+// window opens.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "app/uConfig.h"
+#include "app/uDialogs_win.h"
+#include "app/uModules_win.h"
+#include "app/uResStrings_win.h"
+#include "ui/MainFormIds_win.h"
+#include "ui/MainForm_win.h"
+#include "ui/SideForms_win.h"
+#include "ui/uPlacement.h"
+#include "ui/ui_res.h"
+
+namespace {
+
+// The product's pages on the web.
+constexpr wchar_t kHelpAddress[] = L"https://www.zembra.example/help/";
+constexpr wchar_t kForumAddress[] = L"https://forum.zembra.example/";
+
+struct TShortcut {
+  UINT command;
+  WORD key;
+  BYTE modifiers;  // FSHIFT, FCONTROL, FALT
+};
+
+// The location items' shortcuts, Ctrl with the numeric-pad keys.
+struct TLocationItem {
+  UINT command;
+  WORD key;
+  const wchar_t* keyText;
+};
+constexpr TLocationItem kLocationItems[] = {
+    {IDM_TOP_LEFT, VK_NUMPAD7, L"Ctrl+Num 7"},  {IDM_TOP_RIGHT, VK_NUMPAD9, L"Ctrl+Num 9"},
+    {IDM_BOTOM_LEFT, VK_NUMPAD1, L"Ctrl+Num 1"}, {IDM_BOTOM_RIGHT, VK_NUMPAD3, L"Ctrl+Num 3"},
+    {IDM_CENTER, VK_NUMPAD5, L"Ctrl+Num 5"},
+};
+
+constexpr TShortcut kMenuShortcuts[] = {
+    {IDM_ABOUT, VK_F1, FSHIFT},  {IDM_HELP, VK_F1, 0},        {IDM_SETTINGS, VK_F4, 0},
+    {IDM_STATISTICS, VK_F5, 0},  {IDM_CPU_INFORMATION, VK_F6, 0}, {IDM_EXIT, VK_F4, FALT},
+};
+
+// The folder of the running executable, with a trailing backslash. The documents
+// shipped beside the program are looked for there: started from the Run key, the
+// current directory is the system's folder.
+std::wstring ExecutableFolder() {
+  const std::wstring exe = ExecutablePath();
+  const auto slash = exe.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : exe.substr(0, slash + 1);
+}
+
+// The system's text for a ShellExecute result code, without its line break.
+std::wstring SystemMessage(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD n = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring s = n && text ? std::wstring(text, n) : std::wstring();
+  if (text) ::LocalFree(text);
+  while (!s.empty() && (s.back() == L'\n' || s.back() == L'\r' || s.back() == L' ')) s.pop_back();
+  return s;
+}
+
+// Fills the pattern's "%s", "%s" and "%d" in order, by plain replacement: the pattern is a
+// resource text, and printf would let a translation crash the program.
+std::wstring FillOpenFailed(std::wstring pattern, const std::wstring& target,
+                            const std::wstring& message, int code) {
+  const std::wstring args[] = {target, message};
+  std::size_t at = 0;
+  for (const std::wstring& a : args) {
+    at = pattern.find(L"%s", at);
+    if (at == std::wstring::npos) break;
+    pattern.replace(at, 2, a);
+    at += a.size();
+  }
+  at = pattern.find(L"%d");
+  if (at != std::wstring::npos) pattern.replace(at, 2, std::to_wstring(code));
+  return pattern;
+}
+
+TScreenRect WorkArea() {
+  RECT r{};
+  if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0))
+    r = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+void TForm_Main::LoadMenus() {
+  menu_.reset(::LoadMenuW(instance_, MAKEINTRESOURCEW(IDM_WIDGET_POPUP)));
+}
+
+void TForm_Main::AssignLocationShortcuts() {
+  if (!menu_) return;
+  for (const TLocationItem& item : kLocationItems) {
+    wchar_t caption[64] = {};
+    ::GetMenuStringW(menu_.get(), item.command, caption, 64, MF_BYCOMMAND);
+    std::wstring text = caption;
+    const auto tab = text.find(L'\t');
+    if (tab != std::wstring::npos) text.resize(tab);
+    text += L"\t";
+    text += item.keyText;
+    MENUITEMINFOW mii{};
+    mii.cbSize = sizeof mii;
+    mii.fMask = MIIM_STRING;
+    mii.dwTypeData = text.data();
+    ::SetMenuItemInfoW(menu_.get(), item.command, FALSE, &mii);
+  }
+}
+
+void TForm_Main::CreateAccelerators() {
+  ACCEL table[std::size(kMenuShortcuts) + std::size(kLocationItems)];
+  int n = 0;
+  for (const TShortcut& s : kMenuShortcuts)
+    table[n++] = {static_cast<BYTE>(FVIRTKEY | s.modifiers), s.key, static_cast<WORD>(s.command)};
+  for (const TLocationItem& l : kLocationItems)
+    table[n++] = {static_cast<BYTE>(FVIRTKEY | FCONTROL), l.key, static_cast<WORD>(l.command)};
+  accelerators_.reset(::CreateAcceleratorTableW(table, n));
+}
+
+void TForm_Main::CreateLocationPictures() {
+  if (!menu_) return;
+  // A small screen with a block where the item puts the window.
+  constexpr int kSize = 13;
+  constexpr int kBlockW = 5;
+  constexpr int kBlockH = 4;
+  const POINT blocks[5] = {{2, 2},
+                           {kSize - 2 - kBlockW, 2},
+                           {2, kSize - 2 - kBlockH},
+                           {kSize - 2 - kBlockW, kSize - 2 - kBlockH},
+                           {(kSize - kBlockW) / 2, (kSize - kBlockH) / 2}};
+  WindowDc screen(nullptr);
+  UniqueMemoryDc dc(::CreateCompatibleDC(screen.get()));
+  UniqueBrush frame(::CreateSolidBrush(RGB(0x40, 0x40, 0x40)));
+  UniqueBrush fill(::CreateSolidBrush(RGB(0xFF, 0xFF, 0xFF)));
+  UniqueBrush block(::CreateSolidBrush(RGB(0x00, 0x00, 0x80)));
+  for (int i = 0; i < 5; ++i) {
+    locationPictures_[i].reset(::CreateCompatibleBitmap(screen.get(), kSize, kSize));
+    {
+      SelectScope selected(dc.get(), locationPictures_[i].get());
+      const RECT all{0, 0, kSize, kSize};
+      ::FillRect(dc.get(), &all, fill.get());
+      ::FrameRect(dc.get(), &all, frame.get());
+      const RECT b{blocks[i].x, blocks[i].y, blocks[i].x + kBlockW, blocks[i].y + kBlockH};
+      ::FillRect(dc.get(), &b, block.get());
+    }
+    MENUITEMINFOW mii{};
+    mii.cbSize = sizeof mii;
+    mii.fMask = MIIM_BITMAP;
+    mii.hbmpItem = locationPictures_[i].get();
+    ::SetMenuItemInfoW(menu_.get(), kLocationItems[i].command, FALSE, &mii);
+  }
+}
+
+void TForm_Main::PopupMenuAt(int x, int y) {
+  if (!menu_) return;
+  HMENU popup = ::GetSubMenu(menu_.get(), 0);
+  ::CheckMenuItem(menu_.get(), IDM_LOCK_FORM, MF_BYCOMMAND | (Config.LockForm ? MF_CHECKED : MF_UNCHECKED));
+  // Without the foreground the menu would not close when the user clicks elsewhere.
+  ::SetForegroundWindow(hwnd_);
+  ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, x, y, 0, hwnd_, nullptr);
+  ::PostMessageW(hwnd_, WM_NULL, 0, 0);
+}
+
+void TForm_Main::OnCommand(UINT id) {
+  switch (id) {
+    case IDM_ABOUT: ShowAboutForm(); break;
+    case IDM_HELP: OpenDocument(kHelpAddress); break;
+    case IDM_FORUM: OpenDocument(kForumAddress); break;
+    case IDM_VERSION_HISTORY: OpenDocument(ExecutableFolder() + L"History.txt"); break;
+    case IDM_COPYRIGHTS: OpenDocument(ExecutableFolder() + L"Copyrights.txt"); break;
+    case IDM_SETTINGS: ShowSettingsForm(); break;
+    case IDM_STATISTICS: ShowStatisticsForm(); break;
+    case IDM_CPU_INFORMATION: ShowInfoForm(); break;
+    case IDM_TOP_LEFT: MoveToPreset(0); break;
+    case IDM_TOP_RIGHT: MoveToPreset(1); break;
+    case IDM_BOTOM_LEFT: MoveToPreset(2); break;
+    case IDM_BOTOM_RIGHT: MoveToPreset(3); break;
+    case IDM_CENTER: MoveToPreset(4); break;
+    case IDM_LOCK_FORM: {
+      const UINT state = ::GetMenuState(menu_.get(), IDM_LOCK_FORM, MF_BYCOMMAND);
+      Config.LockForm = !(state & MF_CHECKED);
+      break;
+    }
+    case IDM_SHOW_HIDE: SetTrayMode(!Config.AppTrayMode, false); break;
+    case IDM_EXIT:
+      // Exit ends the program without the close query; destruction still saves.
+      ::DestroyWindow(hwnd_);
+      break;
+    default: break;
+  }
+}
+
+void TForm_Main::OpenDocument(const std::wstring& target) {
+  const auto result = reinterpret_cast<INT_PTR>(
+      ::ShellExecuteW(hwnd_, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (result > 32) return;
+  const int code = static_cast<int>(result);
+  const std::wstring text =
+      FillOpenFailed(ResString(IDS_WIDGET_OPEN_FAILED, L"Could not open the following file:\r\r%s\r\rError: %s (%d)."),
+                     target, SystemMessage(static_cast<DWORD>(code)), code);
+  MessageDlg(text, TMsgDlgType::Warning, mbOK, hwnd_);
+}
+
+void TForm_Main::PlaceWindow() {
+  const TScreenRect desktop{::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN),
+                            ::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  const TScreenPoint p = PlaceWindowPosition({Config.PosX, Config.PosY}, Config.PosWidth, Config.PosHeight,
+                                             Config.FirstLaunch, ::GetSystemMetrics(SM_CXSCREEN),
+                                             ::GetSystemMetrics(SM_CYSCREEN), desktop);
+  Config.PosX = p.X;
+  Config.PosY = p.Y;
+  ::SetWindowPos(hwnd_, nullptr, p.X, p.Y, Config.PosWidth, Config.PosHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm_Main::MoveToPreset(int preset) {
+  if (preset < 0 || preset > 4) return;
+  const TScreenPoint p = PresetPosition(static_cast<TLocationPreset>(preset), Width(), Height(), WorkArea());
+  Config.PosX = p.X;
+  Config.PosY = p.Y;
+  ::SetWindowPos(hwnd_, nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}

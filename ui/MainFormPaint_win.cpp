@@ -1,0 +1,161 @@
+// Painting of the widget: everything is drawn into one back buffer and copied to the
+// window in a single blit, so the readouts never flicker, whatever the rate.
+#include <string>
+
+#include "app/uResStrings_win.h"
+#include "ui/MainForm_win.h"
+#include "ui/uBarGauge_win.h"
+#include "ui/uStripChart_win.h"
+#include "ui/ui_res.h"
+
+namespace {
+
+RECT ToRect(const TBox& b) { return {b.Left, b.Top, b.Right(), b.Bottom()}; }
+
+UniqueFont MakeFont(HWND hwnd, const wchar_t* face, int points, int weight) {
+  WindowDc screen(hwnd);
+  LOGFONTW lf{};
+  lf.lfHeight = -::MulDiv(points, ::GetDeviceCaps(screen.get(), LOGPIXELSY), 72);
+  lf.lfWeight = weight;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = NONANTIALIASED_QUALITY;  // no fringe of mixed colours around the colour key
+  ::lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+  return UniqueFont(::CreateFontIndirectW(&lf));
+}
+
+void DrawLabel(HDC dc, const TBox& box, const std::wstring& text) {
+  RECT r = ToRect(box);
+  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+              DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+}
+
+// The pictures of the control buttons, drawn with the pen and brush selected in `dc`
+// inside the button's box.
+void DrawMovePicture(HDC dc, const TBox& b) {
+  const int cx = b.Left + b.Width / 2;
+  const int cy = b.Top + b.Height / 2;
+  const int r = 6;
+  ::MoveToEx(dc, cx - r, cy, nullptr);
+  ::LineTo(dc, cx + r + 1, cy);
+  ::MoveToEx(dc, cx, cy - r, nullptr);
+  ::LineTo(dc, cx, cy + r + 1);
+  const POINT heads[4][3] = {
+      {{cx - r, cy}, {cx - r + 3, cy - 3}, {cx - r + 3, cy + 3}},
+      {{cx + r, cy}, {cx + r - 3, cy - 3}, {cx + r - 3, cy + 3}},
+      {{cx, cy - r}, {cx - 3, cy - r + 3}, {cx + 3, cy - r + 3}},
+      {{cx, cy + r}, {cx - 3, cy + r - 3}, {cx + 3, cy + r - 3}},
+  };
+  for (const auto& head : heads) ::Polygon(dc, head, 3);
+}
+
+void DrawMenuPicture(HDC dc, const TBox& b) {
+  const int left = b.Left + 3;
+  const int right = b.Right() - 3;
+  for (int i = 0; i < 3; ++i) {
+    const int y = b.Top + 6 + 4 * i;
+    ::MoveToEx(dc, left, y, nullptr);
+    ::LineTo(dc, right, y);
+  }
+}
+
+void DrawHidePicture(HDC dc, const TBox& b) {
+  const RECT bar{b.Left + 3, b.Top + 12, b.Right() - 3, b.Top + 15};
+  ::Rectangle(dc, bar.left, bar.top, bar.right, bar.bottom);
+}
+
+void DrawClosePicture(HDC dc, const TBox& b) {
+  const int cx = b.Left + b.Width / 2;
+  const int cy = b.Top + b.Height / 2;
+  const int r = 4;
+  for (int d = 0; d < 2; ++d) {  // two pixels thick
+    ::MoveToEx(dc, cx - r + d, cy - r, nullptr);
+    ::LineTo(dc, cx + r + 1 + d, cy + r + 1);
+    ::MoveToEx(dc, cx + r + d, cy - r, nullptr);
+    ::LineTo(dc, cx - r - 1 + d, cy + r + 1);
+  }
+}
+
+}  // namespace
+
+void TForm_Main::CreateFonts() {
+  labelFont_ = MakeFont(hwnd_, L"MS Sans Serif", 8, FW_BOLD);
+  axisFont_ = MakeFont(hwnd_, L"MS Sans Serif", 8, FW_NORMAL);
+}
+
+void TForm_Main::OnPaint() {
+  PaintScope paint(hwnd_);
+  RECT client{};
+  ::GetClientRect(hwnd_, &client);
+  const int width = client.right;
+  const int height = client.bottom;
+  if (width <= 0 || height <= 0) return;
+  UniqueMemoryDc buffer(::CreateCompatibleDC(paint.dc()));
+  UniqueBitmap bitmap(::CreateCompatibleBitmap(paint.dc(), width, height));
+  if (!buffer || !bitmap) return;
+  {
+    SelectScope selected(buffer.get(), bitmap.get());
+    PaintScene(buffer.get(), width, height);
+    const RECT& r = paint.rect();
+    ::BitBlt(paint.dc(), r.left, r.top, r.right - r.left, r.bottom - r.top, buffer.get(), r.left,
+             r.top, SRCCOPY);
+  }
+}
+
+void TForm_Main::PaintScene(HDC dc, int width, int height) {
+  // The window colour, which is also the colour key: what stays of it is see-through.
+  UniqueBrush back(::CreateSolidBrush(static_cast<COLORREF>(windowColor_)));
+  const RECT all{0, 0, width, height};
+  ::FillRect(dc, &all, back.get());
+
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, static_cast<COLORREF>(textColor_));
+  {
+    SelectScope font(dc, labelFont_.get());
+    DrawLabel(dc, layout_.CpuSpeedLabel, cpuSpeedText_);
+    if (memoryLabelVisible_) DrawLabel(dc, layout_.MemoryLabel, memoryText_);
+  }
+  {
+    SelectScope font(dc, axisFont_.get());
+    PaintStripChart(dc, ToRect(layout_.Chart), chart_, axisFont_.get());
+  }
+  if (!hideBarGraph_) PaintBarGauge(dc, ToRect(layout_.Gauge), gauge_, labelFont_.get());
+  if (splashVisible_) {
+    SelectScope font(dc, labelFont_.get());
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, static_cast<COLORREF>(textColor_));
+    RECT r = ToRect(layout_.Splash);
+    const std::wstring text = ResString(IDS_WIDGET_SPLASH, L"Zembra");
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
+  if (controlsVisible_) PaintButtons(dc);
+}
+
+void TForm_Main::PaintButtons(HDC dc) {
+  const COLORREF ink = static_cast<COLORREF>(textColor_);
+  UniquePen pen(::CreatePen(PS_SOLID, 1, ink));
+  UniqueBrush brush(::CreateSolidBrush(ink));
+  SelectScope selectedPen(dc, pen.get());
+  SelectScope selectedBrush(dc, brush.get());
+  struct Button {
+    TWidgetPart part;
+    const TBox& box;
+    void (*draw)(HDC, const TBox&);
+  };
+  const Button buttons[] = {
+      {TWidgetPart::Move, layout_.Move, DrawMovePicture},
+      {TWidgetPart::Menu, layout_.Menu, DrawMenuPicture},
+      {TWidgetPart::Hide, layout_.Hide, DrawHidePicture},
+      {TWidgetPart::Close, layout_.Close, DrawClosePicture},
+  };
+  for (const Button& b : buttons) {
+    b.draw(dc, b.box);
+    // Flat buttons: a frame only while the mouse is over them, sunken while pressed.
+    if (b.part == TWidgetPart::Move) continue;
+    RECT r = ToRect(b.box);
+    if (pressed_ == b.part && hot_ == b.part)
+      ::DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    else if (hot_ == b.part)
+      ::DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+  }
+}
