@@ -1,0 +1,117 @@
+// Value types of the CPU identification library and their text forms.
+#include <gtest/gtest.h>
+
+#include "cpuinfo/cxCpuTexts.h"
+#include "cpuinfo/cxCpuValues.h"
+
+namespace cx {
+namespace {
+
+struct TextCase {
+  uint32_t value;
+  const char* expected;
+};
+
+TEST(CpuNumberTest, SizeTextsByRange) {
+  const TextCase cases[] = {
+      {0, "0 bytes"},           {1023, "1023 bytes"},      {1024, "1.0 Kb"},
+      {1536, "1.5 Kb"},         {1048575, "1,024.0 Kb"},   {1048576, "1.0 Mb"},
+      {1073741823, "1,024.0 Mb"}, {1073741824, "1.0 Gb"},  {0xFFFFFFFF, "4.0 Gb"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(TCpuNumber(c.value).AsSize(), c.expected);
+  }
+}
+
+TEST(CpuNumberTest, SpeedHexVersionTexts) {
+  EXPECT_EQ(TCpuNumber(0).AsSpeed(), "0 Mhz");
+  EXPECT_EQ(TCpuNumber(999).AsSpeed(), "999 Mhz");
+  EXPECT_EQ(TCpuNumber(1000).AsSpeed(), "1.0 Ghz");
+  EXPECT_EQ(TCpuNumber(2400).AsSpeed(), "2.4 Ghz");
+  EXPECT_EQ(TCpuNumber(2394).AsSpeed(), "2.4 Ghz");
+  EXPECT_EQ(TCpuNumber(0).AsHex(), "$00000000");
+  EXPECT_EQ(TCpuNumber(0xF12).AsHex(), "$00000F12");
+  EXPECT_EQ(TCpuNumber(0xFFFFFFFF).AsHex(), "$FFFFFFFF");
+  EXPECT_EQ(TCpuNumber(0xFFFFFFFF).AsString(), "4294967295");
+  EXPECT_EQ(TCpuNumber(4301).AsVersion(), "4.3.01");
+  EXPECT_EQ(TCpuNumber(12).AsVersion(), "0.0.12");
+}
+
+TEST(CpuNumberTest, CharsKeepZeroBytes) {
+  EXPECT_EQ(TCpuNumber(0x756E6547).AsChars(), "Genu");
+  std::string a = TCpuNumber(0x00000041).AsChars();
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_EQ(a, std::string("A\0\0\0", 4));
+}
+
+TEST(CpuNumberTest, BitsAndWords) {
+  TCpuNumber n(0x80000001);
+  EXPECT_TRUE(n.Bit(0)->Value());
+  EXPECT_TRUE(n.Bit(32)->Value());   // index taken mod 32
+  EXPECT_FALSE(n.Bit(33)->Value());
+  EXPECT_TRUE(n.Bit(31)->Value());
+  EXPECT_EQ(n.BitCount(), 2);
+  EXPECT_EQ(TCpuNumber(0xFFFFFFFF).BitCount(), 32);
+  EXPECT_EQ(TCpuNumber(0).BitCount(), 0);
+
+  TCpuNumber w(0x12345678);
+  EXPECT_EQ(w.HighWord()->Value(), 0x1234);
+  EXPECT_EQ(w.LowWord()->Value(), 0x5678);
+  EXPECT_EQ(w.HighWord()->HighByte(), 0x12);
+  EXPECT_EQ(w.LowWord()->LowByte(), 0x78);
+}
+
+TEST(CpuBooleanTest, TextTables) {
+  EXPECT_EQ(TCpuBoolean(true).AsYesNo(), "Yes");
+  EXPECT_EQ(TCpuBoolean(false).AsYesNo(), "No");
+  EXPECT_EQ(TCpuBoolean(true).AsTrueFalse(), "True");
+  EXPECT_EQ(TCpuBoolean(false).AsTrueFalse(), "False");
+  EXPECT_EQ(TCpuBoolean(true).AsOnOff(), "On");
+  EXPECT_EQ(TCpuBoolean(false).AsOnOff(), "Off");
+}
+
+// A translation replaces the texts and the separators; the defaults come back after.
+TEST(CpuTextsTest, TranslationAndLocaleReplaceTexts) {
+  LoadCpuTexts([](uint16_t id) -> std::optional<std::string> {
+    if (id == IDS_CPU_YES) return "Ja";
+    if (id == IDS_CPU_FMT_KB) return "%1.1n KB";
+    return std::nullopt;
+  });
+  SetCpuFormat({",", "."});
+  EXPECT_EQ(TCpuBoolean(true).AsYesNo(), "Ja");
+  EXPECT_EQ(TCpuBoolean(false).AsYesNo(), "No");
+  EXPECT_EQ(TCpuNumber(1048575).AsSize(), "1.024,0 KB");
+  EXPECT_EQ(FormatCpuSize(1536, CpuNumberFormat{}), "1.5 KB");
+  ResetCpuTexts();
+  SetCpuFormat({});
+  EXPECT_EQ(TCpuBoolean(true).AsYesNo(), "Yes");
+  EXPECT_EQ(TCpuNumber(1048575).AsSize(), "1,024.0 Kb");
+}
+
+TEST(CpuTextsTest, FillNeverReadsPastItsArguments) {
+  EXPECT_EQ(FillCpuText("%d.%d.%2.2d", {"4", "3", "01"}), "4.3.01");
+  EXPECT_EQ(FillCpuText("%d of %d", {"1"}), "1 of ");
+  EXPECT_EQ(FillCpuText("100%% %", {}), "100% %");
+  EXPECT_EQ(FillCpuText("%1.1n Kb", {"1.5"}), "1.5 Kb");
+}
+
+// Every row of the table: an id of the library's range and a text that a resource
+// compiler can carry.
+TEST(CpuTextsTest, EveryRowHasAnIdAndAText) {
+  int rows = 0;
+  ForEachCpuText([&](uint16_t id, std::string_view text) {
+    SCOPED_TRACE(id);
+    ++rows;
+    EXPECT_GE(id, 5000);
+    EXPECT_LE(id, 6499);
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find('"'), std::string_view::npos);
+    EXPECT_EQ(CpuText(id), text);
+  });
+  EXPECT_GT(rows, 0);
+  EXPECT_EQ(CpuText(4999), "");
+}
+
+}  // namespace
+}  // namespace cx
