@@ -2,6 +2,7 @@
 // command-line actions and their dialogs, the Run value, the exit code.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <sddl.h>
 
 #include <atomic>
 #include <optional>
@@ -110,6 +111,31 @@ class RunValueGuard {
 
  private:
   std::optional<std::wstring> saved_;
+};
+
+// Refuses value writes on the Run key for everyone until destroyed.
+class DenyRunKeyWrites {
+ public:
+  DenyRunKeyWrites() {
+    EXPECT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, READ_CONTROL | WRITE_DAC, &key_), ERROR_SUCCESS);
+    DWORD size = 0;
+    ::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, nullptr, &size);
+    old_.resize(size);
+    EXPECT_EQ(::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, old_.data(), &size), ERROR_SUCCESS);
+    PSECURITY_DESCRIPTOR deny = nullptr;
+    EXPECT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x2;;;WD)(A;;KA;;;WD)",
+                                                                       SDDL_REVISION_1, &deny, nullptr));
+    EXPECT_EQ(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, deny), ERROR_SUCCESS);
+    ::LocalFree(deny);
+  }
+  ~DenyRunKeyWrites() {
+    ::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, old_.data());
+    ::RegCloseKey(key_);
+  }
+
+ private:
+  HKEY key_ = nullptr;
+  std::vector<BYTE> old_;
 };
 
 // Counts how often the settings file is (re)written in a folder: each save makes a new
@@ -278,6 +304,26 @@ TEST(LifecycleE2E, InstallAskedAndAnsweredWritesTheQuotedPathOnlyOnYes) {
     }
     EXPECT_FALSE(FileExists(dir.ini()));
   }
+}
+
+TEST(LifecycleE2E, RefusedInstallIsReportedAndEndsWithAFailureCode) {
+  RunValueGuard guard;
+  DeleteRunValue();
+  DenyRunKeyWrites deny;
+  ScratchDir dir("LifecycleInstallRefused");
+  ZembraProcess z;
+  ASSERT_TRUE(z.Start(dir.exe(), L"/install"));
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (dialog = FindDialog(z.pid(), L"when Windows starts")) != nullptr; }));
+  ASSERT_TRUE(ClickDialogButton(dialog, L"Yes"));
+  HWND error = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (error = FindDialog(z.pid(), L"Failed to create key")) != nullptr; }));
+  EXPECT_EQ(WindowText(error), L"Error");
+  EXPECT_NE(DialogText(error).find(std::wstring(L"Failed to create key ") + kRunKey), std::wstring::npos);
+  ASSERT_TRUE(ClickDialogButton(error, L"OK"));
+  EXPECT_EQ(z.WaitExit(), 1);
+  EXPECT_EQ(RunValue(), std::nullopt);
+  EXPECT_FALSE(FileExists(dir.ini()));
 }
 
 TEST(LifecycleE2E, UninstallRemovesTheRunValueAndWarnsOnlyWhenAnotherInstanceRuns) {
