@@ -1,0 +1,122 @@
+#include "cpuinfo/cxCpuReports.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "cpuinfo/cxCpuFeatures.h"
+#include "sampling/uPerfLib.h"
+
+namespace cx {
+namespace {
+
+constexpr uint8_t kSerialNumberBit = 18;  // "PSN" of the standard set
+constexpr uint32_t kMaxProcessors = 256;  // processor indexes are 8-bit
+
+std::string Group(uint32_t value) {
+  std::string hex = FormatHex8(value);
+  return hex.substr(0, 4) + "-" + hex.substr(4);
+}
+
+}  // namespace
+
+// --- count -----------------------------------------------------------------------------------
+
+uint32_t CountDistinctApicIds(const std::vector<uint8_t>& apicIds) {
+  bool seen[256] = {};
+  uint32_t count = 0;
+  for (uint8_t id : apicIds)
+    if (!seen[id]) {
+      seen[id] = true;
+      ++count;
+    }
+  return count;
+}
+
+Ref<ICpuNumber> TProcessorCount::Available() const {
+  return MakeCpuNumber(context_->System().ProcessorCount());
+}
+
+Ref<ICpuNumber> TProcessorCount::Virtual() const {
+  uint32_t available = std::min(context_->System().ProcessorCount(), kMaxProcessors);
+  std::vector<uint8_t> apicIds;
+  apicIds.reserve(available);
+  for (uint32_t p = 0; p < available; ++p)
+    apicIds.push_back(static_cast<uint8_t>(ReadCpuid(context_, static_cast<uint8_t>(p), 1).EBX >> 24));
+  return MakeCpuNumber(CountDistinctApicIds(apicIds));
+}
+
+// --- serial ------------------------------------------------------------------------------------
+
+std::string SerialText(uint32_t high, uint32_t middle, uint32_t low) {
+  return Group(high) + "-" + Group(middle) + "-" + Group(low);
+}
+
+std::string SerialHexText(uint32_t high, uint32_t middle, uint32_t low) {
+  return FormatHex8(high) + FormatHex8(middle) + FormatHex8(low);
+}
+
+TProcessorSerial::TProcessorSerial(CpuContextRef context, uint8_t processor)
+    : context_(std::move(context)),
+      processor_(processor),
+      vendor_(DetectVendor(context_, processor)),
+      signature_(ReadCpuid(context_, processor, 1).EAX),
+      serialRegs1_(std::make_shared<TCpuid>(context_, processor, 3)),
+      serialRegs2_(std::make_shared<TCpuid>(context_, processor, 3)) {}
+
+Ref<ICpuBoolean> TProcessorSerial::Available() const {
+  return MakeCpuBoolean(StandardFeatureAvailable(context_, processor_, kSerialNumberBit));
+}
+
+std::string TProcessorSerial::Serial() const {
+  if (vendor_ == CpuVendor::Transmeta) return Group(serialRegs1_->Registers().EBX);
+  const CpuidRegisters& r = serialRegs2_->Registers();
+  return SerialText(signature_, r.EDX, r.ECX);
+}
+
+std::string TProcessorSerial::SerialHex() const {
+  if (vendor_ == CpuVendor::Transmeta) return FormatHex8(serialRegs1_->Registers().EBX);
+  const CpuidRegisters& r = serialRegs2_->Registers();
+  return SerialHexText(signature_, r.EDX, r.ECX);
+}
+
+// --- errata -------------------------------------------------------------------------------------
+
+bool FloatingPointDivisionFlawed() {
+  // Volatile, so that the compiler cannot fold the check into a constant: its point is
+  // to run the division hardware. The intermediate is kept in extended precision.
+  volatile double dividend = 4195835.0;
+  volatile double divisor = 3145727.0;
+  long double a = dividend;
+  long double b = divisor;
+  volatile long double quotient = a / b;
+  volatile long double rest = quotient * b - a;
+  return rest != 0;
+}
+
+Ref<ICpuBoolean> TProcessorErrata::FDivError() const {
+  return MakeCpuBoolean(FloatingPointDivisionFlawed());
+}
+
+Ref<ICpuBoolean> TProcessorErrata::DuronCache() const {
+  if (DetectVendor(context_, processor_) != CpuVendor::Amd) return MakeCpuBoolean(false);
+  CpuFamilyModelStepping s = ReadFamilyModelStepping(context_, processor_);
+  return MakeCpuBoolean(s.family == 6 && s.model == 3 && s.stepping == 0);
+}
+
+// --- usage ---------------------------------------------------------------------------------------
+
+uint32_t UsagePercent(double fraction) {
+  double percent = fraction * 100.0;
+  if (!(percent > 0)) return 0;
+  if (percent >= 100) return 100;
+  return static_cast<uint32_t>(percent);
+}
+
+Ref<ICpuNumber> TProcessorUsage::Usage() const {
+  std::lock_guard<std::recursive_mutex> lock(LoadMeterLock());
+  CollectLoadSample();
+  return MakeCpuNumber(UsagePercent(LoadFraction(processor_)));
+}
+
+}  // namespace cx

@@ -1,0 +1,219 @@
+#include "cpuinfo/uCpuReport.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "cpuinfo/uCpuDumpSource.h"
+#include "sampling/uPerfLib.h"
+
+namespace cx {
+namespace {
+
+constexpr uint32_t kUsageMilliseconds = 1000;
+
+// The value of an option given as "--name VALUE" or "--name=VALUE".
+bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
+               std::optional<std::string>& value, std::string& error) {
+  const std::string& arg = args[i];
+  if (arg == name) {
+    if (i + 1 >= args.size()) {
+      error = "option " + name + " needs a value";
+      return true;
+    }
+    value = args[++i];
+    return true;
+  }
+  if (arg.rfind(name + "=", 0) == 0) {
+    value = arg.substr(name.size() + 1);
+    return true;
+  }
+  return false;
+}
+
+std::optional<uint32_t> ParseMegahertz(const std::string& text) {
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (value > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<uint32_t>(value);
+}
+
+void AddPages(const TcxCpu& cpu, const InfoNode& node, const std::string& parentPath,
+              CpuReport& report) {
+  std::string path = parentPath.empty() ? node.caption : parentPath + " > " + node.caption;
+  if (node.tag != kTagFolder) {
+    ReportPage page;
+    page.tag = node.tag;
+    page.path = path;
+    if (auto rows = InfoPageRows(cpu, node.tag))
+      for (InfoRow& row : *rows) page.rows.push_back({node.tag, std::move(row.property), std::move(row.value)});
+    report.pages.push_back(std::move(page));
+  }
+  for (const InfoNode& child : node.children) AddPages(cpu, child, path, report);
+}
+
+bool ReadFile(const std::string& utf8Path, std::string& text) {
+  std::filesystem::path path(std::u8string(utf8Path.begin(), utf8Path.end()));
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return false;
+  text = buffer.str();
+  return true;
+}
+
+}  // namespace
+
+bool ParseCpuReportArgs(const std::vector<std::string>& args, CpuReportOptions& options,
+                        std::string& error) {
+  options = {};
+  error.clear();
+  for (size_t i = 0; i < args.size() && error.empty(); ++i) {
+    const std::string& arg = args[i];
+    std::optional<std::string> value;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--tsv") {
+      options.tsv = true;
+    } else if (arg == "--usage") {
+      options.usage = true;
+    } else if (TakeValue(args, i, "--dump", value, error)) {
+      if (value && value->empty()) error = "option --dump needs a file name";
+      if (value) options.dumpFile = *value;
+    } else if (TakeValue(args, i, "--mhz", value, error)) {
+      if (!value) continue;
+      options.mhz = ParseMegahertz(*value);
+      if (!options.mhz) error = "option --mhz needs a whole number of MHz, not '" + *value + "'";
+    } else if (!arg.empty() && arg[0] == '-') {
+      error = "unknown option '" + arg + "'";
+    } else {
+      error = "unexpected argument '" + arg + "'";
+    }
+  }
+  if (error.empty() && options.usage && !options.dumpFile.empty())
+    error = "--usage measures the processors of this machine and cannot go with --dump";
+  return error.empty();
+}
+
+std::string CpuReportHelp() {
+  return "Usage: cpureport [--tsv] [--dump FILE] [--mhz N] [--usage]\n"
+         "Prints what the CPUID instruction tells of each processor, as the pages of the\n"
+         "Processor Explorer: the processor count, then for every processor its name and\n"
+         "speed, CPUID ranges, signature, feature sets, caches, errata and vendor.\n"
+         "\n"
+         "  --tsv        print tag<TAB>property<TAB>value rows only\n"
+         "  --dump FILE  read the registers from a CPUID dump instead of this processor:\n"
+         "               'CPUID 00000001: EAX-EBX-ECX-EDX' lines (optional [SL nn], CPU#n\n"
+         "               sections) or the output of 'cpuid -r'; '#' starts a comment\n"
+         "  --mhz N      the raw clock speed to report, in MHz, instead of measuring it\n"
+         "               (with --dump nothing can be measured: the speed reads 0 without it)\n"
+         "  --usage      add each processor's load in per cent, measured over one second\n"
+         "  --help       show this text\n";
+}
+
+CpuReport BuildCpuReport(const TcxCpu& cpu, const std::vector<uint32_t>* usage) {
+  CpuReport report;
+  for (const InfoNode& root : BuildInfoTree(cpu)) AddPages(cpu, root, "", report);
+  if (usage) {
+    for (ReportPage& page : report.pages) {
+      int p = page.tag / 100;
+      if (page.tag - 100 * p != kSectionProcessor || p >= static_cast<int>(usage->size())) continue;
+      page.rows.push_back({page.tag, CpuText(IDS_CPU_ROW_USAGE), std::to_string((*usage)[p])});
+    }
+  }
+  return report;
+}
+
+std::vector<uint32_t> MeasureProcessorUsage(uint32_t processors, uint32_t milliseconds) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(LoadMeterLock());
+    CollectLoadSample();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  std::lock_guard<std::recursive_mutex> lock(LoadMeterLock());
+  CollectLoadSample();
+  std::vector<uint32_t> usage;
+  for (uint32_t p = 0; p < processors; ++p)
+    usage.push_back(UsagePercent(LoadFraction(static_cast<int32_t>(p))));
+  return usage;
+}
+
+std::string FormatReportText(const CpuReport& report) {
+  std::string out;
+  for (size_t i = 0; i < report.pages.size(); ++i) {
+    const ReportPage& page = report.pages[i];
+    if (i > 0) out += '\n';
+    out += "== " + page.path + " ==\n";
+    for (const ReportRow& row : page.rows) out += row.property + ": " + row.value + "\n";
+  }
+  return out;
+}
+
+std::string FormatReportTsv(const CpuReport& report) {
+  std::string out;
+  for (const ReportPage& page : report.pages)
+    for (const ReportRow& row : page.rows)
+      out += std::to_string(row.tag) + "\t" + row.property + "\t" + row.value + "\n";
+  return out;
+}
+
+int RunCpuReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  CpuReportOptions options;
+  std::string error;
+  if (!ParseCpuReportArgs(args, options, error)) {
+    err = "cpureport: " + error + "\nTry 'cpureport --help'.\n";
+    return 2;
+  }
+  if (options.help) {
+    out = CpuReportHelp();
+    return 0;
+  }
+
+  CpuContextRef context;
+  if (!options.dumpFile.empty()) {
+    std::string text;
+    if (!ReadFile(options.dumpFile, text)) {
+      err = "cpureport: cannot read the dump file '" + options.dumpFile + "'\n";
+      return 1;
+    }
+    std::vector<DumpLineError> errors;
+    auto dump = std::make_shared<TCpuDump>(TCpuDump::Parse(text, errors));
+    if (!errors.empty()) {
+      for (const DumpLineError& e : errors) {
+        err += "cpureport: " + options.dumpFile;
+        if (e.line > 0) err += ":" + std::to_string(e.line);
+        err += ": " + e.message + "\n";
+      }
+      return 1;
+    }
+    context = MakeDumpCpuContext(std::move(dump), options.mhz.value_or(0));
+  } else {
+    std::shared_ptr<ICpuTimers> timers =
+        options.mhz ? std::make_shared<TFixedClockTimers>(*options.mhz) : LiveTimers();
+    context = MakeCpuContext(LiveRegisterSource(), std::move(timers), LiveSystem());
+  }
+  TcxCpu cpu(context);
+
+  std::vector<uint32_t> usage;
+  if (options.usage) {
+    try {
+      usage = MeasureProcessorUsage(cpu.ProcessorCount()->Available()->Value(), kUsageMilliseconds);
+    } catch (const EqvCpuUsage& e) {
+      err = std::string("cpureport: cannot measure the processor load: ") + e.what() + "\n";
+      return 1;
+    }
+  }
+  CpuReport report = BuildCpuReport(cpu, options.usage ? &usage : nullptr);
+  out = options.tsv ? FormatReportTsv(report) : FormatReportText(report);
+  return 0;
+}
+
+}  // namespace cx

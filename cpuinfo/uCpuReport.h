@@ -1,0 +1,68 @@
+#pragma once
+// The processor report of the cpureport tool: its command line, the report structure
+// (the Processor Explorer pages in tree order, from the same page rows as the CPU
+// information window) and its two printed forms.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cpuinfo/uInfoPages.h"
+
+namespace cx {
+
+struct CpuReportOptions {
+  bool help = false;
+  bool tsv = false;                // tag<TAB>property<TAB>value rows only
+  bool usage = false;              // a Usage row on every processor page
+  std::string dumpFile;            // read the registers from a dump (UTF-8 path)
+  std::optional<uint32_t> mhz;     // the raw clock speed to report instead of measuring
+};
+
+// Reads the arguments after the program name. False, with `error` set, for an unknown
+// option, a missing or malformed value, or a combination that cannot work.
+bool ParseCpuReportArgs(const std::vector<std::string>& args, CpuReportOptions& options,
+                        std::string& error);
+
+// The --help text.
+std::string CpuReportHelp();
+
+struct ReportRow {
+  int tag = 0;
+  std::string property;
+  std::string value;
+};
+
+struct ReportPage {
+  int tag = 0;
+  std::string path;  // the captions from the tree root to the node, joined by " > "
+  std::vector<ReportRow> rows;
+};
+
+struct CpuReport {
+  std::vector<ReportPage> pages;
+};
+
+// The processor-count page, then for each processor its pages in tree order (folders,
+// which have no page, left out). `usage`, when given, holds the load in per cent of each
+// processor; its value ends that processor's page as a "Usage" row.
+CpuReport BuildCpuReport(const TcxCpu& cpu, const std::vector<uint32_t>* usage = nullptr);
+
+// Each processor's load over `milliseconds`, from two collections of the load meter.
+// Raises the meter's EqvCpuUsage when it cannot read the system's counters.
+std::vector<uint32_t> MeasureProcessorUsage(uint32_t processors, uint32_t milliseconds);
+
+// "== path ==" headings and "Property: Value" lines, a blank line between pages.
+std::string FormatReportText(const CpuReport& report);
+// "tag<TAB>property<TAB>value" lines, nothing else.
+std::string FormatReportTsv(const CpuReport& report);
+
+// The whole tool: arguments after the program name in, exit code out (0 done, 1 the
+// dump or the system could not be read, 2 a bad command line).
+int RunCpuReport(const std::vector<std::string>& args, std::string& out, std::string& err);
+
+// The arguments of this process after the program name, in UTF-8.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+}  // namespace cx

@@ -1,0 +1,222 @@
+#include "cpuinfo/uInfoPages.h"
+
+#include <algorithm>
+
+namespace cx {
+namespace {
+
+constexpr uint32_t kMaxProcessors = 256;  // processor numbers are 8-bit
+
+using Rows = std::vector<InfoRow>;
+
+InfoNode Leaf(uint16_t caption, int tag) { return {CpuText(caption), tag, {}}; }
+
+InfoNode Folder(uint16_t caption, std::vector<InfoNode> children) {
+  return {CpuText(caption), kTagFolder, std::move(children)};
+}
+
+void Add(Rows& rows, uint16_t property, std::string value) {
+  rows.push_back({CpuText(property), std::move(value)});
+}
+
+Rows ProcessorCountPage(const TcxCpu& cpu) {
+  Rows rows;
+  Ref<IProcessorCount> count = cpu.ProcessorCount();
+  Add(rows, IDS_CPU_ROW_AVAILABLE_PROCESSORS, count->Available()->AsString());
+  Add(rows, IDS_CPU_ROW_VIRTUAL_PROCESSORS, count->Virtual()->AsString());
+  return rows;
+}
+
+Rows ProcessorPage(const IProcessorInformation& p) {
+  Rows rows;
+  Add(rows, IDS_CPU_ROW_NAME, p.Name()->Name());
+  Add(rows, IDS_CPU_ROW_SPEED, p.Speed()->NormalizedSpeed()->AsSpeed());
+  Ref<IProcessorSerial> serial = p.Serial();
+  if (serial->Available()->Value()) Add(rows, IDS_CPU_ROW_SERIAL, serial->Serial());
+  return rows;
+}
+
+Rows CpuidPage(const ICpuidInformation& range) {
+  Rows rows;
+  Add(rows, IDS_CPU_ROW_AVAILABLE, range.Available()->AsYesNo());
+  Add(rows, IDS_CPU_ROW_MAXIMUM_COMMAND, range.MaximumCommand()->AsHex());
+  return rows;
+}
+
+Rows SignaturePage(const IProcessorSignature& s) {
+  Rows rows;
+  Add(rows, IDS_CPU_ROW_GENERIC, s.GenericName());
+  Add(rows, IDS_CPU_ROW_TYPE, s.ProcessorType()->Value()->AsString());
+  Add(rows, IDS_CPU_ROW_FAMILY, s.Family()->Value()->AsString());
+  Add(rows, IDS_CPU_ROW_MODEL, s.Model()->Value()->AsString());
+  Add(rows, IDS_CPU_ROW_STEPPING, s.Stepping()->Value()->AsString());
+  Add(rows, IDS_CPU_ROW_BRAND, s.Brand()->Value()->AsString());
+  return rows;
+}
+
+Rows FeatureSetPage(const ICpuFeatureSet& set) {
+  Rows rows;
+  bool available = set.Available()->Value();
+  Add(rows, IDS_CPU_ROW_SET_AVAILABLE, set.Available()->AsYesNo());
+  Add(rows, IDS_CPU_ROW_FEATURE_COUNT, set.Count()->AsString());
+  if (!available) return rows;
+  for (uint8_t bit = 0; bit < 32; ++bit) {
+    Ref<ICpuFeature> feature = set.FeatureByBit(bit);
+    std::string mnemonic = feature->Mnemonic();
+    if (mnemonic == "RES") continue;  // reserved bits are never listed
+    rows.push_back({std::move(mnemonic), feature->Available()->AsYesNo()});
+  }
+  return rows;
+}
+
+Rows CachePage(const ICpuCache& cache) {
+  Rows rows;
+  Add(rows, IDS_CPU_ROW_AVAILABLE, cache.Available()->AsYesNo());
+  Add(rows, IDS_CPU_ROW_ASSOCIATIVITY, cache.Associativity()->Name());
+  Add(rows, IDS_CPU_ROW_LINE_SIZE, cache.LineSize()->AsSize());
+  Add(rows, IDS_CPU_ROW_SIZE, cache.Size()->AsSize());
+  return rows;
+}
+
+Rows VendorPage(const IProcessorVendor& v) {
+  Rows rows;
+  Add(rows, IDS_CPU_ROW_NAME, v.Name());
+  Add(rows, IDS_CPU_ROW_SIGNATURE, v.Signature());
+  Add(rows, IDS_CPU_ROW_FEATURE_SET, FeatureSetVendorName(v.FeatureSet()));
+  Add(rows, IDS_CPU_ROW_CACHE_DETECT, CacheDetectMethodName(v.CacheDetect()));
+  return rows;
+}
+
+Rows ErrataPage(const IProcessorErrata& e) {
+  Rows rows;
+  Add(rows, IDS_CPU_ROW_FDIV_ERROR, e.FDivError()->AsYesNo());
+  Add(rows, IDS_CPU_ROW_DURON_CACHE, e.DuronCache()->AsYesNo());
+  return rows;
+}
+
+Ref<ICpuFeatureSet> FeatureSetOf(const IProcessorFeatures& f, int item) {
+  switch (item) {
+    case 1: return f.Standard();
+    case 2: return f.StandardEx();
+    case 3: return f.Extended();
+    default: return f.Power();
+  }
+}
+
+Ref<ICpuCache> CacheOf(const IProcessorCache& c, int item) {
+  switch (item) {
+    case 0: return c.Level1()->Code();
+    case 1: return c.Level1()->Data();
+    case 2: return c.Level1()->Unified();
+    case 3: return c.Level2();
+    case 4: return c.Level3();
+    default: return c.Trace();
+  }
+}
+
+Ref<ICpuidInformation> RangeOf(const IProcessorCpuid& c, int item) {
+  switch (item) {
+    case 0: return c.Standard();
+    case 1: return c.Extended();
+    default: return c.Transmeta();
+  }
+}
+
+InfoNode ProcessorSubtree(const TcxCpu& cpu, uint8_t p) {
+  auto tag = [p](InfoSection s) { return ProcessorNodeTag(p, s); };
+  InfoNode node;
+  node.caption = "#" + std::to_string(p) + " " + cpu.Processors(p)->Name()->Name();
+  node.tag = tag(kSectionProcessor);
+  node.children = {
+      Folder(IDS_CPU_NODE_CPUID, {Leaf(IDS_CPU_NODE_STANDARD, tag(kSectionCpuidStandard)),
+                                  Leaf(IDS_CPU_NODE_EXTENDED, tag(kSectionCpuidExtended)),
+                                  Leaf(IDS_CPU_NODE_TRANSMETA, tag(kSectionCpuidTransmeta))}),
+      Leaf(IDS_CPU_NODE_SIGNATURE, tag(kSectionSignature)),
+      Folder(IDS_CPU_NODE_FEATURES,
+             {Leaf(IDS_CPU_NODE_STANDARD, tag(kSectionFeaturesStandard)),
+              Leaf(IDS_CPU_NODE_STANDARDEX, tag(kSectionFeaturesStandardEx)),
+              Leaf(IDS_CPU_NODE_EXTENDED, tag(kSectionFeaturesExtended)),
+              Leaf(IDS_CPU_NODE_POWER, tag(kSectionFeaturesPower))}),
+      Folder(IDS_CPU_NODE_CACHE,
+             {Folder(IDS_CPU_NODE_LEVEL1, {Leaf(IDS_CPU_NODE_CODE, tag(kSectionCacheCode)),
+                                           Leaf(IDS_CPU_NODE_DATA, tag(kSectionCacheData)),
+                                           Leaf(IDS_CPU_NODE_UNIFIED, tag(kSectionCacheUnified))}),
+              Leaf(IDS_CPU_NODE_LEVEL2, tag(kSectionCacheLevel2)),
+              Leaf(IDS_CPU_NODE_LEVEL3, tag(kSectionCacheLevel3)),
+              Leaf(IDS_CPU_NODE_TRACE, tag(kSectionCacheTrace))}),
+      Leaf(IDS_CPU_NODE_ERRATA, tag(kSectionErrata)),
+      Leaf(IDS_CPU_NODE_VENDOR, tag(kSectionVendor)),
+  };
+  return node;
+}
+
+}  // namespace
+
+std::string FeatureSetVendorName(FeatureSetVendor value) {
+  switch (value) {
+    case FeatureSetVendor::Common: return CpuText(IDS_CPU_VALUE_COMMON);
+    case FeatureSetVendor::Intel: return CpuText(IDS_CPU_VALUE_INTEL);
+    case FeatureSetVendor::Amd: return CpuText(IDS_CPU_VALUE_AMD);
+    case FeatureSetVendor::Cyrix: return CpuText(IDS_CPU_VALUE_CYRIX);
+  }
+  return CpuText(IDS_CPU_VALUE_UNKNOWN);
+}
+
+std::string CacheDetectMethodName(CacheDetectMethod value) {
+  switch (value) {
+    case CacheDetectMethod::StandardCpuid: return CpuText(IDS_CPU_VALUE_STANDARD_CPUID);
+    case CacheDetectMethod::ExtendedCpuid: return CpuText(IDS_CPU_VALUE_EXTENDED_CPUID);
+    case CacheDetectMethod::CombinedCpuid: return CpuText(IDS_CPU_VALUE_COMBINED_CPUID);
+  }
+  return CpuText(IDS_CPU_VALUE_UNKNOWN);
+}
+
+std::vector<InfoNode> BuildInfoTree(const TcxCpu& cpu) {
+  std::vector<InfoNode> roots;
+  roots.push_back(Leaf(IDS_CPU_NODE_COUNT, kTagProcessorCount));
+  Ref<ICpuNumber> available = cpu.ProcessorCount()->Available();
+  InfoNode processors{FillCpuText(CpuText(IDS_CPU_NODE_PROCESSORS), {available->AsString()}),
+                      kTagFolder,
+                      {}};
+  uint32_t count = std::min(available->Value(), kMaxProcessors);
+  for (uint32_t p = 0; p < count; ++p)
+    processors.children.push_back(ProcessorSubtree(cpu, static_cast<uint8_t>(p)));
+  roots.push_back(std::move(processors));
+  return roots;
+}
+
+std::optional<Rows> InfoPageRows(const TcxCpu& cpu, int tag) {
+  if (tag == kTagFolder) {
+    Rows rows;
+    Add(rows, IDS_CPU_ROW_NO_ITEMS, CpuText(IDS_CPU_ROW_DOUBLE_CLICK));
+    return rows;
+  }
+  if (tag < 0) return Rows{};
+  const int p = tag / 100;
+  const int group = (tag - 100 * p) / 10 * 10;
+  const int item = tag - 100 * p - group;
+  if (p > 255) return Rows{};
+  // Groups with a single page list item 0 only.
+  bool single = group == 90 || group == 10 || group == 30 || group == 60 || group == 70;
+  if (single && item != 0) return std::nullopt;
+  Ref<IProcessorInformation> info = cpu.Processors(static_cast<uint8_t>(p));
+  switch (group) {
+    case 90: return ProcessorCountPage(cpu);
+    case 10: return ProcessorPage(*info);
+    case 20:
+      if (item > 2) return std::nullopt;
+      return CpuidPage(*RangeOf(*info->Cpuid(), item));
+    case 30: return SignaturePage(*info->Signature());
+    case 40:
+      if (item < 1 || item > 4) return std::nullopt;
+      return FeatureSetPage(*FeatureSetOf(*info->Features(), item));
+    case 50:
+      if (item > 5) return std::nullopt;
+      return CachePage(*CacheOf(*info->Cache(), item));
+    case 60: return VendorPage(*info->Vendor());
+    case 70: return ErrataPage(*info->Errata());
+    default: return Rows{};
+  }
+}
+
+}  // namespace cx

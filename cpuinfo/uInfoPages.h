@@ -1,0 +1,95 @@
+#pragma once
+// The pages of the Processor Explorer: the navigation tree of processors and their report
+// sections, and the property rows of the page each tree node shows. Shared by the CPU
+// information window (which puts the tree into its tree view and the rows into its
+// two-column list) and by the cpureport tool (which prints them).
+//
+// Node tags. Every node carries a whole number that names its page. For processor p
+// (from 0) the tag is p * 100 plus a section number; 90 and 100 are fixed:
+//      90  processor count                 p*100+41..44  feature sets Standard,
+//     100  folder (no page of its own:                    StandardEx, Extended, Power
+//          one row "No Items")            p*100+50..52  level-1 caches code, data, unified
+//   p*100+10  processor                   p*100+53..55  level-2, level-3, trace caches
+//   p*100+20..22  CPUID Standard,         p*100+60  vendor
+//          Extended, Transmeta            p*100+70  errata
+//   p*100+30  signature
+//
+// Tree, in this order (BuildInfoTree):
+//   Processor Count (90)
+//   Processors (n) (100)
+//     #p <name> (p*100+10)
+//       CPUID (100): Standard (20), Extended (21), Transmeta (22)
+//       Signature (30)
+//       Feature Sets (100): Standard (41), Standard (Ex) (42), Extended (43), Power (44)
+//       Cache (100): Level 1 (100): Code (50), Data (51), Unified (52);
+//                    Level 2 (53), Level 3 (54), Trace (55)
+//       Errata (70)
+//       Vendor (60)
+//
+// Pages are built anew from the library at every call; nothing is kept. Building the
+// processor page (section 10) measures that processor's clock (200 ms or more).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cpuinfo/cxCpu40.h"
+
+namespace cx {
+
+constexpr int kTagProcessorCount = 90;
+constexpr int kTagFolder = 100;
+
+// Section numbers within a processor's hundred.
+enum InfoSection : int {
+  kSectionProcessor = 10,
+  kSectionCpuidStandard = 20,
+  kSectionCpuidExtended = 21,
+  kSectionCpuidTransmeta = 22,
+  kSectionSignature = 30,
+  kSectionFeaturesStandard = 41,
+  kSectionFeaturesStandardEx = 42,
+  kSectionFeaturesExtended = 43,
+  kSectionFeaturesPower = 44,
+  kSectionCacheCode = 50,
+  kSectionCacheData = 51,
+  kSectionCacheUnified = 52,
+  kSectionCacheLevel2 = 53,
+  kSectionCacheLevel3 = 54,
+  kSectionCacheTrace = 55,
+  kSectionVendor = 60,
+  kSectionErrata = 70,
+};
+
+constexpr int ProcessorNodeTag(uint8_t processor, InfoSection section) {
+  return processor * 100 + section;
+}
+
+struct InfoRow {
+  std::string property;
+  std::string value;
+
+  friend bool operator==(const InfoRow&, const InfoRow&) = default;
+};
+
+struct InfoNode {
+  std::string caption;
+  int tag = kTagFolder;
+  std::vector<InfoNode> children;
+};
+
+// The two roots of the tree, the processors' subtrees under the second. Reads each
+// processor's name (and the processor count) once.
+std::vector<InfoNode> BuildInfoTree(const TcxCpu& cpu);
+
+// The rows of the page of node `tag`. An empty list for a group that has no page (the
+// window empties its list); no value at all for an item number its group does not list,
+// which no node carries (the window leaves its list as it was).
+std::optional<std::vector<InfoRow>> InfoPageRows(const TcxCpu& cpu, int tag);
+
+// Display names of the vendor table's values ("Unknown" for a value outside them).
+std::string FeatureSetVendorName(FeatureSetVendor value);
+std::string CacheDetectMethodName(CacheDetectMethod value);
+
+}  // namespace cx
