@@ -64,8 +64,10 @@ std::wstring ExecutablePath() {
 }
 
 bool IsAutoRunSet() {
+  // Reading asks for reading only: a user who may not write the machine's Run key still
+  // sees whether the program starts with Windows.
   UniqueKey key;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAutoRunKey, 0, KEY_ALL_ACCESS, key.put()) != ERROR_SUCCESS)
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAutoRunKey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
     return false;
   DWORD type = 0, size = 0;
   if (::RegQueryValueExW(key.get(), kAutoRunValue, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||

@@ -22,7 +22,8 @@ class ERegistryException : public std::runtime_error {
 // Full path of the running executable as the system reports it.
 std::wstring ExecutablePath();
 
-// Whether the Run value names this executable; any failure reads as false.
+// Whether the Run value names this executable; any failure reads as false. Needs only
+// read access to the Run key.
 bool IsAutoRunSet();
 // Writes (on) or deletes (off) the Run value. Writing raises ERegistryException when the
 // key cannot be created or the value not set; a refused removal does nothing.

@@ -169,6 +169,12 @@ TEST_F(Registry, IsAutoRunSetNamesOnlyThisExecutable) {
   EXPECT_FALSE(IsAutoRunSet());
 }
 
+TEST_F(Registry, WithoutWriteAccessTheStateIsStillRead) {
+  SetAutoRun(true);
+  DenyValueWrites deny(kAutoRunKey);
+  EXPECT_TRUE(IsAutoRunSet());
+}
+
 TEST_F(Registry, RefusedAutoRunWriteRaisesAndRefusedRemovalIsSilent) {
   SetString(kAutoRunKey, kAutoRunValue, L"C:\\Elsewhere\\Zembra.exe");
   {
