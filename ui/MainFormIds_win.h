@@ -7,7 +7,5 @@ inline constexpr UINT_PTR kTimerHideSplash = 1;    // Timer_HideSplash
 inline constexpr UINT_PTR kTimerHideControls = 2;  // Timer_HideControls
 inline constexpr UINT kHideSplashMs = 5000;
 inline constexpr UINT kHideControlsMs = 3000;
-// Posted at creation: the widget shows when the message loop starts, unless in tray mode.
-inline constexpr UINT kWmShowAtStart = WM_APP + 1;
 // Id of the tray-mode hot key.
 inline constexpr int kSwitchHotKeyId = 1;

@@ -106,8 +106,7 @@ void TForm_Main::CreateWindows() {
   ApplyDisplaySettings();
   // 9. Monitoring.
   StartMonitoring();
-  // The widget appears when the message loop starts, as a main window does.
-  if (showAtStart_) ::PostMessageW(hwnd_, kWmShowAtStart, 0, 0);
+  if (showAtStart_) ShowMainWindow();
 }
 
 void TForm_Main::BuildTrayIcons() {
@@ -267,10 +266,6 @@ LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (Config.FirstLaunch) Config.FirstLaunch = false;
     return 0;
   }
-  if (msg == kWmShowAtStart) {
-    if (!Config.AppTrayMode) ShowMainWindow();
-    return 0;
-  }
   return ::DefWindowProcW(hwnd_, msg, wParam, lParam);
 }
 
@@ -279,6 +274,9 @@ void TForm_Main::ShowMainWindow() {
   ::ShowWindow(hwnd_, SW_SHOW);
   // Posted, so that PlaceWindow of the first show still sees FirstLaunch and centres.
   ::PostMessageW(hwnd_, WM_AFTERSHOW, 0, 0);
+  // Once placed, the window has launched: a close that overtakes the posted message
+  // (it can come from another program) must not store the first launch again.
+  Config.FirstLaunch = false;
 }
 
 void TForm_Main::OnTimer(UINT_PTR id) {
