@@ -1,0 +1,64 @@
+// The CPU library on Windows: its texts from the executable's STRINGTABLE, and the live
+// pin through SetProcessAffinityMask.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "app/WinHandles_win.h"
+#include "app/uResStrings_win.h"
+#include "cpuinfo/cxCpuVendor.h"
+
+namespace {
+
+void CloseLibraryModule(HMODULE m) { ::FreeLibrary(m); }
+using UniqueModule = UniqueHandle<HMODULE, CloseLibraryModule>;
+
+// Every row of the texts table comes out of Zembra.exe's resources as the English text
+// the portable build carries: the table survives the resource compiler (percent signs,
+// exclamation marks, trailing blanks and all).
+TEST(CpuLibWin, StringTableOfTheExecutableHoldsEveryRow) {
+  const std::wstring exe = Widen(std::string("Z:") + ZEMBRA_BINARY_DIR + "/Zembra.exe");
+  UniqueModule module(::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  ASSERT_TRUE(module) << "cannot open " << Narrow(exe);
+  cx::ForEachCpuText([&](uint16_t id, std::string_view text) {
+    SCOPED_TRACE(id);
+    const wchar_t* resource = nullptr;
+    int n = ::LoadStringW(module.get(), id, reinterpret_cast<LPWSTR>(&resource), 0);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(Narrow(std::wstring(resource, static_cast<size_t>(n))), text);
+  });
+}
+
+// A program without the library's STRINGTABLE (the command-line tool, these tests)
+// keeps the English texts.
+TEST(CpuLibWin, WithoutResourcesTheEnglishTextsStay) {
+  cx::LoadCpuTextsFromResources();
+  EXPECT_EQ(cx::CpuText(cx::IDS_CPU_YES), "Yes");
+  EXPECT_EQ(cx::CpuText(cx::IDS_CPU_GENERIC_NAME), "x86 Family %d Model %d Stepping %d");
+  cx::ResetCpuTexts();
+  cx::SetCpuFormat({});
+}
+
+TEST(CpuLibWin, LivePinBindsTheProcessAndRestoresIt) {
+  cx::CpuContextRef context = cx::MakeLiveCpuContext();
+  cx::ResetCpuTexts();
+  cx::SetCpuFormat({});
+  DWORD_PTR before = 0, system = 0;
+  ASSERT_TRUE(::GetProcessAffinityMask(::GetCurrentProcess(), &before, &system));
+  uint32_t count = context->System().ProcessorCount();
+  if (!context->MultiProcessor() || count > 32) GTEST_SKIP() << count << " processors";
+  const uint8_t last = static_cast<uint8_t>(count - 1);
+  {
+    cx::TCpuAffinity pin(*context, last);
+    DWORD_PTR during = 0;
+    ::GetProcessAffinityMask(::GetCurrentProcess(), &during, &system);
+    EXPECT_EQ(during, DWORD_PTR{1} << last);
+  }
+  DWORD_PTR after = 0;
+  ::GetProcessAffinityMask(::GetCurrentProcess(), &after, &system);
+  EXPECT_EQ(after, before);
+  EXPECT_NE(cx::DetectVendor(context, last), cx::CpuVendor(0));
+}
+
+}  // namespace
