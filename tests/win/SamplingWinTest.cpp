@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/uConfig.h"
+#include "app/uResStrings_win.h"
 #include "sampling/uMemory_win.h"
 #include "sampling/uPerfLib.h"
 #include "sampling/uThreads_win.h"
@@ -92,11 +93,8 @@ TEST(MemoryLive, FiguresAgreeWithTheSystem) {
   EXPECT_FALSE(LocaleDecimalSeparator().empty());
 }
 
-bool WmiDisabled() {
-  char buf[64] = {};
-  return ::GetEnvironmentVariableA("WINEDLLOVERRIDES", buf, sizeof buf) > 0 &&
-         std::string(buf).find("wbemprox=d") != std::string::npos;
-}
+// The child process started by WmiDisabled.CounterMethodServes, with WMI switched off.
+bool WmiDisabled() { return ::GetEnvironmentVariableA("ZEMBRA_WMI_CHILD", nullptr, 0) > 0; }
 
 TEST(WmiLive, ProcessorSpeedAboveZero) {
   if (WmiDisabled()) GTEST_SKIP() << "WMI switched off in this process";
@@ -107,29 +105,34 @@ TEST(WmiLive, ProcessorSpeedAboveZero) {
   ASSERT_TRUE(info.TryRefresh());  // the connection is reused
 }
 
-TEST(WmiLive, RejectedQueryMessage) {
+TEST(WmiLive, RejectedQueryAndEmptyResult) {
   if (WmiDisabled()) GTEST_SKIP() << "WMI switched off in this process";
   TWMIQuery q;
   q.Connect();
-  const std::wstring bad = L"SELECT Nothing FROM Zembra_NoSuchClass";
   try {
-    q.ExecuteQuery(bad);
-    // Some services only refuse when the results are walked.
-    EXPECT_FALSE(q.NextObject());
+    q.ExecuteQuery(L"SELECT Nothing FROM");
+    ADD_FAILURE() << "a malformed query was accepted";
   } catch (const EWMIQuery& e) {
     const std::string m = e.what();
-    EXPECT_EQ(m.rfind("Failed to execute WMI query: SELECT Nothing FROM Zembra_NoSuchClass. Error: [", 0), 0u) << m;
-    EXPECT_NE(m.find("] "), std::string::npos);
-  } catch (const EOleSysError&) {
-    // Refused while walking: fine.
+    EXPECT_EQ(m.rfind("Failed to execute WMI query: SELECT Nothing FROM. Error: [EOle", 0), 0u) << m;
+    EXPECT_NE(m.find("] "), std::string::npos) << m;
+    EXPECT_NE(m.back(), ' ') << m;
   }
+  // The connection survives a rejected query; a class without objects gives none.
+  q.ExecuteQuery(L"SELECT Name FROM Zembra_NoSuchClass");
+  EXPECT_FALSE(q.NextObject());
+  q.ExecuteQuery(Widen(kProcessorSpeedQuery));
+  ASSERT_TRUE(q.NextObject());
+  TVariant speed;
+  q.PropertyValue(L"CurrentClockSpeed", speed);
+  EXPECT_GT(speed.ToInt32(), 0);
   // Not connected: the query fails with the fixed prefix.
   TWMIQuery unconnected;
   try {
-    unconnected.ExecuteQuery(bad);
+    unconnected.ExecuteQuery(L"SELECT Nothing FROM");
     ADD_FAILURE() << "no exception";
   } catch (const EWMIQuery& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Failed to execute WMI query: SELECT Nothing", 0), 0u);
+    EXPECT_EQ(std::string(e.what()).rfind("Failed to execute WMI query: SELECT Nothing FROM. Error: [EOleSysError] ", 0), 0u);
   }
 }
 
@@ -183,22 +186,45 @@ TEST(WmiDisabledChild, CounterMethodServes) {
   EXPECT_EQ(SpeedSink::messages.load(), 1);
 }
 
+// WMI switched off in a child process: the DLL override that removes wbemprox. Wine
+// takes WINEDLLOVERRIDES from the Unix environment only, so the child gets the same
+// override through the per-program registry form, under a name of its own.
 TEST(WmiDisabled, CounterMethodServes) {
   if (WmiDisabled()) GTEST_SKIP() << "already the child";
-  wchar_t exe[MAX_PATH];
+  wchar_t exe[MAX_PATH], temp[MAX_PATH];
   ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring cmd = L"\"" + std::wstring(exe) + L"\" --gtest_filter=WmiDisabledChild.CounterMethodServes";
-  ASSERT_TRUE(::SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"wbemprox=d"));
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring childName = L"zembra_wmi_off.exe";
+  const std::wstring child = std::wstring(temp) + childName;
+  ASSERT_TRUE(::CopyFileW(exe, child.c_str(), FALSE));
+  const std::wstring appKey = L"Software\\Wine\\AppDefaults\\" + childName;
+  {
+    UniqueKey key;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, (appKey + L"\\DllOverrides").c_str(), 0, nullptr, 0,
+                                KEY_SET_VALUE, nullptr, key.put(), nullptr),
+              ERROR_SUCCESS);
+    const wchar_t disabled[] = L"";
+    ASSERT_EQ(::RegSetValueExW(key.get(), L"wbemprox", 0, REG_SZ, reinterpret_cast<const BYTE*>(disabled),
+                               sizeof disabled),
+              ERROR_SUCCESS);
+  }
+  std::wstring cmd = L"\"" + child + L"\" --gtest_filter=WmiDisabledChild.CounterMethodServes";
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"ZEMBRA_WMI_CHILD", L"1"));
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  const BOOL ok = ::CreateProcessW(exe, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-  ::SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"mscoree,mshtml=");
-  ASSERT_TRUE(ok);
-  UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
-  ASSERT_EQ(::WaitForSingleObject(process.get(), 90000), WAIT_OBJECT_0);
+  const BOOL ok =
+      ::CreateProcessW(child.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  ::SetEnvironmentVariableW(L"ZEMBRA_WMI_CHILD", nullptr);
   DWORD code = 1;
-  ::GetExitCodeProcess(process.get(), &code);
+  if (ok) {
+    UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
+    EXPECT_EQ(::WaitForSingleObject(process.get(), 90000), WAIT_OBJECT_0);
+    ::GetExitCodeProcess(process.get(), &code);
+  }
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, appKey.c_str());
+  ::DeleteFileW(child.c_str());
+  ASSERT_TRUE(ok);
   EXPECT_EQ(code, 0u) << "the child test failed";
 }
 
