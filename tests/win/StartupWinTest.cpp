@@ -6,7 +6,9 @@
 #include <string>
 #include <thread>
 
+#include "app/uConfig.h"
 #include "app/uDialogs_win.h"
+#include "app/uModules_win.h"
 #include "app/uStartup_win.h"
 
 namespace {
@@ -32,6 +34,14 @@ TEST(Startup, OnlyAnExactFirstArgumentIsAnAction) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.commandLine)));
     EXPECT_EQ(CommandLineAction(c.commandLine), c.action);
   }
+}
+
+TEST(Startup, SettingsFileLivesBesideTheExecutable) {
+  InitConfigFileName();
+  const std::wstring exe = ExecutablePath();
+  ASSERT_GT(exe.size(), 4u);
+  EXPECT_EQ(ConfigFileName.wstring(), exe.substr(0, exe.size() - 4) + L".ini");
+  ConfigFileName.clear();
 }
 
 TEST(Startup, InstanceMarkerIsSeenByTheNextCheck) {
