@@ -96,6 +96,8 @@ TEST(PerfDataParser, BrokenBlocksAreNeverReadOutOfBounds) {
       {"counter definitions point outside",
        [&](Block& b) { fixture::Put32(b.Bytes, b.ObjectAt[proc] + 8, 0xFFFFFF00u); }, 0,
        PerfParseResult::NoIdleCounter},
+      {"instance refers to itself",
+       [](Block& b) { fixture::Put32(b.Bytes, b.InstanceAt[0], 0); }, 0, PerfParseResult::NoIdleCounter},
       {"instances point outside",
        [&](Block& b) { fixture::Put32(b.Bytes, b.ObjectAt[proc] + 4, 0x10000000u); }, 0,
        PerfParseResult::NoIdleCounter},
@@ -342,3 +344,24 @@ TEST(LoadMeter9x, UsageStatistic) {
 }
 
 }  // namespace
+
+#ifdef __linux__
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+TEST(LoadMeterLinux, ProcStatServesThroughTheProcessorInformationLayout) {
+  TLoadMeter meter(DefaultPerfPlatform());
+  meter.InitLoadMeter();
+  EXPECT_EQ(meter.CountProcessors(), static_cast<std::int32_t>(::sysconf(_SC_NPROCESSORS_ONLN)));
+  EXPECT_EQ(meter.LoadInstanceCount(), meter.CountProcessors() + 1);
+  EXPECT_EQ(meter.ActiveSource(), TLoadMeter::Source::ProcessorInformation);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::vector<double> loads(meter.CountProcessors());
+  const double total = meter.SampleProcessorLoads(meter.CountProcessors(), loads.data());
+  EXPECT_GE(total, 0.0);
+  EXPECT_LE(total, 100.0);
+}
+}  // namespace
+#endif

@@ -33,6 +33,26 @@ TEST(Statistics, MinMeanMaxAndReset) {
   EXPECT_DOUBLE_EQ(st.CpuMax, 90.0);
 }
 
+TEST(Statistics, SharedResetStartsFromTheLatestSample) {
+  TSharedStatistics shared;
+  ResourceStatistics copy;
+  shared.Reset(10, 20, 1000, {}, 5);
+  shared.Update(30, 40, 2000, copy);
+  shared.Update(50, 60, 2000, copy);
+  EXPECT_EQ(copy.SampleCount, 2u);
+  EXPECT_DOUBLE_EQ(copy.CpuMax, 50.0);
+  EXPECT_EQ(shared.Snapshot().SampleCount, copy.SampleCount);
+  // The reset button: min = mean = max = the loads of the latest sample.
+  shared.ResetFromLatest({}, 99);
+  const ResourceStatistics st = shared.Snapshot();
+  EXPECT_EQ(st.SampleCount, 0u);
+  EXPECT_EQ(st.StartTick, 99u);
+  EXPECT_DOUBLE_EQ(st.CpuMin, 50.0);
+  EXPECT_DOUBLE_EQ(st.CpuMax, 50.0);
+  EXPECT_DOUBLE_EQ(st.MemoryAverage, 60.0);
+  EXPECT_DOUBLE_EQ(st.TotalMemoryMB, 2000.0);
+}
+
 TEST(MonitorCycle, SleepIsBounded) {
   struct Case {
     std::uint32_t rate, elapsed, sleep;
