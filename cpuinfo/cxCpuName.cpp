@@ -131,7 +131,7 @@ std::string TProcessorNameDetect::Name() const {
 
 std::string TrimBrandString(const std::string& raw) {
   std::string name = raw.substr(0, raw.find('\0'));
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7F'; };
   size_t begin = 0, end = name.size();
   while (begin < end && blank(name[begin])) ++begin;
   while (end > begin && blank(name[end - 1])) --end;

@@ -12,7 +12,7 @@ uint32_t TCpuRegisterMap::ProcessorCount() const {
 
 CpuidRegisters TCpuRegisterMap::Execute(uint8_t processor, uint32_t command, uint32_t subLeaf,
                                         int32_t repeats) {
-  calls_.push_back({processor, command, subLeaf, repeats});
+  if (record_) calls_.push_back({processor, command, subLeaf, repeats});
   if (repeats < 1) return {};
   auto it = map_.find({processor, command, subLeaf});
   return it == map_.end() ? CpuidRegisters{} : it->second;

@@ -30,7 +30,9 @@ class TCpuRegisterMap final : public ICpuRegisterSource {
 
   CpuidRegisters Execute(uint8_t processor, uint32_t command, uint32_t subLeaf, int32_t repeats) override;
 
-  // Every execution, for tests that follow what was run: (processor, command, repeats).
+  // Every execution while recording is on (it is off by default, so that a dump read
+  // over and over does not grow), for tests that follow what was run.
+  void RecordCalls(bool on) { record_ = on; }
   struct Call {
     uint8_t processor;
     uint32_t command;
@@ -43,6 +45,7 @@ class TCpuRegisterMap final : public ICpuRegisterSource {
  private:
   std::map<std::tuple<uint8_t, uint32_t, uint32_t>, CpuidRegisters> map_;
   std::vector<Call> calls_;
+  bool record_ = false;
 };
 
 class TFixedCpuSystem final : public ICpuSystem {

@@ -17,7 +17,9 @@ struct CpuFixture {
         system(std::make_shared<TFixedCpuSystem>(processors, canSetAffinity)),
         timers(std::make_shared<TFixedCpuTimers>()),
         mutableContext(std::make_shared<TCpuContext>(map, timers, system)),
-        context(mutableContext) {}
+        context(mutableContext) {
+    map->RecordCalls(true);
+  }
 
   // Four characters of `text` from `at` as a register, low byte first.
   static uint32_t Chars(const std::string& text, size_t at) {

@@ -62,6 +62,15 @@ TEST(CpuNumberTest, BitsAndWords) {
   EXPECT_EQ(w.LowWord()->LowByte(), 0x78);
 }
 
+// The identity query answers for the object's own interface and the base only.
+TEST(CpuObjectTest, SupportsItsInterface) {
+  Ref<ICpuNumber> n = MakeCpuNumber(1);
+  EXPECT_TRUE(n->Supports(ICpuNumber::kIid));
+  EXPECT_TRUE(n->Supports(ICxObject::kIid));
+  EXPECT_FALSE(n->Supports(ICpuBoolean::kIid));
+  EXPECT_TRUE(MakeCpuBoolean(true)->Supports(ICpuBoolean::kIid));
+}
+
 TEST(CpuBooleanTest, TextTables) {
   EXPECT_EQ(TCpuBoolean(true).AsYesNo(), "Yes");
   EXPECT_EQ(TCpuBoolean(false).AsYesNo(), "No");
