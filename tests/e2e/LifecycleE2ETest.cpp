@@ -138,6 +138,50 @@ class DenyRunKeyWrites {
   std::vector<BYTE> old_;
 };
 
+// A DWORD value under HKLM, put back as the test found it.
+class DwordGuard {
+ public:
+  DwordGuard(std::wstring key, std::wstring name) : key_(std::move(key)), name_(std::move(name)) {
+    HKEY k = nullptr;
+    keyExisted_ = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, key_.c_str(), 0, KEY_READ, &k) == ERROR_SUCCESS;
+    if (k) ::RegCloseKey(k);
+    saved_ = Get();
+  }
+  ~DwordGuard() {
+    if (!keyExisted_) {
+      ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, key_.c_str());
+    } else if (saved_) {
+      Set(*saved_);
+    } else {
+      HKEY k = nullptr;
+      if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, key_.c_str(), 0, KEY_ALL_ACCESS, &k) == ERROR_SUCCESS) {
+        ::RegDeleteValueW(k, name_.c_str());
+        ::RegCloseKey(k);
+      }
+    }
+  }
+  std::optional<DWORD> Get() const {
+    DWORD n = 0, size = sizeof n;
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE, key_.c_str(), name_.c_str(), RRF_RT_REG_DWORD, nullptr, &n,
+                       &size) != ERROR_SUCCESS)
+      return std::nullopt;
+    return n;
+  }
+  void Set(DWORD n) const {
+    HKEY k = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                                nullptr),
+              ERROR_SUCCESS);
+    ::RegSetValueExW(k, name_.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), sizeof n);
+    ::RegCloseKey(k);
+  }
+
+ private:
+  std::wstring key_, name_;
+  bool keyExisted_ = false;
+  std::optional<DWORD> saved_;
+};
+
 // Counts how often the settings file is (re)written in a folder: each save makes a new
 // temporary file beside it.
 class SaveCounter {
@@ -324,6 +368,29 @@ TEST(LifecycleE2E, RefusedInstallIsReportedAndEndsWithAFailureCode) {
   EXPECT_EQ(z.WaitExit(), 1);
   EXPECT_EQ(RunValue(), std::nullopt);
   EXPECT_FALSE(FileExists(dir.ini()));
+}
+
+TEST(LifecycleE2E, DisabledPerformanceCountersAreOfferedAtStart) {
+  const wchar_t kValue[] = L"Disable Performance Counters";
+  DwordGuard global(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib", kValue);
+  DwordGuard perfOs(L"SYSTEM\\CurrentControlSet\\Services\\PerfOS\\Performance", kValue);
+  for (const wchar_t* answer : {L"No", L"Yes"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(answer)));
+    global.Set(0);
+    perfOs.Set(1);
+    ScratchDir dir("LifecyclePerfCounters");
+    ZembraProcess z;
+    ASSERT_TRUE(z.Start(dir.exe()));
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = FindDialog(z.pid(), L"Performance counters")) != nullptr; }));
+    EXPECT_EQ(WindowText(dialog), L"Warning");
+    EXPECT_NE(DialogText(dialog).find(L"Try to enable performance counters?"), std::wstring::npos);
+    ASSERT_TRUE(ClickDialogButton(dialog, answer));
+    const bool yes = std::wstring(answer) == L"Yes";
+    EXPECT_TRUE(WaitUntil([&] { return perfOs.Get() == (yes ? 0u : 1u); }, 5s));
+    EXPECT_EQ(global.Get(), 0u);
+    CloseAndExpectCleanExit(z);
+  }
 }
 
 TEST(LifecycleE2E, UninstallRemovesTheRunValueAndWarnsOnlyWhenAnotherInstanceRuns) {
