@@ -173,6 +173,7 @@ void TLoadMeter::ReleaseLoadMeter() {
   }
   std::vector<std::uint8_t>().swap(perfBuffer_);
   perfDataLength_ = 0;
+  platform_.Release();
 }
 
 void TLoadMeter::CollectLoadSample() {

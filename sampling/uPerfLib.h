@@ -115,6 +115,9 @@ class IPerfPlatform {
   virtual std::uint32_t ReadLegacyUsage() = 0;
   // Closes StatData and reads "KERNEL\CPUUsage" once from "PerfStats\StopStat".
   virtual void StopLegacyStatistics() = 0;
+
+  // The meter is released: let go of what the queries hold open.
+  virtual void Release() {}
 };
 
 // The system's own source: Win32 on Windows, /proc/stat on Linux. Lives for the process.

@@ -62,7 +62,14 @@ class TWin32PerfSource final : public IPerfPlatform {
     const LONG rc = ::RegQueryValueExA(HKEY_PERFORMANCE_DATA, "238", nullptr, nullptr, buffer,
                                        &length);
     returned = rc == ERROR_SUCCESS ? length : 0;
+    perfDataOpen_ = true;
     return rc;
+  }
+
+  void Release() override {
+    // The performance-data queries keep the counter providers loaded until this.
+    if (perfDataOpen_) ::RegCloseKey(HKEY_PERFORMANCE_DATA);
+    perfDataOpen_ = false;
   }
 
   std::int32_t QueryProcessorIdleTimes(std::int64_t* idle, std::int32_t capacity,
@@ -142,6 +149,7 @@ class TWin32PerfSource final : public IPerfPlatform {
   std::vector<std::uint8_t> raw_;  // one row per processor, sized once
   std::int32_t processors_ = 0;
   bool useIdleClass_ = false;
+  bool perfDataOpen_ = false;
 };
 
 }  // namespace

@@ -235,7 +235,9 @@ void TCPUSpeed::Execute() {
           if (mhz < 0) break;  // stopped meanwhile
           speed_ = mhz;
         }
-        ::PostMessageW(target_, WM_CPUSPEED, static_cast<WPARAM>(RoundHalfEven(speed_.load())), 0);
+        // (No window, no message: a null handle would post to this thread's own queue.)
+        if (target_)
+          ::PostMessageW(target_, WM_CPUSPEED, static_cast<WPARAM>(RoundHalfEven(speed_.load())), 0);
       }
       if (SleepOrStop(500)) break;
     }
