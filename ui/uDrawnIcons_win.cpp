@@ -86,8 +86,18 @@ std::uint32_t TGdiIconSurface::Pixel(int x, int y) const {
   return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
 }
 
+namespace {
+// Generations are unique among all lists, so a list built at the address of a freed one
+// is never taken for it.
+unsigned NextGeneration() {
+  static unsigned counter = 0;  // GUI thread only
+  return ++counter;
+}
+}  // namespace
+
 void TDrawnIconList::Clear() {
   initialized_ = false;
+  generation_ = NextGeneration();
   Drawing().ResetDrawingCache();
   images_.reset();
 }
@@ -106,6 +116,7 @@ void TDrawnIconList::Build(int width, int height) {
     if (::ImageList_AddMasked(images_.get(), surface.Bitmap(), kMaskColor) != i)
       throw EDrawnIconList("Icon list order mismatched");
   }
+  generation_ = NextGeneration();
   initialized_ = true;
 }
 

@@ -80,6 +80,8 @@ class TDrawnIconList {
   // before Build has completed. An index outside the list leaves `icon` empty.
   void GetIcon(int index, UniqueIcon& icon) const;
   HIMAGELIST Images() const { return images_.get(); }
+  // Changes at every Build and Clear: an icon taken before belongs to an older picture set.
+  unsigned Generation() const { return generation_; }
 
  protected:
   TDrawnIconList() = default;
@@ -88,6 +90,7 @@ class TDrawnIconList {
 
  private:
   bool initialized_ = false;
+  unsigned generation_ = 0;
   UniqueImageList images_;
   int width_ = 0;
   int height_ = 0;

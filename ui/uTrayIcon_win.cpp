@@ -9,10 +9,13 @@ namespace {
 
 constexpr wchar_t kNotifierClass[] = L"ZembraTaskbarNotifier";
 
-void CopyTip(NOTIFYICONDATAW& data, std::wstring_view tip) {
+// Returns whether the tip changed.
+bool CopyTip(NOTIFYICONDATAW& data, std::wstring_view tip) {
   const std::wstring cut = CutTrayTip(tip);
+  if (cut == data.szTip) return false;
   std::wmemset(data.szTip, L'\0', std::size(data.szTip));
   std::wmemcpy(data.szTip, cut.c_str(), cut.size());
+  return true;
 }
 
 }  // namespace
@@ -80,6 +83,7 @@ void TTrayIcon::Show() {
   if (visible_ || !initialized_) return;
   Send(NIM_ADD);
   visible_ = true;
+  changed_ = false;
 }
 
 void TTrayIcon::Hide() {
@@ -92,18 +96,30 @@ void TTrayIcon::Readd() {
   if (!visible_) return;
   Send(NIM_DELETE);
   Send(NIM_ADD);
+  changed_ = false;
 }
 
 void TTrayIcon::Update() {
-  if (!initialized_) return;
-  if (!Send(NIM_MODIFY)) Readd();
+  if (!initialized_ || !changed_) return;
+  if (Send(NIM_MODIFY))
+    changed_ = false;
+  else
+    Readd();
 }
 
-void TTrayIcon::SetTip(std::wstring_view tip) { CopyTip(iconData_, tip); }
+void TTrayIcon::SetTip(std::wstring_view tip) {
+  if (CopyTip(iconData_, tip)) changed_ = true;
+}
 
 void TTrayIcon::SetIcon(const TDrawnIconList& list, int index) {
   // The new handle replaces the old one, which is destroyed here: the shell keeps its own
   // copy of what it was given.
+  if (icon_ && iconList_ == &list && iconIndex_ == index && iconGeneration_ == list.Generation()) return;
+  iconList_ = nullptr;  // in case GetIcon raises
   list.GetIcon(index, icon_);
   iconData_.hIcon = icon_.get();
+  changed_ = true;
+  iconList_ = &list;
+  iconIndex_ = index;
+  iconGeneration_ = list.Generation();
 }

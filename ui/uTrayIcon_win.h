@@ -54,9 +54,16 @@ class TTrayIcon {
   void Show();    // NIM_ADD unless visible; visible afterwards whatever the shell said
   void Hide();    // NIM_DELETE if visible
   void Readd();   // if visible: delete and add again
-  void Update();  // NIM_MODIFY; Readd when the shell refuses
+  // NIM_MODIFY; Readd when the shell refuses. Nothing is sent when neither the tip nor
+  // the picture changed since the shell last got them: each modification is a round
+  // trip to the shell that costs about a millisecond under some systems, and at every
+  // sample the readout mostly stays the same. A shell that lost the icon by restarting
+  // says so with "TaskbarCreated".
+  void Update();
   void SetTip(std::wstring_view tip);  // first 63 characters; sent at the next Update
   // Takes icon `index` of `list` (freeing the previous one); sent at the next Update.
+  // The same entry of the same build as last time keeps the icon in hand: a new handle
+  // costs most of a millisecond under some systems, and the load often stays put.
   void SetIcon(const TDrawnIconList& list, int index);
 
   bool Visible() const { return visible_; }
@@ -69,8 +76,13 @@ class TTrayIcon {
 
   bool visible_ = false;
   bool initialized_ = false;
+  bool changed_ = true;  // IconData holds what the shell has not seen yet
   NOTIFYICONDATAW iconData_{};
   UniqueIcon icon_;
+  // Where icon_ came from, when it came from an icon list.
+  const TDrawnIconList* iconList_ = nullptr;
+  unsigned iconGeneration_ = 0;
+  int iconIndex_ = -1;
   std::unique_ptr<TTaskbarNotifier> notifier_;
   TNotifyCall notify_;
 };

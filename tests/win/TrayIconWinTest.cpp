@@ -89,12 +89,19 @@ TEST(TrayIconWin, ShowHideUpdateAndReaddSendWhatTheyShould) {
     EXPECT_EQ(std::wstring(shell.Calls[0].Data.szTip), L"CPU: 37%\r\nMemory: 62%");
 
     shell.Calls.clear();
+    tray.SetTip(L"CPU: 37%\r\nMemory: 62%");
+    tray.Update();
+    EXPECT_TRUE(shell.Calls.empty()) << "nothing new to tell the shell";
+
     shell.ModifyAnswer = FALSE;  // the shell lost the icon: put it back
+    tray.SetTip(L"CPU: 38%");
     tray.Update();
     EXPECT_EQ(shell.Messages(), (std::vector<DWORD>{NIM_MODIFY, NIM_DELETE, NIM_ADD}));
+    EXPECT_EQ(std::wstring(shell.Calls.back().Data.szTip), L"CPU: 38%");
 
     shell.Calls.clear();
     tray.Hide();
+    tray.SetTip(L"CPU: 39%");
     tray.Update();  // refused while hidden: nothing more
     tray.Readd();
     EXPECT_EQ(shell.Messages(), (std::vector<DWORD>{NIM_DELETE, NIM_MODIFY}));
@@ -128,22 +135,42 @@ TEST(TrayIconWin, TaskbarCreatedPutsBackOnlyAVisibleIcon) {
   EXPECT_EQ(std::wstring(shell.Calls[1].Data.szTip), L"CPU: 5%");
 }
 
-TEST(TrayIconWin, SetIconTakesAFreshHandleFromTheList) {
+TEST(TrayIconWin, SetIconTakesAHandleFromTheListAndKeepsItWhileTheEntryStays) {
   TFakeShell shell;
   TColorBarIconList list;
   list.Build(16, 16);
   TTrayIcon tray(shell.Call());
   tray.Initialize(::GetDesktopWindow(), WM_TRAYNOTIFY, L"Zembra", AppIcon());
   tray.SetIcon(list, 16);
-  const HICON icon = tray.IconData().hIcon;
-  ASSERT_NE(icon, nullptr);
+  const HICON full = tray.IconData().hIcon;
+  ASSERT_NE(full, nullptr);
   ICONINFO info{};
-  ASSERT_TRUE(::GetIconInfo(icon, &info));
+  ASSERT_TRUE(::GetIconInfo(full, &info));
   ::DeleteObject(info.hbmColor);
   ::DeleteObject(info.hbmMask);
   tray.Show();
   tray.Update();
-  EXPECT_EQ(shell.Calls.back().Data.hIcon, icon);
+  EXPECT_EQ(shell.Calls.back().Data.hIcon, full);
+
+  shell.Calls.clear();
+  tray.SetIcon(list, 16);
+  EXPECT_EQ(tray.IconData().hIcon, full) << "same entry: the icon in hand is kept";
+  tray.Update();
+  EXPECT_TRUE(shell.Calls.empty());
+  tray.SetIcon(list, 3);
+  ASSERT_NE(tray.IconData().hIcon, nullptr);
+  if (tray.IconData().hIcon != full) {
+    EXPECT_FALSE(::GetIconInfo(full, &info)) << "the replaced icon was destroyed";
+  }
+
+  const HICON three = tray.IconData().hIcon;
+  list.Build(16, 16);  // a rebuilt list has new pictures
+  tray.SetIcon(list, 3);
+  if (tray.IconData().hIcon != three) {
+    EXPECT_FALSE(::GetIconInfo(three, &info));
+  }
+  list.Clear();
+  EXPECT_THROW(tray.SetIcon(list, 3), EDrawnIconList);
 }
 
 // The real notification area: Wine shows its icons in a tray window of its own.
