@@ -62,6 +62,8 @@ std::string ModelRatingFor(CpuVendor vendor, uint32_t normalizedMhz, uint32_t le
 }
 
 double MeasureClock(ICpuTimers& timers) {
+  // Without a high-resolution counter there is nothing to count against.
+  if (timers.PerformanceFrequency() == 0) return 0;
   uint64_t tsc1 = timers.TimeStampCounter();
   int64_t pc1 = timers.PerformanceCounter();
   uint32_t t0 = timers.TickCount();
@@ -98,6 +100,8 @@ void TCpuSpeedThread::WaitFor() {
 
 TProcessorSpeedInformation::TProcessorSpeedInformation(CpuContextRef context, uint8_t processor)
     : context_(std::move(context)), processor_(processor) {
+  // A system without a high-resolution counter reads 0 at once, with no thread to wait for.
+  if (context_->Timers().PerformanceFrequency() == 0) return;
   TCpuSpeedThread thread(context_);
   thread.WaitFor();
   rawSpeed_ = TruncateSpeed(thread.Speed());

@@ -21,7 +21,8 @@ std::string ModelRatingFor(CpuVendor vendor, uint32_t normalizedMhz, uint32_t le
 
 // One measurement (MHz) through the context's timers: counters read, 200 ms of sleep,
 // a spin until at least 5 ms of tick count have passed, counters read again. A system
-// without a high-resolution counter (frequency 0) or a run that saw no time pass gives 0.
+// without a high-resolution counter (frequency 0) gives 0 at once, without the sleep;
+// a run that saw no time pass gives 0.
 double MeasureClock(ICpuTimers& timers);
 
 // Raises the calling thread to time-critical priority where the system allows it.

@@ -1,0 +1,60 @@
+// Building every page of every processor of a 16-processor dump: the tree, then each
+// page's rows from the library. The dump's clock reads 0, so no measurement waits.
+// Goal: under 1 ms per report.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cpuinfo/uCpuDumpSource.h"
+#include "cpuinfo/uCpuReport.h"
+
+namespace {
+
+// The first processor of the build machine's capture, sixteen times.
+std::string SixteenProcessorDump() {
+  std::ifstream in(std::string(ZEMBRA_TEST_DATA) + "/cpuid-this-machine.txt");
+  std::string line, section;
+  bool inFirst = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("CPU ", 0) == 0) {
+      if (inFirst) break;
+      inFirst = true;
+      continue;
+    }
+    if (inFirst) section += line + "\n";
+  }
+  std::string dump;
+  for (int p = 0; p < 16; ++p) dump += "CPU " + std::to_string(p) + ":\n" + section;
+  return dump;
+}
+
+void BM_ReportOfSixteenProcessors(benchmark::State& state) {
+  std::vector<DumpLineError> errors;
+  auto dump = std::make_shared<TCpuDump>(TCpuDump::Parse(SixteenProcessorDump(), errors));
+  if (!errors.empty() || dump->ProcessorCount() != 16) {
+    state.SkipWithError("the 16-processor dump could not be built");
+    return;
+  }
+  cx::TcxCpu cpu(cx::MakeDumpCpuContext(dump, 0));
+  size_t rows = 0;
+  for (auto _ : state) {
+    cx::CpuReport report = cx::BuildCpuReport(cpu);
+    rows = 0;
+    for (const auto& page : report.pages) rows += page.rows.size();
+    benchmark::DoNotOptimize(report);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ReportOfSixteenProcessors)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseSixteenProcessorDump(benchmark::State& state) {
+  std::string text = SixteenProcessorDump();
+  for (auto _ : state) {
+    std::vector<DumpLineError> errors;
+    benchmark::DoNotOptimize(TCpuDump::Parse(text, errors));
+  }
+}
+BENCHMARK(BM_ParseSixteenProcessorDump)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,230 @@
+// Cache detection: the descriptor table and its 0x40 interplay, the extended fields, and
+// the added rules (command 4 on Intel, level 3 and coded ways on the extended path).
+#include "cpuinfo/cxCpuCache.h"
+
+#include <gtest/gtest.h>
+
+#include "CpuFixture.h"
+
+namespace cx {
+namespace {
+
+using test::CpuFixture;
+
+struct Expected {
+  bool available;
+  const char* associativity;
+  uint32_t lineSize;
+  uint32_t size;
+};
+
+void ExpectCache(const Ref<ICpuCache>& cache, const Expected& e) {
+  EXPECT_EQ(cache->Available()->Value(), e.available);
+  EXPECT_EQ(cache->Associativity()->Name(), e.associativity);
+  EXPECT_EQ(cache->LineSize()->Value(), e.lineSize);
+  EXPECT_EQ(cache->Size()->Value(), e.size);
+}
+
+Ref<ICpuCache> CacheOf(const CpuFixture& f, CacheKind kind) {
+  TProcessorCache cache(f.context, 0);
+  switch (kind) {
+    case CacheKind::Level1Code: return cache.Level1()->Code();
+    case CacheKind::Level1Data: return cache.Level1()->Data();
+    case CacheKind::Level1Unified: return cache.Level1()->Unified();
+    case CacheKind::Level2: return cache.Level2();
+    case CacheKind::Level3: return cache.Level3();
+    default: return cache.Trace();
+  }
+}
+
+constexpr Expected kNoCache{false, "None", 0, 0};
+
+TEST(CpuCacheTest, IntelDescriptorsOfCommand2) {
+  struct Case {
+    const char* what;
+    CpuidRegisters leaf2;
+    CacheKind kind;
+    Expected expected;
+  };
+  // EAX low byte 01 is the repetition count; 0x50 and 0x5B name no cache of the table.
+  const CpuidRegisters kMixed{0x707A6601, 0x00005B50, 0, 0};
+  const Case cases[] = {
+      {"0x66: data", kMixed, CacheKind::Level1Data, {true, "4-Way", 64, 8 * 1024}},
+      {"0x7A: level 2", kMixed, CacheKind::Level2, {true, "8-Way", 64, 256 * 1024}},
+      {"0x70: trace", kMixed, CacheKind::Trace, {true, "8-Way", 0, 12 * 1024}},
+      {"no code descriptor", kMixed, CacheKind::Level1Code, kNoCache},
+      {"no level 3", kMixed, CacheKind::Level3, kNoCache},
+      {"bit 31 hides 0x2C", {0x00000001, 0x8000002C, 0, 0}, CacheKind::Level1Data, kNoCache},
+      {"0x2C counts in EDX", {0x00000001, 0, 0, 0x0000002C}, CacheKind::Level1Data, {true, "8-Way", 64, 32 * 1024}},
+      {"0x3C then 0x40: no level 2", {0x00403C01, 0, 0, 0}, CacheKind::Level2, kNoCache},
+      {"0x40 then 0x43: level 2", {0x00434001, 0, 0, 0}, CacheKind::Level2, {true, "4-Way", 32, 512 * 1024}},
+      {"0x40 with 0x43: no level 3", {0x00434001, 0, 0, 0}, CacheKind::Level3, kNoCache},
+      {"0x40 after 0x29: no level 3", {0x00402901, 0, 0, 0}, CacheKind::Level3, kNoCache},
+      {"0x29 alone: level 3", {0x00002901, 0, 0, 0}, CacheKind::Level3, {true, "8-Way", 64, 4096 * 1024}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CpuFixture f;
+    f.Vendor("GenuineIntel", 2).Leaf(2, c.leaf2);
+    ExpectCache(CacheOf(f, c.kind), c.expected);
+  }
+}
+
+TEST(CpuCacheTest, IntelCommand2RunsAsOftenAsItSays) {
+  CpuFixture f;
+  f.Vendor("GenuineIntel", 2).Leaf(2, {0x00007A03, 0, 0, 0});
+  CacheOf(f, CacheKind::Level2);
+  int last = -1;
+  for (const auto& call : f.map->Calls())
+    if (call.command == 2) last = call.repeats;
+  EXPECT_EQ(last, 3);
+}
+
+// A current Intel processor: command 2 says "see command 4" (0xFF).
+CpuFixture CurrentIntel(bool withLevel2Descriptor = false) {
+  CpuFixture f;
+  f.Vendor("GenuineIntel", 4).Leaf(2, {0x00FF0001 | (withLevel2Descriptor ? 0x7A000000u : 0u), 0, 0, 0});
+  // type | level << 5; EBX = (ways-1) << 22 | (partitions-1) << 12 | (line-1); ECX = sets-1
+  f.map->Set(0, 4, 0, {0x121, (11u << 22) | 63, 63, 0});             // data 48 KB
+  f.map->Set(0, 4, 1, {0x122, (7u << 22) | 63, 63, 0});              // code 32 KB
+  f.map->Set(0, 4, 2, {0x143, (15u << 22) | 63, 2047, 0});           // level 2, 2 MB
+  f.map->Set(0, 4, 3, {0x163 | (1u << 9), (11u << 22) | 63, 32767, 0});  // level 3, 24 MB, full
+  return f;
+}
+
+TEST(CpuCacheTest, IntelTakesFromCommand4WhatTheTableLeavesOut) {
+  CpuFixture f = CurrentIntel();
+  ExpectCache(CacheOf(f, CacheKind::Level1Code), {true, "8-Way", 64, 32 * 1024});
+  ExpectCache(CacheOf(f, CacheKind::Level1Data), {true, "12-Way", 64, 48 * 1024});
+  ExpectCache(CacheOf(f, CacheKind::Level1Unified), kNoCache);
+  ExpectCache(CacheOf(f, CacheKind::Level2), {true, "16-Way", 64, 2 * 1024 * 1024});
+  ExpectCache(CacheOf(f, CacheKind::Level3), {true, "Full", 64, 24 * 1024 * 1024});
+  ExpectCache(CacheOf(f, CacheKind::Trace), kNoCache);
+}
+
+TEST(CpuCacheTest, TableAnswerStandsBeforeCommand4) {
+  CpuFixture f = CurrentIntel(/*withLevel2Descriptor=*/true);
+  ExpectCache(CacheOf(f, CacheKind::Level2), {true, "8-Way", 64, 256 * 1024});
+}
+
+TEST(CpuCacheTest, Command4IsNotReadBeyondTheHighestCommand) {
+  CpuFixture f = CurrentIntel();
+  f.Vendor("GenuineIntel", 3);
+  ExpectCache(CacheOf(f, CacheKind::Level2), kNoCache);
+}
+
+TEST(CpuCacheTest, ExtendedFields) {
+  struct Case {
+    const char* what;
+    const char* vendor;
+    uint32_t signature;
+    CpuidRegisters leaf5, leaf6;
+    CacheKind kind;
+    Expected expected;
+  };
+  const Case cases[] = {
+      {"level 2 of 0x80000006", "AuthenticAMD", 0xF48, {}, {0, 0, (512u << 16) | (6u << 12) | 64, 0},
+       CacheKind::Level2, {true, "8-Way", 64, 512 * 1024}},
+      {"Amd family 6: 16 ways whatever the field", "AuthenticAMD", 0x642, {}, {0, 0, (256u << 16) | (4u << 12) | 64, 0},
+       CacheKind::Level2, {true, "16-Way", 64, 256 * 1024}},
+      {"Idt: size in bits 31..24", "CentaurHauls", 0x662, {}, {0, 0, (64u << 24) | (4u << 12) | 32, 0},
+       CacheKind::Level2, {true, "4-Way", 32, 64 * 1024}},
+      {"level-1 code", "AuthenticAMD", 0xF48, {0, 0, 0, (64u << 24) | (2u << 16) | 64}, {},
+       CacheKind::Level1Code, {true, "2-Way", 64, 64 * 1024}},
+      {"level-1 ways are a plain count", "AuthenticAMD", 0xB00F21, {0, 0, (48u << 24) | (12u << 16) | 64, 0}, {},
+       CacheKind::Level1Data, {true, "12-Way", 64, 48 * 1024}},
+      {"level-1 0xFF is full", "AuthenticAMD", 0xF48, {0, 0, (16u << 24) | (0xFFu << 16) | 64, 0}, {},
+       CacheKind::Level1Data, {true, "Full", 64, 16 * 1024}},
+      {"level-1 1 is direct", "AuthenticAMD", 0xF48, {0, 0, (16u << 24) | (1u << 16) | 32, 0}, {},
+       CacheKind::Level1Data, {true, "Direct", 32, 16 * 1024}},
+      {"level 3 from EDX", "AuthenticAMD", 0x100F42, {}, {0, 0, 0, (12u << 18) | (8u << 12) | 64},
+       CacheKind::Level3, {true, "16-Way", 64, 6 * 1024 * 1024}},
+      {"EDX 0: no level 3", "AuthenticAMD", 0x100F42, {}, {0, 0, (512u << 16) | (8u << 12) | 64, 0},
+       CacheKind::Level3, kNoCache},
+      {"no level-1 unified", "AuthenticAMD", 0xF48, {0, 0, 0xFFFFFFFF, 0xFFFFFFFF}, {},
+       CacheKind::Level1Unified, kNoCache},
+      {"no trace", "AuthenticAMD", 0xF48, {0, 0, 0xFFFFFFFF, 0xFFFFFFFF}, {}, CacheKind::Trace, kNoCache},
+      {"Transmeta takes the same path", "GenuineTMx86", 0x543, {}, {0, 0, (256u << 16) | (4u << 12) | 32, 0},
+       CacheKind::Level2, {true, "4-Way", 32, 256 * 1024}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CpuFixture f;
+    f.Vendor(c.vendor, 1).Signature(c.signature).MaxExtended(0x80000008);
+    f.Leaf(0x80000005, c.leaf5).Leaf(0x80000006, c.leaf6);
+    ExpectCache(CacheOf(f, c.kind), c.expected);
+  }
+}
+
+TEST(CpuCacheTest, LevelTwoAndThreeCoding) {
+  struct Case {
+    uint32_t code;
+    const char* name;
+    uint32_t value;
+  };
+  const Case cases[] = {{1, "Direct", 1},  {2, "2-Way", 2},    {3, "3-Way", 3},   {4, "4-Way", 4},
+                        {5, "6-Way", 5},   {6, "8-Way", 6},    {8, "16-Way", 8},  {10, "32-Way", 10},
+                        {11, "48-Way", 11}, {12, "64-Way", 12}, {13, "96-Way", 13}, {14, "128-Way", 14},
+                        {15, "Full", 15},  {7, "Unknown", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    for (CacheKind kind : {CacheKind::Level2, CacheKind::Level3}) {
+      CpuFixture f;
+      f.Vendor("AuthenticAMD", 1).Signature(0x100F42).MaxExtended(0x80000008);
+      f.Leaf(0x80000006, {0, 0, (512u << 16) | (c.code << 12) | 64, (4u << 18) | (c.code << 12) | 64});
+      Ref<ICpuCacheAssociativity> ways = CacheOf(f, kind)->Associativity();
+      EXPECT_EQ(ways->Name(), c.name);
+      EXPECT_EQ(ways->Value()->Value(), c.value);
+    }
+  }
+}
+
+TEST(CpuCacheTest, Code9TakesTheWaysFromTheTopologyLeaf) {
+  for (bool topology : {true, false}) {
+    SCOPED_TRACE(topology);
+    CpuFixture f;
+    f.Vendor("AuthenticAMD", 0x10).Signature(0x00A20F10).MaxExtended(topology ? 0x80000021 : 0x80000008);
+    f.Leaf(0x80000006, {0, 0, (1024u << 16) | (9u << 12) | 64, (64u << 18) | (9u << 12) | 64});
+    f.map->Set(0, 0x8000001D, 0, {0x121, (7u << 22) | 63, 63, 0});
+    f.map->Set(0, 0x8000001D, 1, {0x122, (7u << 22) | 63, 63, 0});
+    f.map->Set(0, 0x8000001D, 2, {0x143, (7u << 22) | 63, 2047, 0});
+    f.map->Set(0, 0x8000001D, 3, {0x163, (15u << 22) | 63, 32767, 0});
+    ExpectCache(CacheOf(f, CacheKind::Level2), {true, topology ? "8-Way" : "Unknown", 64, 1024 * 1024});
+    ExpectCache(CacheOf(f, CacheKind::Level3), {true, topology ? "16-Way" : "Unknown", 64, 32 * 1024 * 1024});
+  }
+}
+
+TEST(CpuCacheTest, AssociativityTableEntries) {
+  const char* names[] = {"None", "Direct", "2-Way", "4-Way", "8-Way", "16-Way", "Full"};
+  const uint32_t values[] = {0, 1, 2, 4, 6, 8, 15};
+  for (uint8_t i = 0; i < 7; ++i) {
+    TCpuCacheAssociativity a(i);
+    EXPECT_EQ(a.Name(), names[i]);
+    EXPECT_EQ(a.Value()->Value(), values[i]);
+  }
+}
+
+TEST(CpuCacheTest, DescriptorCellsAndTable) {
+  CpuFixture f;
+  f.Vendor("GenuineIntel", 2).Leaf(2, {0x03020101, 0x80FFFFFF, 0x00000007, 0x0C0B0A09});
+  TCpuCacheDescriptors d(f.context, 0, CacheKind::Level2);
+  EXPECT_EQ(d.Descriptor(1), 0x01u);
+  EXPECT_EQ(d.Descriptor(4), 0x03u);
+  EXPECT_EQ(d.Descriptor(5), 0u) << "EBX has bit 31 set";
+  EXPECT_EQ(d.Descriptor(9), 0x07u);
+  EXPECT_EQ(d.Descriptor(16), 0x0Cu);
+  EXPECT_EQ(d.Descriptor(0), 0u);
+  EXPECT_EQ(d.Descriptor(17), 0u);
+  EXPECT_TRUE(d.HasDescriptor(0x0A)->Value());
+  EXPECT_FALSE(d.HasDescriptor(0xFF)->Value());
+
+  EXPECT_EQ(CacheDescriptorTable().size(), 36u);
+  for (const CacheDescriptorRecord& row : CacheDescriptorTable()) {
+    SCOPED_TRACE(row.descriptor);
+    EXPECT_LT(row.associativity, 7);
+    EXPECT_EQ(row.sizeKb == 0, row.descriptor == 0x40);
+  }
+}
+
+}  // namespace
+}  // namespace cx

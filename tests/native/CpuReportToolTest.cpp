@@ -1,0 +1,238 @@
+// The cpureport tool: its command line, its errors, and its decoding of the dumps captured
+// on the build machine compared with what the kernel said of that processor.
+#include "cpuinfo/uCpuReport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace cx {
+namespace {
+
+const std::string kData = ZEMBRA_TEST_DATA;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(CpuReportToolTest, CommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    bool tsv = false, usage = false, help = false;
+    std::string dump = {};
+    std::optional<uint32_t> mhz = {};
+  };
+  const Case cases[] = {
+      {{}, true, false, false, false, "", {}},
+      {{"--tsv", "--dump", "a b.txt", "--mhz", "2400"}, true, true, false, false, "a b.txt", 2400},
+      {{"--dump=x.txt", "--mhz=0"}, true, false, false, false, "x.txt", 0},
+      {{"--usage", "--mhz", "4294967295"}, true, false, true, false, "", 4294967295u},
+      {{"-h"}, true, false, false, true, "", {}},
+      {{"--help", "--tsv"}, true, true, false, true, "", {}},
+      {{"--mhz"}, false},
+      {{"--mhz", "24x"}, false},
+      {{"--mhz", "-1"}, false},
+      {{"--mhz", "4294967296"}, false},
+      {{"--dump"}, false},
+      {{"--dump="}, false},
+      {{"--tvs"}, false},
+      {{"report.txt"}, false},
+      {{"--usage", "--dump", "x.txt"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    CpuReportOptions options;
+    std::string error;
+    ASSERT_EQ(ParseCpuReportArgs(c.args, options, error), c.ok);
+    EXPECT_EQ(error.empty(), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(options.tsv, c.tsv);
+    EXPECT_EQ(options.usage, c.usage);
+    EXPECT_EQ(options.help, c.help);
+    EXPECT_EQ(options.dumpFile, c.dump);
+    EXPECT_EQ(options.mhz, c.mhz);
+  }
+}
+
+TEST(CpuReportToolTest, ErrorsAreClearAndFail) {
+  const std::string bad = ::testing::TempDir() + "/cpureport-bad-dump.txt";
+  std::ofstream(bad) << "# a dump with a typo\nCPUID 00000000: 0000000D-756E6547-6C65746E-49656E69\n"
+                        "CPUID 00000001: 000206A7-00100800-1FBAE3FF-BFEBFBF\n";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--dump", kData + "/no-such-dump.txt"}, 1, "cannot read the dump file"},
+      {{"--dump", bad}, 1, bad + ":3: unreadable line"},
+      {{"--frobnicate"}, 2, "unknown option '--frobnicate'"},
+      {{"--mhz", "fast"}, 2, "--mhz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string out, err;
+    EXPECT_EQ(RunCpuReport(c.args, out, err), c.code);
+    EXPECT_TRUE(out.empty());
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+  std::string out, err;
+  EXPECT_EQ(RunCpuReport({"--help"}, out, err), 0);
+  EXPECT_NE(out.find("--dump FILE"), std::string::npos);
+}
+
+// tag -> property -> value of a --tsv report.
+using TsvRows = std::map<int, std::map<std::string, std::string>>;
+
+TsvRows ParseTsv(const std::string& text) {
+  TsvRows rows;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t a = line.find('\t'), b = line.find('\t', a + 1);
+    EXPECT_NE(b, std::string::npos) << line;
+    if (b == std::string::npos) continue;
+    rows[std::stoi(line.substr(0, a))][line.substr(a + 1, b - a - 1)] = line.substr(b + 1);
+  }
+  return rows;
+}
+
+// "key : value" lines of /proc/cpuinfo (the first processor's block).
+std::map<std::string, std::string> ParseCpuinfo(const std::string& text) {
+  std::map<std::string, std::string> facts;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty()) {
+      if (!facts.empty()) break;
+      continue;
+    }
+    if (line[0] == '#') continue;
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string key = line.substr(0, colon), value = line.substr(colon + 1);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+    while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+    facts.emplace(key, value);
+  }
+  return facts;
+}
+
+// Feature rows of the library and the kernel's names for the same bits. Common rows of
+// the extended set repeat standard bits, which the kernel lists once.
+struct FlagName {
+  int section;
+  const char* mnemonic;
+  const char* flag;
+};
+constexpr FlagName kFlags[] = {
+    {41, "FPU", "fpu"},     {41, "VME", "vme"},     {41, "DE", "de"},       {41, "PSE", "pse"},
+    {41, "TSC", "tsc"},     {41, "MSR", "msr"},     {41, "PAE", "pae"},     {41, "MCE", "mce"},
+    {41, "CX8", "cx8"},     {41, "APIC", "apic"},   {41, "SEP", "sep"},     {41, "MTRR", "mtrr"},
+    {41, "PGE", "pge"},     {41, "MCA", "mca"},     {41, "CMOV", "cmov"},   {41, "PAT", "pat"},
+    {41, "PSE36", "pse36"}, {41, "PSN", "pn"},      {41, "CLFSH", "clflush"}, {41, "DTES", "dts"},
+    {41, "ACPI", "acpi"},   {41, "MMX", "mmx"},     {41, "FXSR", "fxsr"},   {41, "SSE", "sse"},
+    {41, "SSE2", "sse2"},   {41, "SS", "ss"},       {41, "HTT", "ht"},      {41, "TM", "tm"},
+    {41, "IA-64", "ia64"},  {41, "SBF", "pbe"},     {42, "EST", "est"},     {42, "TM2", "tm2"},
+    {42, "CID", "cid"},     {43, "NX", "nx"},       {43, "MMX+", "mmxext"}, {43, "LM", "lm"},
+    {43, "3DNOW+", "3dnowext"}, {43, "3DNOW", "3dnow"}, {43, "MP", "mp"},
+};
+
+void ExpectReportMatchesKernel(const TsvRows& rows, const std::map<std::string, std::string>& kernel,
+                               int processors) {
+  auto row = [&](int tag, const std::string& property) -> std::string {
+    auto page = rows.find(tag);
+    if (page == rows.end()) return "<no page " + std::to_string(tag) + ">";
+    auto it = page->second.find(property);
+    return it == page->second.end() ? "<no row " + property + ">" : it->second;
+  };
+  if (processors > 0) {
+    EXPECT_EQ(row(90, "Available processors"), std::to_string(processors));
+  }
+  EXPECT_EQ(row(60, "Signature"), kernel.at("vendor_id"));
+  EXPECT_EQ(row(30, "Family"), kernel.at("cpu family"));
+  EXPECT_EQ(row(30, "Model"), kernel.at("model"));
+  EXPECT_EQ(row(30, "Stepping"), kernel.at("stepping"));
+  EXPECT_EQ(row(10, "Name"), kernel.at("model name"));
+
+  std::set<std::string> flags;
+  std::istringstream words(kernel.at("flags"));
+  for (std::string w; words >> w;) flags.insert(w);
+  for (const FlagName& f : kFlags) {
+    auto page = rows.find(f.section);
+    ASSERT_NE(page, rows.end());
+    auto it = page->second.find(f.mnemonic);
+    if (it == page->second.end()) continue;  // not a row of this vendor's layout
+    SCOPED_TRACE(f.mnemonic);
+    EXPECT_EQ(it->second == "Yes", flags.count(f.flag) == 1) << f.flag;
+  }
+}
+
+// Both captures of this machine's processor (cpuid -r, and the same registers as CPUID
+// lines) decode to the same report, which agrees with /proc/cpuinfo at capture time.
+TEST(CpuReportToolTest, CapturedDumpsAgreeWithTheKernel) {
+  auto kernel = ParseCpuinfo(ReadAll(kData + "/cpuid-this-machine.cpuinfo"));
+  ASSERT_TRUE(kernel.count("vendor_id"));
+  std::istringstream in(ReadAll(kData + "/cpuid-this-machine.cpuinfo"));
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);  // "processors: N"
+  int processors = std::stoi(second.substr(second.find(':') + 1));
+
+  std::string reports[2];
+  const char* files[2] = {"cpuid-this-machine.txt", "cpuid-this-machine-leaves.txt"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(files[i]);
+    std::string err;
+    ASSERT_EQ(RunCpuReport({"--tsv", "--mhz", "2596", "--dump", kData + "/" + files[i]}, reports[i], err), 0) << err;
+    ExpectReportMatchesKernel(ParseTsv(reports[i]), kernel, processors);
+  }
+  EXPECT_EQ(reports[0], reports[1]);
+  // The reference that the Windows tool is compared with was made by this tool.
+  EXPECT_EQ(reports[0], ReadAll(kData + "/cpuid-this-machine.report.tsv"));
+}
+
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
+// The live processor, read through the library, against the kernel's view of it now.
+TEST(CpuReportToolTest, LiveProcessorAgreesWithTheKernel) {
+  std::string cpuinfo = ReadAll("/proc/cpuinfo");
+  if (cpuinfo.empty()) GTEST_SKIP() << "no /proc/cpuinfo";
+  std::string out, err;
+  ASSERT_EQ(RunCpuReport({"--tsv", "--mhz", "1000"}, out, err), 0) << err;
+  ExpectReportMatchesKernel(ParseTsv(out), ParseCpuinfo(cpuinfo), 0);
+}
+
+TEST(CpuReportToolTest, UsageRowsEndEachProcessorPage) {
+  std::string out, err;
+  ASSERT_EQ(RunCpuReport({"--mhz", "1000", "--usage"}, out, err), 0) << err;
+  std::istringstream in(out);
+  std::string line, previous;
+  int usageRows = 0;
+  bool onProcessorPage = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("== ", 0) == 0) onProcessorPage = line.find(" > #") != std::string::npos &&
+                                                     line.find(" > ", line.find(" > #") + 3) == std::string::npos;
+    if (line.rfind("Usage: ", 0) == 0) {
+      EXPECT_TRUE(onProcessorPage) << previous;
+      int value = std::stoi(line.substr(7));
+      EXPECT_GE(value, 0);
+      EXPECT_LE(value, 100);
+      ++usageRows;
+    }
+    previous = line;
+  }
+  EXPECT_GE(usageRows, 1);
+}
+#endif
+
+}  // namespace
+}  // namespace cx
