@@ -73,6 +73,50 @@ TEST(LoadMeterLive, ProcessWideMeterAgreesWithTheSystem) {
   EXPECT_THROW(LoadFraction(LoadInstanceCount()), EqvCpuUsage);
 }
 
+// The system's answers to the two queries this machine may not serve: the performance
+// data (Wine: a block without objects) and the 9x statistics (absent on NT).
+TEST(LoadMeterLive, SystemQueriesAnswerWithoutHarm) {
+  IPerfPlatform& system = DefaultPerfPlatform();
+  std::vector<std::uint8_t> buffer(kPerfBufferInitialSize);
+  std::uint32_t returned = 0;
+  long rc = system.QueryPerformanceData(buffer.data(), static_cast<std::uint32_t>(buffer.size()), returned);
+  while (rc == kErrorMoreData) {
+    buffer.resize(buffer.size() + kPerfBufferGrowth);
+    rc = system.QueryPerformanceData(buffer.data(), static_cast<std::uint32_t>(buffer.size()), returned);
+  }
+  if (rc == kErrorSuccess) {
+    PerfParsed parsed;
+    const PerfParseResult r = ParsePerfData(buffer.data(), returned, -1, nullptr, parsed);
+    EXPECT_TRUE(r == PerfParseResult::Ok || r == PerfParseResult::NoProcessorObject);
+  }
+  std::uint32_t usage = 0;
+  EXPECT_FALSE(system.StartLegacyStatistics(usage));
+
+  // A 9x meter over this system fails with the first of its messages.
+  struct NinetyFive : IPerfPlatform {
+    IPerfPlatform& real;
+    explicit NinetyFive(IPerfPlatform& r) : real(r) {}
+    bool QueryVersion(OsVersion& v) override {
+      v = OsVersion{1, 4, 0};
+      return true;
+    }
+    long QueryPerformanceData(std::uint8_t*, std::uint32_t, std::uint32_t&) override { return 2; }
+    std::int32_t QueryProcessorIdleTimes(std::int64_t*, std::int32_t, std::int64_t&) override { return -1; }
+    bool StartLegacyStatistics(std::uint32_t& u) override { return real.StartLegacyStatistics(u); }
+    bool OpenLegacyStatData() override { return real.OpenLegacyStatData(); }
+    std::uint32_t ReadLegacyUsage() override { return real.ReadLegacyUsage(); }
+    void StopLegacyStatistics() override { real.StopLegacyStatistics(); }
+  } legacy(system);
+  TLoadMeter meter(legacy);
+  meter.InitLoadMeter();
+  try {
+    meter.CollectLoadSample();
+    ADD_FAILURE() << "9x statistics opened on this system";
+  } catch (const EqvCpuUsage& e) {
+    EXPECT_STREQ(e.what(), kMsgCannotStartStats);
+  }
+}
+
 TEST(MemoryLive, FiguresAgreeWithTheSystem) {
   for (bool physical : {true, false}) {
     SCOPED_TRACE(physical ? "physical" : "page file");
