@@ -167,7 +167,7 @@ CacheFacts CacheFromExtendedLeaves(const CpuidRegisters& leaf5, const CpuidRegis
 
 class ICpuSegmentedCache : public ICxObject {
  public:
-  static constexpr Guid kIid{0x0B7B1571, 0xB49E, 0x4819, {0x9A, 0x4A, 0x0A, 0xC8, 0x58, 0xD6, 0xFA, 0x4A}};
+  static constexpr Guid kIid{0x0B7B1571, 0xB49E, 0x4819, {0xBD, 0x4F, 0x0A, 0xC8, 0x58, 0xD6, 0xFA, 0x4A}};
   virtual Ref<ICpuCache> Code() const = 0;
   virtual Ref<ICpuCache> Data() const = 0;
   virtual Ref<ICpuCache> Unified() const = 0;
