@@ -1,10 +1,89 @@
-// Placeholder until the side windows land: nothing to show yet.
+// The side windows' lifetime: created hidden after the main window, shown from its menu
+// and keys without blocking it, hidden when closed, destroyed at exit.
 #include "ui/SideForms_win.h"
 
-void CreateSideForms(HINSTANCE, HWND) {}
-void ShowSettingsForm() {}
-void ShowStatisticsForm() {}
-void ShowAboutForm() {}
-void ShowInfoForm() {}
-bool IsSideFormMessage(MSG*) { return false; }
-void DestroySideForms() {}
+#include <commctrl.h>
+
+#include <memory>
+
+#include "cpuinfo/InfoForm_win.h"
+#include "ui/AboutForm_win.h"
+#include "ui/SettingsForm_win.h"
+#include "ui/StatisticsForm_win.h"
+
+namespace {
+HINSTANCE gInstance = nullptr;
+HWND gOwner = nullptr;
+std::unique_ptr<TForm_Settings> gSettings;
+std::unique_ptr<TForm_Statistics> gStatistics;
+std::unique_ptr<TForm_About> gAbout;
+std::unique_ptr<TForm_Info> gInfo;
+
+TSideDialog* const* Forms() {
+  static TSideDialog* forms[4];
+  forms[0] = gSettings.get();
+  forms[1] = gStatistics.get();
+  forms[2] = gAbout.get();
+  forms[3] = gInfo.get();
+  return forms;
+}
+}  // namespace
+
+void CreateSideForms(HINSTANCE instance, HWND owner) {
+  gInstance = instance;
+  gOwner = owner;
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS |
+                                           ICC_HOTKEY_CLASS | ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
+                                           ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&icc);
+  gSettings = std::make_unique<TForm_Settings>();
+  gSettings->Create(instance, owner);
+  gStatistics = std::make_unique<TForm_Statistics>();
+  gStatistics->Create(instance, owner);
+  gAbout = std::make_unique<TForm_About>();
+  gAbout->Create(instance, owner);
+}
+
+void ShowSettingsForm() {
+  if (gSettings) gSettings->Show();
+}
+void ShowStatisticsForm() {
+  if (gStatistics) gStatistics->Show();
+}
+void ShowAboutForm() {
+  if (gAbout) gAbout->Show();
+}
+void ShowInfoForm() {
+  if (!gInstance) return;
+  if (!gInfo) {
+    auto info = std::make_unique<TForm_Info>();
+    if (!info->Create(gInstance, gOwner)) return;
+    gInfo = std::move(info);
+  }
+  gInfo->Show();
+}
+
+bool IsSideFormMessage(MSG* msg) {
+  TSideDialog* const* forms = Forms();
+  for (int i = 0; i < 4; ++i) {
+    TSideDialog* form = forms[i];
+    if (!form || !form->Visible()) continue;
+    HWND dlg = form->Handle();
+    if (msg->hwnd != dlg && !::IsChild(dlg, msg->hwnd)) continue;
+    // Esc closes the window whichever control has the focus (the hot-key field would
+    // otherwise take it as a key).
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+      form->Hide();
+      return true;
+    }
+    return ::IsDialogMessageW(dlg, msg) != FALSE;
+  }
+  return false;
+}
+
+void DestroySideForms() {
+  gInfo.reset();
+  gAbout.reset();
+  gStatistics.reset();
+  gSettings.reset();
+}

@@ -1,0 +1,413 @@
+#include "cpuinfo/InfoForm_win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+
+#include "app/uResStrings_win.h"
+#include "cpuinfo/InfoFormData.h"
+#include "cpuinfo/uInfoPages.h"
+#include "cpuinfo/InfoForm_res.h"
+
+namespace {
+constexpr int kClientWidth = 537, kClientHeight = 508;
+constexpr int kMargin = 8;
+constexpr int kPageBorder = 8;
+constexpr int kSplitterWidth = 5;
+constexpr int kFeaturePanelHeight = 49;
+
+// Wait cursor for a scope (the tree build).
+class WaitCursor {
+ public:
+  WaitCursor() : saved_(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { ::SetCursor(saved_); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  HCURSOR saved_;
+};
+
+// No repainting of a control for a scope.
+class RedrawOff {
+ public:
+  explicit RedrawOff(HWND h) : h_(h) { ::SendMessageW(h_, WM_SETREDRAW, FALSE, 0); }
+  ~RedrawOff() {
+    ::SendMessageW(h_, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(h_, nullptr, TRUE);
+  }
+  RedrawOff(const RedrawOff&) = delete;
+  RedrawOff& operator=(const RedrawOff&) = delete;
+
+ private:
+  HWND h_;
+};
+
+int CALLBACK FontExists(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool FontInstalled(const wchar_t* face) {
+  LOGFONTW lf{};
+  lf.lfCharSet = DEFAULT_CHARSET;
+  wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  bool found = false;
+  WindowDc dc(nullptr);
+  ::EnumFontFamiliesExW(dc.get(), &lf, FontExists, reinterpret_cast<LPARAM>(&found), 0);
+  return found;
+}
+
+// The two feature marks: a red cross (image 0, unavailable), a green tick (image 1).
+HBITMAP DrawMark(bool available, int size) {
+  WindowDc screen(nullptr);
+  UniqueMemoryDc dc(::CreateCompatibleDC(screen.get()));
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen.get(), size, size);
+  {
+    SelectScope selectBitmap(dc.get(), bitmap);
+    RECT all{0, 0, size, size};
+    ::FillRect(dc.get(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    UniquePen pen(::CreatePen(PS_SOLID, 2, available ? RGB(0, 160, 0) : RGB(200, 0, 0)));
+    SelectScope selectPen(dc.get(), pen.get());
+    if (available) {
+      ::MoveToEx(dc.get(), 3, size / 2, nullptr);
+      ::LineTo(dc.get(), size / 2 - 1, size - 4);
+      ::LineTo(dc.get(), size - 3, 3);
+    } else {
+      ::MoveToEx(dc.get(), 4, 4, nullptr);
+      ::LineTo(dc.get(), size - 4, size - 4);
+      ::MoveToEx(dc.get(), size - 4, 4, nullptr);
+      ::LineTo(dc.get(), 4, size - 4);
+    }
+  }
+  return bitmap;
+}
+
+void SetItemText(HWND list, int row, int column, const std::wstring& text) {
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = const_cast<wchar_t*>(text.c_str());
+  ::SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+int AddRow(HWND list, const std::wstring& first, int image = -1) {
+  LVITEMW item{};
+  item.mask = LVIF_TEXT | (image >= 0 ? LVIF_IMAGE : 0);
+  item.iItem = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  item.pszText = const_cast<wchar_t*>(first.c_str());
+  item.iImage = image;
+  return static_cast<int>(::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+std::wstring FormatCount(const std::wstring& pattern, int count) {
+  std::wstring out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == L'%' && i + 1 < pattern.size() && pattern[i + 1] == L'd') {
+      out += std::to_wstring(count);
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+}  // namespace
+
+TListviewUpdate::TListviewUpdate(HWND listView, bool clear)
+    : SavedCursor(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))), ListView(listView) {
+  ::SendMessageW(ListView, WM_SETREDRAW, FALSE, 0);
+  if (clear) ::SendMessageW(ListView, LVM_DELETEALLITEMS, 0, 0);
+}
+
+TListviewUpdate::~TListviewUpdate() {
+  ::SendMessageW(ListView, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(ListView, nullptr, TRUE);
+  ::SetCursor(SavedCursor);
+}
+
+cx::Ref<IListviewUpdate> BeginListviewUpdate(HWND listView, bool clear) {
+  return std::make_shared<TListviewUpdate>(listView, clear);
+}
+
+bool TForm_Info::Create(HINSTANCE instance, HWND owner) {
+  return TSideDialog::Create(instance, owner, IDD_INFO);
+}
+
+void TForm_Info::ChooseFont() {
+  const wchar_t* face = FontInstalled(L"Tahoma") ? L"Tahoma" : L"Arial";
+  LOGFONTW lf{};
+  WindowDc dc(nullptr);
+  lf.lfHeight = -::MulDiv(8, ::GetDeviceCaps(dc.get(), LOGPIXELSY), 72);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  font_.reset(::CreateFontIndirectW(&lf));
+  ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  for (HWND child = ::GetWindow(Handle(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+}
+
+void TForm_Info::AddColumn(HWND list, int index, const std::wstring& title, int width) {
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  col.pszText = const_cast<wchar_t*>(title.c_str());
+  col.cx = width;
+  col.iSubItem = index;
+  ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&col));
+}
+
+void TForm_Info::SetupControls() {
+  HWND tabs = Item(IDC_INFO_PAGECONTROL);
+  const UINT pages[] = {IDS_INFO_FEATURES_PAGE, IDS_INFO_EXPLORER_PAGE};
+  const wchar_t* fallbacks[] = {L"Feature Sets", L"Processor Explorer"};
+  for (int i = 0; i < 2; ++i) {
+    std::wstring text = ResString(pages[i], fallbacks[i]);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text.data();
+    ::SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+  }
+
+  HWND sets = Item(IDC_INFO_CBACTIVESET);
+  const UINT setNames[] = {IDS_INFO_SET_STANDARD, IDS_INFO_SET_STANDARDEX, IDS_INFO_SET_EXTENDED, IDS_INFO_SET_POWER};
+  const wchar_t* setFallbacks[] = {L"Standard Features", L"Standard Feature Extensions", L"Extended Features",
+                                   L"Advanced Power Management Features"};
+  for (int i = 0; i < 4; ++i) {
+    const std::wstring text = ResString(setNames[i], setFallbacks[i]);
+    ::SendMessageW(sets, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  ::SendMessageW(sets, CB_SETCURSEL, 0, 0);
+
+  const int imageSize = ::GetSystemMetrics(SM_CXSMICON);
+  ilAvailable_.reset(::ImageList_Create(imageSize, imageSize, ILC_COLOR24, 2, 0));
+  for (bool available : {false, true}) {
+    UniqueBitmap mark(DrawMark(available, imageSize));
+    ::ImageList_Add(ilAvailable_.get(), mark.get(), nullptr);
+  }
+  HWND standard = Item(IDC_INFO_LVSTANDARD);
+  ::SendMessageW(standard, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  // The list shares the image list (LVS_SHAREIMAGELISTS); the window frees it.
+  ::SendMessageW(standard, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(ilAvailable_.get()));
+  AddColumn(standard, 0, L"", 25);
+  AddColumn(standard, 1, ResString(IDS_INFO_COL_INDEX, L"Index"), 60);
+  AddColumn(standard, 2, ResString(IDS_INFO_COL_MNEMONIC, L"Mnemonic"), 90);
+  AddColumn(standard, 3, ResString(IDS_INFO_COL_DESCRIPTION, L"Description"), 290);
+
+  HWND information = Item(IDC_INFO_LVINFORMATION);
+  ::SendMessageW(information, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  AddColumn(information, 0, ResString(IDS_INFO_COL_PROPERTY, L"Property"), 120);
+  AddColumn(information, 1, ResString(IDS_INFO_COL_VALUE, L"Value"), 150);
+
+  ::SendMessageW(Item(IDC_INFO_TVNAVIGATION), TVM_SETINDENT, 19, 0);
+}
+
+void TForm_Info::OnCreate() {
+  // The designed client size, in pixels.
+  RECT frame{0, 0, kClientWidth, kClientHeight};
+  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(Handle(), GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongPtrW(Handle(), GWL_EXSTYLE)));
+  const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  ::SetWindowPos(Handle(), nullptr, work.left + (work.right - work.left - w) / 2,
+                 work.top + (work.bottom - work.top - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  ChooseFont();
+  SetupControls();
+  BuildNavigationTree();
+  cbActiveSetChange();
+  ::SetWindowTextW(Item(IDC_INFO_LABEL_VERSION),
+                   (WindowTextOf(Item(IDC_INFO_LABEL_VERSION)) + L" " + Widen(cx::cxCpu().Version()->AsVersion())).c_str());
+  ShowPage(0);
+  Layout();
+}
+
+void TForm_Info::BuildNavigationTree() {
+  HWND tree = Item(IDC_INFO_TVNAVIGATION);
+  WaitCursor wait;
+  RedrawOff batch(tree);
+  ::SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  const auto roots = cx::BuildInfoTree(cx::cxCpu());
+  auto insert = [tree](auto& self, const cx::InfoNode& node, HTREEITEM parent) -> void {
+    std::wstring text = Widen(node.caption);
+    TVINSERTSTRUCTW ins{};
+    ins.hParent = parent;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT | TVIF_PARAM;
+    ins.item.pszText = text.data();
+    ins.item.lParam = node.tag;
+    auto item = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+    for (const auto& child : node.children) self(self, child, item);
+    if (!node.children.empty()) ::SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+  };
+  for (const auto& root : roots) insert(insert, root, TVI_ROOT);
+  auto first = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  // Selecting the first node fills the property list through the change notification.
+  ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
+  ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(first));
+}
+
+void TForm_Info::cbActiveSetChange() {
+  HWND list = Item(IDC_INFO_LVSTANDARD);
+  const auto update = BeginListviewUpdate(list, true);
+  const int setType = static_cast<int>(::SendMessageW(Item(IDC_INFO_CBACTIVESET), CB_GETCURSEL, 0, 0)) + 1;
+  const TFeatureList features = FeatureListOf(cx::cxCpu(), setType);
+  if (!features.Available) {
+    ::SetWindowTextW(Item(IDC_INFO_LABEL_AVAILABLEFEATURES),
+                     ResString(IDS_INFO_SET_UNAVAILABLE, L"Feature Set Unavailable.").c_str());
+    return;
+  }
+  ::SetWindowTextW(Item(IDC_INFO_LABEL_AVAILABLEFEATURES),
+                   FormatCount(ResString(IDS_INFO_SET_AVAILABLE, L"Available Features (%d):"), features.Count).c_str());
+  for (const auto& f : features.Rows) {
+    const int row = AddRow(list, L"", f.Available ? 1 : 0);
+    SetItemText(list, row, 1, std::to_wstring(f.Bit));
+    SetItemText(list, row, 2, Widen(f.Mnemonic));
+    SetItemText(list, row, 3, Widen(f.Description));
+  }
+}
+
+void TForm_Info::tvNavigationChange(LPARAM tag) {
+  HWND list = Item(IDC_INFO_LVINFORMATION);
+  // Held from before the library is asked: a processor page measures the clock.
+  const auto update = BeginListviewUpdate(list, false);
+  const auto rows = cx::InfoPageRows(cx::cxCpu(), static_cast<int>(tag));
+  if (!rows) return;  // an item its group does not list: the page stays as it was
+  ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  for (const auto& r : *rows) {
+    const int row = AddRow(list, Widen(r.property));
+    SetItemText(list, row, 1, Widen(r.value));
+  }
+}
+
+void TForm_Info::ShowPage(int page) {
+  activePage_ = page;
+  ::SendMessageW(Item(IDC_INFO_PAGECONTROL), TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+  for (int id : {IDC_INFO_LABEL_FEATURESET, IDC_INFO_CBACTIVESET, IDC_INFO_LABEL_AVAILABLEFEATURES, IDC_INFO_LVSTANDARD})
+    ::ShowWindow(Item(id), page == 0 ? SW_SHOW : SW_HIDE);
+  for (int id : {IDC_INFO_TVNAVIGATION, IDC_INFO_LVINFORMATION})
+    ::ShowWindow(Item(id), page == 1 ? SW_SHOW : SW_HIDE);
+}
+
+void TForm_Info::Layout() {
+  RECT client{};
+  ::GetClientRect(Handle(), &client);
+  const int cw = client.right, ch = client.bottom;
+  auto place = [this](int id, int x, int y, int w, int h) {
+    ::SetWindowPos(Item(id), nullptr, x, y, w > 0 ? w : 0, h > 0 ? h : 0, SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  // Anchored as designed: the page control to all four edges, the labels to the bottom
+  // left, the close button to the bottom right.
+  const int pageW = cw - 2 * kMargin, pageH = ch - kMargin - (kClientHeight - 8 - 457);
+  HWND tabs = Item(IDC_INFO_PAGECONTROL);
+  place(IDC_INFO_PAGECONTROL, kMargin, kMargin, pageW, pageH);
+  RECT display{0, 0, pageW, pageH};
+  ::SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+  const int left = kMargin + display.left + kPageBorder, top = kMargin + display.top + kPageBorder;
+  const int innerW = display.right - display.left - 2 * kPageBorder;
+  const int innerH = display.bottom - display.top - 2 * kPageBorder;
+  place(IDC_INFO_LABEL_FEATURESET, left, top + 4, 70, 14);
+  place(IDC_INFO_CBACTIVESET, left + 72, top + 1, innerW - 72, 200);
+  place(IDC_INFO_LABEL_AVAILABLEFEATURES, left, top + 34, innerW, 14);
+  place(IDC_INFO_LVSTANDARD, left, top + kFeaturePanelHeight, innerW, innerH - kFeaturePanelHeight);
+  const int tree = std::min(treeWidth_, std::max(innerW - kSplitterWidth - 20, 20));
+  place(IDC_INFO_TVNAVIGATION, left, top, tree, innerH);
+  place(IDC_INFO_LVINFORMATION, left + tree + kSplitterWidth, top, innerW - tree - kSplitterWidth, innerH);
+  HWND info = Item(IDC_INFO_LVINFORMATION);
+  RECT listClient{};
+  ::GetClientRect(info, &listClient);
+  ::SendMessageW(info, LVM_SETCOLUMNWIDTH, 1, std::max<LONG>(listClient.right - 120, 40));
+  place(IDC_INFO_LABEL_POWEREDBY, 8, ch - (kClientHeight - 472), 440, 14);
+  place(IDC_INFO_LABEL_VERSION, 8, ch - (kClientHeight - 488), 440, 14);
+  place(IDC_INFO_BUTTON_CLOSE, cw - (kClientWidth - 454), ch - (kClientHeight - 474), 75, 25);
+  ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+bool TForm_Info::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+  switch (msg) {
+    case WM_SIZE:
+      Layout();
+      return true;
+    case WM_GETMINMAXINFO: {
+      auto* mm = reinterpret_cast<MINMAXINFO*>(lParam);
+      mm->ptMinTrackSize = {360, 300};
+      return true;
+    }
+    case WM_NOTIFY: {
+      const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+      if (hdr->idFrom == IDC_INFO_PAGECONTROL && hdr->code == TCN_SELCHANGE) {
+        ShowPage(static_cast<int>(::SendMessageW(hdr->hwndFrom, TCM_GETCURSEL, 0, 0)));
+        return true;
+      }
+      if (hdr->idFrom == IDC_INFO_TVNAVIGATION && hdr->code == TVN_SELCHANGEDW) {
+        tvNavigationChange(reinterpret_cast<const NMTREEVIEWW*>(lParam)->itemNew.lParam);
+        return true;
+      }
+      // The tree is read-only: no label editing.
+      if (hdr->idFrom == IDC_INFO_TVNAVIGATION && hdr->code == TVN_BEGINLABELEDITW) {
+        ::SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, TRUE);
+        result = TRUE;
+        return true;
+      }
+      return false;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDC_INFO_BUTTON_CLOSE) {
+        Hide();
+        return true;
+      }
+      if (LOWORD(wParam) == IDC_INFO_CBACTIVESET && HIWORD(wParam) == CBN_SELCHANGE) {
+        cbActiveSetChange();
+        return true;
+      }
+      return false;
+    // The splitter: the gap between tree and property list.
+    case WM_SETCURSOR:
+      if (activePage_ == 1 && reinterpret_cast<HWND>(wParam) == Handle() && LOWORD(lParam) == HTCLIENT) {
+        POINT pt;
+        ::GetCursorPos(&pt);
+        ::ScreenToClient(Handle(), &pt);
+        RECT tree{};
+        ::GetWindowRect(Item(IDC_INFO_TVNAVIGATION), &tree);
+        ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&tree), 2);
+        if (pt.x >= tree.right && pt.x < tree.right + kSplitterWidth && pt.y >= tree.top && pt.y < tree.bottom) {
+          ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
+          ::SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, TRUE);
+          result = TRUE;
+          return true;
+        }
+      }
+      return false;
+    case WM_LBUTTONDOWN: {
+      if (activePage_ != 1) return false;
+      RECT tree{};
+      ::GetWindowRect(Item(IDC_INFO_TVNAVIGATION), &tree);
+      ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&tree), 2);
+      const int x = static_cast<short>(LOWORD(lParam));
+      if (x >= tree.right && x < tree.right + kSplitterWidth) {
+        splitting_ = true;
+        ::SetCapture(Handle());
+      }
+      return true;
+    }
+    case WM_MOUSEMOVE:
+      if (splitting_) {
+        RECT tree{};
+        ::GetWindowRect(Item(IDC_INFO_TVNAVIGATION), &tree);
+        ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&tree), 2);
+        treeWidth_ = std::max(30, static_cast<short>(LOWORD(lParam)) - static_cast<int>(tree.left));
+        Layout();
+      }
+      return splitting_;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      if (splitting_) {
+        splitting_ = false;
+        if (msg == WM_LBUTTONUP) ::ReleaseCapture();
+      }
+      return false;
+    default:
+      return false;
+  }
+}

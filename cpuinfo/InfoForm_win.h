@@ -1,0 +1,57 @@
+#pragma once
+// The CPU information window: the features of one feature set of the first processor,
+// and a processor explorer (navigation tree beside a property list). Created on first
+// use, then shown and hidden; tree and version label are built once.
+
+#include <windows.h>
+
+#include "app/WinHandles_win.h"
+#include "cpuinfo/cxCpuObjects.h"
+#include "ui/SideFormsDialog_win.h"
+
+// A batch update of a list view: hourglass cursor and no repainting from creation until
+// the last reference goes, which ends the batch and puts the saved cursor back, on every
+// path out of a fill, exceptions included.
+class IListviewUpdate : public cx::ICxObject {
+ public:
+  static constexpr cx::Guid kIid{0x8A13CA39, 0xD726, 0x46DA, {0x92, 0x65, 0xB3, 0x9C, 0x97, 0x11, 0x95, 0x15}};
+};
+
+class TListviewUpdate final : public cx::Implements<IListviewUpdate> {
+ public:
+  TListviewUpdate(HWND listView, bool clear);
+  ~TListviewUpdate() override;
+  TListviewUpdate(const TListviewUpdate&) = delete;
+  TListviewUpdate& operator=(const TListviewUpdate&) = delete;
+
+ private:
+  HCURSOR SavedCursor;
+  HWND ListView;
+};
+
+cx::Ref<IListviewUpdate> BeginListviewUpdate(HWND listView, bool clear);
+
+class TForm_Info : public TSideDialog {
+ public:
+  bool Create(HINSTANCE instance, HWND owner);
+
+ protected:
+  bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+  void OnCreate() override;
+
+ private:
+  void ChooseFont();
+  void SetupControls();
+  void BuildNavigationTree();
+  void ShowPage(int page);
+  void Layout();
+  void cbActiveSetChange();
+  void tvNavigationChange(LPARAM tag);
+  void AddColumn(HWND list, int index, const std::wstring& title, int width);
+
+  UniqueFont font_;
+  UniqueImageList ilAvailable_;
+  int activePage_ = 0;
+  int treeWidth_ = 230;
+  bool splitting_ = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// Driving the side windows of a running Zembra.exe from outside: real key and mouse
+// input, and reading controls whose messages carry pointers (tree and list views)
+// through a buffer inside the other process.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Makes `window` the foreground window and waits until it is.
+bool BringToFront(HWND window);
+// Presses and releases `vk` with the given modifier keys held (VK_SHIFT, VK_CONTROL...).
+void PressKey(WORD vk, std::initializer_list<WORD> modifiers = {});
+// A click of the left or right button at a point in `window`'s client area.
+void ClickAt(HWND window, int x, int y, bool right = false);
+// A click in the middle of a control.
+void ClickControl(HWND control);
+
+// A visible window of the process with exactly this title.
+HWND FindWindowTitled(DWORD pid, const std::wstring& title);
+HWND WaitWindowTitled(DWORD pid, const std::wstring& title);
+
+std::wstring ClipboardText();
+void SetClipboardText(const std::wstring& text);
+
+// Memory inside another process for the messages whose arguments are pointers.
+class RemoteBuffer {
+ public:
+  RemoteBuffer(HWND window, size_t size);
+  ~RemoteBuffer();
+  RemoteBuffer(const RemoteBuffer&) = delete;
+  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+  void* address() const { return address_; }
+  bool Write(const void* data, size_t size, size_t offset = 0);
+  bool Read(void* data, size_t size, size_t offset = 0) const;
+
+ private:
+  HANDLE process_ = nullptr;
+  void* address_ = nullptr;
+};
+
+struct TreeNode {
+  std::wstring Text;
+  LPARAM Tag = 0;
+  HTREEITEM Item = nullptr;
+  std::vector<TreeNode> Children;
+};
+std::vector<TreeNode> ReadTree(HWND tree);
+// Rows of a report list view, each as its column texts.
+std::vector<std::vector<std::wstring>> ReadList(HWND list, int columns);
+
+}  // namespace e2e

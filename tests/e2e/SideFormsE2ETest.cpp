@@ -1,0 +1,338 @@
+// The settings, statistics, about and CPU information windows of the real Zembra.exe,
+// opened by their keys and driven through their controls.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <thread>
+
+#include "cpuinfo/InfoForm_res.h"
+#include "tests/e2e/E2E.h"
+#include "tests/e2e/SideFormsDriver.h"
+#include "ui/MainFormLayout.h"
+#include "ui/forms_res.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr wchar_t kSettingsTitle[] = L"Zembra - Settings";
+constexpr wchar_t kStatisticsTitle[] = L"Zembra - Statistics";
+constexpr wchar_t kAboutTitle[] = L"About";
+constexpr wchar_t kInfoTitle[] = L"CPU Information";
+constexpr COLORREF kTextRed = 0x0000FF;
+constexpr COLORREF kMemoryLime = 0x00FF00;
+
+// Pixels of `color` on the screen inside `rect` (screen coordinates).
+int CountScreenPixels(const RECT& rect, COLORREF color) {
+  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  HDC screen = ::GetDC(nullptr);
+  HDC mem = ::CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(mem, dib);
+  ::BitBlt(mem, 0, 0, w, h, screen, rect.left, rect.top, SRCCOPY);
+  ::GdiFlush();
+  int count = 0;
+  const auto* px = static_cast<const DWORD*>(bits);
+  // DIB pixels are 0x00RRGGBB; colours are 0x00BBGGRR.
+  const DWORD want = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+  for (int i = 0; i < w * h; ++i)
+    if ((px[i] & 0xFFFFFF) == want) ++count;
+  ::SelectObject(mem, old);
+  ::DeleteObject(dib);
+  ::DeleteDC(mem);
+  ::ReleaseDC(nullptr, screen);
+  return count;
+}
+
+RECT ScreenRectOf(HWND window, const TBox& box) {
+  POINT tl{box.Left, box.Top}, br{box.Right(), box.Bottom()};
+  ::ClientToScreen(window, &tl);
+  ::ClientToScreen(window, &br);
+  return {tl.x, tl.y, br.x, br.y};
+}
+
+std::wstring Text(HWND dialog, int id) { return WindowText(::GetDlgItem(dialog, id)); }
+
+bool Checked(HWND dialog, int id) {
+  return ::SendMessageW(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+unsigned long SampleCount(HWND stats) {
+  return std::wcstoul(Text(stats, IDC_LABEL_SAMPLES).c_str(), nullptr, 10);
+}
+
+// A running Zembra with known settings: placed at (100, 100), red text, lime memory line.
+class SideFormsE2E : public ::testing::Test {
+ protected:
+  void StartZembra(const std::string& name, const std::string& extraGeneral = "") {
+    dir_ = std::make_unique<ScratchDir>(name);
+    WriteText(dir_->ini(),
+              "[General]\r\nFirstLaunch=0\r\n" + extraGeneral +
+                  "[Location]\r\nPosX=100\r\nPosY=100\r\nPosWidth=250\r\nPosHeight=105\r\n"
+                  "[Colors]\r\nTextColor=" + std::to_string(kTextRed) +
+                  "\r\nGraphMemoryColor=" + std::to_string(kMemoryLime) + "\r\n");
+    ASSERT_TRUE(z_.Start(dir_->exe()));
+    main_ = z_.MainWindow();
+    ASSERT_NE(main_, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main_) != FALSE; }));
+  }
+
+  // Opens a side window by its key, pressed while the widget is in front.
+  HWND OpenByKey(WORD vk, const std::wstring& title, std::initializer_list<WORD> modifiers = {}) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+          BringToFront(main_);
+          PressKey(vk, modifiers);
+          return WaitUntil([&] { return (found = FindWindowTitled(z_.pid(), title)) != nullptr; }, 2s);
+        },
+        15s, 100ms);
+    return found;
+  }
+
+  void ShowTab(HWND settings, int tab) {
+    // The tabs are 75 pixels wide from the tab control's left edge.
+    HWND tabs = ::GetDlgItem(settings, IDC_SET_TABS);
+    BringToFront(settings);
+    ClickAt(tabs, 2 + 75 * tab + 37, 10);
+    ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == tab; }, 5s));
+  }
+
+  void CloseZembra() {
+    ::PostMessageW(main_, WM_CLOSE, 0, 0);
+    EXPECT_EQ(z_.WaitExit(), 0);
+  }
+
+  std::unique_ptr<ScratchDir> dir_;
+  ZembraProcess z_;
+  HWND main_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SideFormsE2E, KeysOpenTheFourWindowsWithoutBlockingTheWidget) {
+  StartZembra("SideFormsKeys");
+  struct Case {
+    WORD vk;
+    std::initializer_list<WORD> modifiers;
+    const wchar_t* title;
+  } cases[] = {
+      {VK_F4, {}, kSettingsTitle},
+      {VK_F5, {}, kStatisticsTitle},
+      {VK_F1, {VK_SHIFT}, kAboutTitle},
+      {VK_F6, {}, kInfoTitle},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    HWND form = OpenByKey(c.vk, c.title, c.modifiers);
+    ASSERT_NE(form, nullptr);
+    // Not modal: the widget still takes input while the window is open.
+    EXPECT_TRUE(::IsWindowEnabled(main_));
+    // Esc hides the window; it is not destroyed.
+    BringToFront(form);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(form); }, 5s));
+    EXPECT_TRUE(::IsWindow(form));
+  }
+  // The same window comes back on the next showing, on the tab last chosen.
+  HWND settings = OpenByKey(VK_F4, kSettingsTitle);
+  ShowTab(settings, 2);
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(settings); }, 5s));
+  EXPECT_EQ(OpenByKey(VK_F4, kSettingsTitle), settings);
+  EXPECT_EQ(::SendMessageW(::GetDlgItem(settings, IDC_SET_TABS), TCM_GETCURSEL, 0, 0), 2);
+  CloseZembra();
+}
+
+TEST_F(SideFormsE2E, TransparencyOffTurnsTheColourKeyOffAtOnceAndIsSaved) {
+  StartZembra("SideFormsTransparency");
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(::GetLayeredWindowAttributes(main_, &key, &alpha, &flags));
+  ASSERT_TRUE(flags & LWA_COLORKEY);
+  HWND settings = OpenByKey(VK_F4, kSettingsTitle);
+  ASSERT_NE(settings, nullptr);
+  ShowTab(settings, 1);
+  HWND box = ::GetDlgItem(settings, IDC_CHECKBOX_TRANSPARENCY);
+  ASSERT_TRUE(Checked(settings, IDC_CHECKBOX_TRANSPARENCY));
+  ClickControl(box);
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(settings, IDC_CHECKBOX_TRANSPARENCY); }, 5s));
+  ASSERT_TRUE(::GetLayeredWindowAttributes(main_, &key, &alpha, &flags));
+  EXPECT_FALSE(flags & LWA_COLORKEY);
+  EXPECT_TRUE(flags & LWA_ALPHA);  // alpha blending is independent
+  // Nothing is written before the end.
+  EXPECT_EQ(ReadText(dir_->ini()).find(L"Transparency=0"), std::wstring::npos);
+  CloseZembra();
+  EXPECT_NE(ReadText(dir_->ini()).find(L"Transparency=0"), std::wstring::npos);
+}
+
+TEST_F(SideFormsE2E, DisplayMemoryOffHidesTheReadoutAndEmptiesItsLine) {
+  StartZembra("SideFormsDisplayMemory", "Rate=100\r\n");
+  const TMainFormLayout layout = LayoutMainForm(250, 105, false);
+  RECT client{};
+  ::GetClientRect(main_, &client);
+  const RECT label = ScreenRectOf(main_, layout.MemoryLabel);
+  const RECT chart = ScreenRectOf(main_, layout.Chart);
+  ASSERT_TRUE(WaitUntil([&] { return CountScreenPixels(label, kTextRed) > 0; }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return CountScreenPixels(chart, kMemoryLime) > 0; }, 10s));
+
+  HWND settings = OpenByKey(VK_F4, kSettingsTitle);
+  ASSERT_NE(settings, nullptr);
+  // Out of the widget's way, so the screen shows the widget.
+  ::SetWindowPos(settings, nullptr, 600, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowTab(settings, 0);
+  ClickControl(::GetDlgItem(settings, IDC_CHECKBOX_DISPLAYMEMORY));
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(settings, IDC_CHECKBOX_DISPLAYMEMORY); }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return CountScreenPixels(label, kTextRed) == 0; }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return CountScreenPixels(chart, kMemoryLime) == 0; }, 5s));
+  // And it stays empty while samples go on.
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(CountScreenPixels(chart, kMemoryLime), 0);
+  CloseZembra();
+  EXPECT_NE(ReadText(dir_->ini()).find(L"DisplayMemory=0"), std::wstring::npos);
+}
+
+TEST_F(SideFormsE2E, RateSliderChangesTheSamplingPeriodFromTheNextCycle) {
+  StartZembra("SideFormsRate", "Rate=100\r\n");
+  HWND stats = OpenByKey(VK_F5, kStatisticsTitle);
+  ASSERT_NE(stats, nullptr);
+  ::SetWindowPos(stats, nullptr, 50, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // At 100 ms, a few seconds give many samples.
+  const unsigned long before = SampleCount(stats);
+  std::this_thread::sleep_for(3s);
+  EXPECT_GE(SampleCount(stats) - before, 10u);
+
+  HWND settings = OpenByKey(VK_F4, kSettingsTitle);
+  ASSERT_NE(settings, nullptr);
+  ::SetWindowPos(settings, nullptr, 700, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowTab(settings, 3);
+  HWND slider = ::GetDlgItem(settings, IDC_TRACKBAR_RATE);
+  ClickControl(slider);  // focus (and a page step)
+  PressKey(VK_END);      // to the maximum, 2000 ms
+  ASSERT_TRUE(WaitUntil([&] { return Text(settings, IDC_LABEL_RATE) == L"2000"; }, 5s));
+  // From the next cycle on, one sample in two seconds.
+  std::this_thread::sleep_for(2500ms);
+  const unsigned long slowStart = SampleCount(stats);
+  std::this_thread::sleep_for(4500ms);
+  const unsigned long slow = SampleCount(stats) - slowStart;
+  EXPECT_GE(slow, 1u);
+  EXPECT_LE(slow, 3u);
+  CloseZembra();
+  EXPECT_NE(ReadText(dir_->ini()).find(L"Rate=2000"), std::wstring::npos);
+}
+
+TEST_F(SideFormsE2E, HotKeyTypedIntoTheFieldTakesEffectWhenTheWindowCloses) {
+  StartZembra("SideFormsHotKey");
+  HWND settings = OpenByKey(VK_F4, kSettingsTitle);
+  ASSERT_NE(settings, nullptr);
+  ShowTab(settings, 0);
+  HWND field = ::GetDlgItem(settings, IDC_HOTKEY_FASTSWITCHAPPMODE);
+  // The stored Ctrl+Alt+F11 shows in the field.
+  EXPECT_EQ(::SendMessageW(field, HKM_GETHOTKEY, 0, 0), MAKEWORD(VK_F11, HOTKEYF_CONTROL | HOTKEYF_ALT));
+  ClickControl(field);
+  PressKey(VK_F9, {VK_CONTROL, VK_SHIFT});
+  ASSERT_TRUE(WaitUntil(
+      [&] { return ::SendMessageW(field, HKM_GETHOTKEY, 0, 0) == MAKEWORD(VK_F9, HOTKEYF_CONTROL | HOTKEYF_SHIFT); },
+      5s));
+  // Still open: the new combination is free, the old one still taken by Zembra.
+  constexpr int kProbe = 0x5A5A;
+  ASSERT_TRUE(::RegisterHotKey(nullptr, kProbe, MOD_CONTROL | MOD_SHIFT, VK_F9));
+  ::UnregisterHotKey(nullptr, kProbe);
+  EXPECT_FALSE(::RegisterHotKey(nullptr, kProbe, MOD_CONTROL | MOD_ALT, VK_F11));
+  // Closing registers the new one and frees the old.
+  BringToFront(settings);
+  ::PostMessageW(settings, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(settings); }, 5s));
+  EXPECT_TRUE(WaitUntil([&] {
+    const bool free = ::RegisterHotKey(nullptr, kProbe, MOD_CONTROL | MOD_SHIFT, VK_F9) != FALSE;
+    if (free) ::UnregisterHotKey(nullptr, kProbe);
+    return !free;
+  }, 5s));
+  ASSERT_TRUE(::RegisterHotKey(nullptr, kProbe, MOD_CONTROL | MOD_ALT, VK_F11));
+  ::UnregisterHotKey(nullptr, kProbe);
+  CloseZembra();
+  const std::wstring ini = ReadText(dir_->ini());
+  EXPECT_NE(ini.find(L"AppModeHotkey=120"), std::wstring::npos);          // VK_F9
+  EXPECT_NE(ini.find(L"AppModeHotkeyModifiers=6"), std::wstring::npos);   // MOD_CONTROL | MOD_SHIFT
+}
+
+TEST_F(SideFormsE2E, StatisticsCountGrowsAndResetShowsNoRate) {
+  StartZembra("SideFormsStatistics", "Rate=100\r\n");
+  HWND stats = OpenByKey(VK_F5, kStatisticsTitle);
+  ASSERT_NE(stats, nullptr);
+  const unsigned long first = SampleCount(stats);
+  EXPECT_TRUE(WaitUntil([&] { return SampleCount(stats) > first + 5; }, 10s));
+  EXPECT_NE(Text(stats, IDC_LABEL_STATRATE), L"--");
+  EXPECT_NE(Text(stats, IDC_LABEL_CPUUSAGEMAX).find(L" %"), std::wstring::npos);
+  EXPECT_NE(Text(stats, IDC_LABEL_MEMORYUSAGEAVERAGE).find(L" MB)"), std::wstring::npos);
+  EXPECT_NE(Text(stats, IDC_LABEL_TIMERUNING).find(L"secs"), std::wstring::npos);
+
+  BringToFront(stats);
+  ClickControl(::GetDlgItem(stats, IDC_SPEEDBUTTON_RESET));
+  // Right after the reset: a count of at most one sample; with none, no rate.
+  EXPECT_TRUE(WaitUntil([&] { return SampleCount(stats) <= 1; }, 3s));
+  const std::wstring rate = Text(stats, IDC_LABEL_STATRATE);
+  if (SampleCount(stats) == 0) {
+    EXPECT_EQ(rate, L"--");
+  }
+  EXPECT_EQ(Text(stats, IDC_LABEL_TIMERUNING), L"0 secs");
+  EXPECT_TRUE(WaitUntil([&] { return SampleCount(stats) > 3; }, 10s));
+  CloseZembra();
+}
+
+TEST_F(SideFormsE2E, AboutCopiesTheVersionLineOnARightClickOfTheHeader) {
+  StartZembra("SideFormsAbout");
+  HWND about = OpenByKey(VK_F1, kAboutTitle, {VK_SHIFT});
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(Text(about, IDC_LABEL_VERSION), L"Version: 2.1");
+  EXPECT_EQ(Text(about, IDC_LABEL_DATE), L"Date: 2016-04-28");
+  EXPECT_EQ(Text(about, IDC_LABEL_TRANSLATOR), L"---");
+  EXPECT_NE(Text(about, IDC_LABEL_EMAIL).find(L"@example.com"), std::wstring::npos);
+  SetClipboardText(L"untouched");
+  BringToFront(about);
+  ClickAt(about, 300, 40);  // left click: nothing
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(ClipboardText(), L"untouched");
+  ClickAt(about, 300, 40, true);
+  EXPECT_TRUE(WaitUntil([&] { return ClipboardText() == L"Zembra 2.1 (2016-04-28)"; }, 5s));
+  CloseZembra();
+}
+
+TEST_F(SideFormsE2E, CpuInformationShowsTheProcessorTreeAndCacheRows) {
+  StartZembra("SideFormsInfo");
+  HWND info = OpenByKey(VK_F6, kInfoTitle);
+  ASSERT_NE(info, nullptr);
+  HWND tree = ::GetDlgItem(info, IDC_INFO_TVNAVIGATION);
+  const auto roots = ReadTree(tree);
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(roots[0].Text, L"Processor Count");
+  ASSERT_FALSE(roots[1].Children.empty());
+  EXPECT_EQ(roots[1].Text, L"Processors (" + std::to_wstring(roots[1].Children.size()) + L")");
+  const TreeNode& cpu0 = roots[1].Children[0];
+  EXPECT_EQ(cpu0.Text.rfind(L"#0 ", 0), 0u);
+  ASSERT_EQ(cpu0.Children.size(), 6u);
+  const TreeNode& cache = cpu0.Children[3];
+  EXPECT_EQ(cache.Text, L"Cache");
+  ASSERT_GE(cache.Children.size(), 2u);
+  EXPECT_EQ(cache.Children[1].Text, L"Level 2");
+  ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(cache.Children[1].Item));
+  HWND list = ::GetDlgItem(info, IDC_INFO_LVINFORMATION);
+  std::vector<std::vector<std::wstring>> rows;
+  ASSERT_TRUE(WaitUntil([&] { return (rows = ReadList(list, 2)).size() == 4; }, 5s));
+  EXPECT_EQ(rows[0][0], L"Available");
+  EXPECT_EQ(rows[1][0], L"Associativity");
+  EXPECT_EQ(rows[2][0], L"Line Size");
+  EXPECT_EQ(rows[3][0], L"Size");
+  // A folder shows its single row.
+  ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(cache.Item));
+  ASSERT_TRUE(WaitUntil([&] { return (rows = ReadList(list, 2)).size() == 1; }, 5s));
+  EXPECT_EQ(rows[0], (std::vector<std::wstring>{L"No Items", L"Double-click to expand"}));
+  CloseZembra();
+}

@@ -1,0 +1,156 @@
+#include "ui/AboutForm_win.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/uResStrings_win.h"
+#include "sampling/uWindowMessages.h"
+#include "ui/AboutFormInfo.h"
+#include "ui/SideFormsHost_win.h"
+#include "ui/forms_res.h"
+
+namespace {
+constexpr int kHeaderHeightPx = 97;
+constexpr int kPictureSize = 81;
+constexpr int kPictureX = 24, kPictureY = 8;
+}  // namespace
+
+bool TForm_About::Create(HINSTANCE instance, HWND owner) {
+  return TSideDialog::Create(instance, owner, IDD_ABOUT);
+}
+
+int TForm_About::HeaderHeight() const { return kHeaderHeightPx; }
+
+void TForm_About::OnCreate() {
+  LOGFONTW lf{};
+  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
+  lf.lfWeight = FW_BOLD;
+  boldFont_.reset(::CreateFontIndirectW(&lf));
+  for (int id : {IDC_ABOUT_CAPTION_AUTHOR, IDC_ABOUT_CAPTION_EMAIL, IDC_ABOUT_CAPTION_WEBSITE,
+                 IDC_ABOUT_CAPTION_TRANSLATION})
+    ::SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(boldFont_.get()), FALSE);
+
+  picture_.reset(static_cast<HICON>(
+      ::LoadImageW(Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, kPictureSize, kPictureSize, 0)));
+
+  ::SetWindowTextW(Item(IDC_LABEL_TITLE), L"Zembra");
+  ::SetWindowTextW(Item(IDC_LABEL_VERSION),
+                   Widen(AboutVersionText(Narrow(WindowTextOf(Item(IDC_LABEL_VERSION))))).c_str());
+  ::SetWindowTextW(Item(IDC_LABEL_DATE),
+                   Widen(AboutDateText(Narrow(WindowTextOf(Item(IDC_LABEL_DATE))))).c_str());
+  ::SetWindowTextW(Item(IDC_LABEL_AUTHOR), Widen(kAuthor).c_str());
+  const std::wstring translator = ResString(IDS_TRANSLATOR, Widen(kTranslatorDesignCaption).c_str());
+  ::SetWindowTextW(Item(IDC_LABEL_TRANSLATOR), Widen(TranslatorText(Narrow(translator))).c_str());
+  ::SetWindowTextW(Item(IDC_LABEL_EMAIL), Widen(kSupportEmail).c_str());
+  ::SetWindowTextW(Item(IDC_LABEL_WEBSITE), Widen(kWebSite).c_str());
+}
+
+void TForm_About::OnShow() {
+  if (!titleFont_) {
+    LOGFONTW lf{};
+    lf.lfHeight = -32;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = DEFAULT_QUALITY;
+    wcscpy(lf.lfFaceName, L"Times New Roman");
+    titleFont_.reset(::CreateFontIndirectW(&lf));
+  }
+  ::SendMessageW(Item(IDC_LABEL_TITLE), WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.get()), TRUE);
+  ::SetWindowTextW(Item(IDC_LABEL_TITLE), L"Zembra");
+  HWND memo = Item(IDC_MEMO_LICENSE);
+  ::SetWindowTextW(memo, Widen(LicenseText()).c_str());
+  ::SendMessageW(memo, EM_SETSEL, 0, 0);
+  ::SendMessageW(memo, WM_VSCROLL, SB_TOP, 0);
+  ::PostMessageW(Handle(), WM_AFTERSHOW, 0, 0);
+}
+
+bool TForm_About::CopyVersionLine() {
+  const std::wstring line = Widen(AboutCopyLine());
+  if (!::OpenClipboard(Handle())) return false;
+  ::EmptyClipboard();
+  const size_t bytes = (line.size() + 1) * sizeof(wchar_t);
+  HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  bool ok = false;
+  if (mem) {
+    if (void* p = ::GlobalLock(mem)) {
+      std::memcpy(p, line.c_str(), bytes);
+      ::GlobalUnlock(mem);
+      // On success the clipboard owns the memory.
+      ok = ::SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
+    }
+    if (!ok) ::GlobalFree(mem);
+  }
+  ::CloseClipboard();
+  return ok;
+}
+
+void TForm_About::PaintHeader(HDC dc) {
+  RECT client{};
+  ::GetClientRect(Handle(), &client);
+  RECT header{0, 0, client.right, HeaderHeight()};
+  ::FillRect(dc, &header, whiteBrush_.get());
+  RECT line{0, HeaderHeight() - 1, client.right, HeaderHeight()};
+  ::FillRect(dc, &line, ::GetSysColorBrush(COLOR_BTNSHADOW));
+  if (picture_)
+    ::DrawIconEx(dc, kPictureX, kPictureY, picture_.get(), kPictureSize, kPictureSize, 0, nullptr, DI_NORMAL);
+}
+
+bool TForm_About::InHeader(HWND control) const {
+  const int id = ::GetDlgCtrlID(control);
+  return id == IDC_LABEL_TITLE || id == IDC_LABEL_VERSION || id == IDC_LABEL_DATE;
+}
+
+bool TForm_About::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+  switch (msg) {
+    case WM_PAINT: {
+      PaintScope paint(Handle());
+      PaintHeader(paint.dc());
+      result = TRUE;
+      return true;
+    }
+    case WM_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      HWND control = reinterpret_cast<HWND>(lParam);
+      const int id = ::GetDlgCtrlID(control);
+      if (InHeader(control)) {
+        ::SetBkColor(dc, RGB(255, 255, 255));
+        result = reinterpret_cast<INT_PTR>(whiteBrush_.get());
+        return true;
+      }
+      if (id == IDC_LABEL_EMAIL || id == IDC_LABEL_WEBSITE) {
+        ::SetTextColor(dc, RGB(0, 0, 255));
+        ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+        result = reinterpret_cast<INT_PTR>(::GetSysColorBrush(COLOR_BTNFACE));
+        return true;
+      }
+      return false;
+    }
+    case WM_SETCURSOR: {
+      const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(wParam));
+      if (id == IDC_LABEL_EMAIL || id == IDC_LABEL_WEBSITE) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+        ::SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, TRUE);
+        result = TRUE;
+        return true;
+      }
+      return false;
+    }
+    case WM_RBUTTONUP:
+      if (static_cast<short>(HIWORD(lParam)) < HeaderHeight()) CopyVersionLine();
+      return true;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == STN_CLICKED) {
+        if (LOWORD(wParam) == IDC_LABEL_EMAIL) side_host::OpenDocument(Widen(SupportMailTarget()));
+        if (LOWORD(wParam) == IDC_LABEL_WEBSITE) side_host::OpenDocument(Widen(kWebSite));
+        return true;
+      }
+      return false;
+    default:
+      if (msg == WM_AFTERSHOW) {
+        // No control shows the focus.
+        ::SetFocus(Handle());
+        return true;
+      }
+      return false;
+  }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The about window: name, version, build date, the maker's contacts and the
+// distribution terms. A right click on the white header copies the version line.
+
+#include "app/WinHandles_win.h"
+#include "ui/SideFormsDialog_win.h"
+
+class TForm_About : public TSideDialog {
+ public:
+  bool Create(HINSTANCE instance, HWND owner);
+  // Puts "Zembra 2.1 (2016-04-28)" on the clipboard as one line of text.
+  bool CopyVersionLine();
+
+ protected:
+  bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+  void OnCreate() override;
+  void OnShow() override;
+
+ private:
+  int HeaderHeight() const;
+  void PaintHeader(HDC dc);
+  bool InHeader(HWND control) const;
+
+  UniqueFont titleFont_;
+  UniqueFont boldFont_;
+  UniqueIcon picture_;
+  UniqueBrush whiteBrush_{::CreateSolidBrush(RGB(255, 255, 255))};
+};

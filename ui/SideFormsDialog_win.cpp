@@ -1,0 +1,74 @@
+#include "ui/SideFormsDialog_win.h"
+
+#include <string>
+
+TSideDialog::~TSideDialog() {
+  if (hwnd_) {
+    ::SetWindowLongPtrW(hwnd_, DWLP_USER, 0);
+    ::DestroyWindow(hwnd_);
+  }
+}
+
+bool TSideDialog::Create(HINSTANCE instance, HWND owner, int templateId) {
+  instance_ = instance;
+  hwnd_ = ::CreateDialogParamW(instance, MAKEINTRESOURCEW(templateId), owner, DialogProc,
+                               reinterpret_cast<LPARAM>(this));
+  return hwnd_ != nullptr;
+}
+
+void TSideDialog::Show() {
+  if (!hwnd_) return;
+  if (!::IsWindowVisible(hwnd_)) {
+    OnShow();
+    ::ShowWindow(hwnd_, SW_SHOW);
+  }
+  if (::IsIconic(hwnd_)) ::ShowWindow(hwnd_, SW_RESTORE);
+  ::SetForegroundWindow(hwnd_);
+}
+
+void TSideDialog::Hide() {
+  if (hwnd_ && ::IsWindowVisible(hwnd_)) {
+    ::ShowWindow(hwnd_, SW_HIDE);
+    OnHide();
+  }
+}
+
+INT_PTR CALLBACK TSideDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<TSideDialog*>(lParam);
+    ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    self->hwnd_ = hwnd;
+    self->OnCreate();
+    return TRUE;
+  }
+  auto* self = reinterpret_cast<TSideDialog*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
+  return self ? self->Dispatch(msg, wParam, lParam) : FALSE;
+}
+
+INT_PTR TSideDialog::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (OnMessage(msg, wParam, lParam, result)) return result;
+  switch (msg) {
+    case WM_COMMAND:
+      // Esc (IDCANCEL) and the close button only hide the window.
+      if (LOWORD(wParam) == IDCANCEL) {
+        Hide();
+        return TRUE;
+      }
+      break;
+    case WM_CLOSE:
+      Hide();
+      return TRUE;
+    default:
+      break;
+  }
+  return FALSE;
+}
+
+std::wstring WindowTextOf(HWND hwnd) {
+  const int len = ::GetWindowTextLengthW(hwnd);
+  std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+  const int got = ::GetWindowTextW(hwnd, text.data(), len + 1);
+  text.resize(static_cast<size_t>(got > 0 ? got : 0));
+  return text;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Base of the modeless side windows: a dialog from a resource template whose procedure
+// hands every message to the object. Closing hides the window; it lives until exit.
+
+#include <windows.h>
+
+#include <string>
+
+class TSideDialog {
+ public:
+  TSideDialog() = default;
+  TSideDialog(const TSideDialog&) = delete;
+  TSideDialog& operator=(const TSideDialog&) = delete;
+  virtual ~TSideDialog();
+
+  // Creates the window hidden from template `templateId`.
+  bool Create(HINSTANCE instance, HWND owner, int templateId);
+  HWND Handle() const { return hwnd_; }
+  // Shows the window (filling it through OnShow) and brings it to the front.
+  void Show();
+  void Hide();
+  bool Visible() const { return hwnd_ && ::IsWindowVisible(hwnd_); }
+
+ protected:
+  // Return true when the message was handled; `result` is then the dialog result.
+  virtual bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) = 0;
+  virtual void OnCreate() {}
+  virtual void OnShow() {}
+  virtual void OnHide() {}
+  HWND Item(int id) const { return ::GetDlgItem(hwnd_, id); }
+  HINSTANCE Instance() const { return instance_; }
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  INT_PTR Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+
+  HWND hwnd_ = nullptr;
+  HINSTANCE instance_ = nullptr;
+};
+
+// Text of a window as UTF-16.
+std::wstring WindowTextOf(HWND hwnd);

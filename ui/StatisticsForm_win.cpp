@@ -1,0 +1,113 @@
+#include "ui/StatisticsForm_win.h"
+
+#include <array>
+#include <string>
+
+#include "app/uResStrings_win.h"
+#include "ui/SideFormsHost_win.h"
+#include "ui/StatisticsFormFormat.h"
+#include "ui/forms_res.h"
+
+namespace {
+constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kTimerInterval = 1000;
+
+std::array<std::string, 12> ShortMonthNames() {
+  std::array<std::string, 12> names;
+  for (int m = 0; m < 12; ++m) {
+    wchar_t buffer[32] = {};
+    ::GetLocaleInfoW(LOCALE_USER_DEFAULT, static_cast<LCTYPE>(LOCALE_SABBREVMONTHNAME1 + m), buffer, 32);
+    names[static_cast<size_t>(m)] = Narrow(buffer);
+  }
+  return names;
+}
+
+StatisticsWords Words() {
+  StatisticsWords w;
+  w.MB = Narrow(ResString(IDS_STAT_MB, L"MB"));
+  w.Secs = Narrow(ResString(IDS_STAT_SECS, L"secs"));
+  w.Mins = Narrow(ResString(IDS_STAT_MINS, L"mins"));
+  w.Hours = Narrow(ResString(IDS_STAT_HOURS, L"hours"));
+  w.Seconds = Narrow(ResString(IDS_STAT_S, L"s"));
+  return w;
+}
+}  // namespace
+
+bool TForm_Statistics::Create(HINSTANCE instance, HWND owner) {
+  return TSideDialog::Create(instance, owner, IDD_STATISTICS);
+}
+
+void TForm_Statistics::OnCreate() {
+  LOGFONTW lf{};
+  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
+  lf.lfWeight = FW_BOLD;
+  titleFont_.reset(::CreateFontIndirectW(&lf));
+  for (int id : {IDC_STAT_TITLE_CPU, IDC_STAT_TITLE_MEMORY, IDC_STAT_TITLE_COUNTER, IDC_STAT_TITLE_TIME})
+    ::SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.get()), FALSE);
+  // The reset button's small picture: the program's icon.
+  resetIcon_.reset(static_cast<HICON>(::LoadImageW(Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0)));
+  if (resetIcon_)
+    ::SendMessageW(Item(IDC_SPEEDBUTTON_RESET), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(resetIcon_.get()));
+}
+
+void TForm_Statistics::SetTimerEnabled(bool on) {
+  if (on == timerOn_) return;
+  timerOn_ = on;
+  if (on) {
+    ::SetTimer(Handle(), kTimerId, kTimerInterval, nullptr);
+  } else {
+    ::KillTimer(Handle(), kTimerId);
+  }
+}
+
+void TForm_Statistics::OnShow() {
+  Refresh();
+  SetTimerEnabled(true);
+}
+
+void TForm_Statistics::OnHide() { SetTimerEnabled(false); }
+
+void TForm_Statistics::Refresh() {
+  StatisticsFigures figures;
+  const StatisticsTexts t = side_host::ReadStatistics(figures)
+                                ? FormatStatistics(figures, ::GetTickCount(), ShortMonthNames(), Words())
+                                : UnknownStatistics();
+  const std::pair<int, const std::string*> rows[] = {
+      {IDC_LABEL_CPUUSAGEMAX, &t.CpuMax},       {IDC_LABEL_CPUUSAGEAVERAGE, &t.CpuAverage},
+      {IDC_LABEL_CPUUSAGEMIN, &t.CpuMin},       {IDC_LABEL_MEMORYUSAGEMAX, &t.MemoryMax},
+      {IDC_LABEL_MEMORYUSAGEAVERAGE, &t.MemoryAverage}, {IDC_LABEL_MEMORYUSAGEMIN, &t.MemoryMin},
+      {IDC_LABEL_SAMPLES, &t.Samples},          {IDC_LABEL_STATRATE, &t.Rate},
+      {IDC_LABEL_TIMERUNING, &t.TimeRunning},   {IDC_LABEL_TIMESTARTED, &t.TimeStarted},
+  };
+  for (const auto& [id, text] : rows) {
+    const std::wstring wide = Widen(*text);
+    // Unchanged labels are left alone so that they do not flicker each second.
+    if (WindowTextOf(Item(id)) != wide) ::SetWindowTextW(Item(id), wide.c_str());
+  }
+}
+
+void TForm_Statistics::SpeedButton_ResetClick() {
+  StatisticsFigures probe;
+  if (!side_host::ReadStatistics(probe)) return;  // no monitor: nothing to reset
+  SetTimerEnabled(false);
+  side_host::ResetStatistics();
+  side_host::ClearAllSeries();
+  Refresh();
+  SetTimerEnabled(true);
+}
+
+bool TForm_Statistics::OnMessage(UINT msg, WPARAM wParam, LPARAM, INT_PTR&) {
+  switch (msg) {
+    case WM_TIMER:
+      if (wParam == kTimerId) Refresh();
+      return true;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDC_SPEEDBUTTON_RESET && HIWORD(wParam) == BN_CLICKED) {
+        SpeedButton_ResetClick();
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The statistics window: minimum, average and maximum loads, sample count, actual rate
+// and running time of the monitor, refreshed once a second while it is visible.
+
+#include "app/WinHandles_win.h"
+#include "ui/SideFormsDialog_win.h"
+
+class TForm_Statistics : public TSideDialog {
+ public:
+  bool Create(HINSTANCE instance, HWND owner);
+  void Refresh();
+
+ protected:
+  bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+  void OnCreate() override;
+  void OnShow() override;
+  void OnHide() override;
+
+ private:
+  void SpeedButton_ResetClick();
+  void SetTimerEnabled(bool on);
+
+  UniqueFont titleFont_;
+  UniqueIcon resetIcon_;
+  bool timerOn_ = false;
+};
