@@ -47,6 +47,6 @@ void PaintBarGauge(HDC dc, const RECT& bounds, const TBarGauge& gauge, HFONT bol
   ::SetBkMode(dc, TRANSPARENT);
   const std::wstring text = gauge.Text();
   DrawValue(dc, bounds, backPart, text, static_cast<COLORREF>(gauge.TextColor()));
-  DrawValue(dc, bounds, forePart, text, back);
+  DrawValue(dc, bounds, forePart, text, static_cast<COLORREF>(gauge.TextOnBarColor()));
   ::RestoreDC(dc, saved);
 }

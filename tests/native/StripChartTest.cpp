@@ -185,4 +185,14 @@ TEST(BarGauge, FillsRowsFromTheValueAndPrintsPercent) {
   EXPECT_EQ(gauge.FillRows(0), 0);
 }
 
+TEST(BarGauge, TextOverTheBarIsNeverTheKeyColour) {
+  TBarGauge gauge;
+  for (const std::int32_t back : {0xFFFFFF, 0x000000, 0x808080, 0x00FF00}) {
+    gauge.SetBackColor(back);
+    const std::int32_t text = gauge.TextOnBarColor();
+    EXPECT_NE(text, back);
+    for (int shift : {0, 8, 16}) EXPECT_LE(std::abs(((text >> shift) & 0xFF) - ((back >> shift) & 0xFF)), 1);
+  }
+}
+
 }  // namespace

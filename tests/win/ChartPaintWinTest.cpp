@@ -178,6 +178,19 @@ TEST(ChartPaintWin, GaugeFillsFromTheBottom) {
       text += p != RGB(255, 255, 255) && p != RGB(0, 0, 0x80);
     }
   EXPECT_GT(text, 10);
+
+  // All the text over the bar: its letters are not the key colour, which would cut them
+  // out of the window.
+  gauge.SetValue(100);
+  PaintBarGauge(canvas.Dc(), kGaugeRect, gauge, bold.get());
+  int onBar = 0;
+  for (int y = kGaugeRect.top; y < kGaugeRect.bottom; ++y)
+    for (int x = kGaugeRect.left; x < kGaugeRect.right; ++x) {
+      const COLORREF p = canvas.Pixel(x, y);
+      ASSERT_NE(p, kKey) << x << "," << y;
+      onBar += p != RGB(0, 0, 0x80);
+    }
+  EXPECT_GT(onBar, 10);
 }
 
 // Not a check: pictures of the widget's chart and gauge and of the tray icons.
