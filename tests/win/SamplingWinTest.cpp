@@ -228,6 +228,16 @@ TEST(WmiDisabledChild, CounterMethodServes) {
   }
   // UpdateSpeed off: measured once only.
   EXPECT_EQ(SpeedSink::messages.load(), 1);
+
+  // Measuring all the time: a stop in the middle of a measurement ends it at once.
+  WriteShared(Config.UpdateSpeed, true);
+  auto busy = std::make_unique<TCPUSpeed>(sink.window.get());
+  busy->Resume();
+  ::Sleep(1200);  // inside the second or third half-second count
+  const auto t0 = Clock::now();
+  busy->Terminate();
+  busy.reset();
+  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(400));
 }
 
 // WMI switched off in a child process: the DLL override that removes wbemprox. Wine
@@ -235,6 +245,8 @@ TEST(WmiDisabledChild, CounterMethodServes) {
 // override through the per-program registry form, under a name of its own.
 TEST(WmiDisabled, CounterMethodServes) {
   if (WmiDisabled()) GTEST_SKIP() << "already the child";
+  if (!::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+    GTEST_SKIP() << "switching WMI off this way needs Wine";
   wchar_t exe[MAX_PATH], temp[MAX_PATH];
   ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
   ::GetTempPathW(MAX_PATH, temp);
