@@ -275,7 +275,11 @@ TEST(WmiDisabled, CounterMethodServes) {
   DWORD code = 1;
   if (ok) {
     UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
-    EXPECT_EQ(::WaitForSingleObject(process.get(), 90000), WAIT_OBJECT_0);
+    if (::WaitForSingleObject(process.get(), 90000) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "the child did not end";
+      ::TerminateProcess(process.get(), 1);  // ours, by its handle
+      ::WaitForSingleObject(process.get(), 5000);
+    }
     ::GetExitCodeProcess(process.get(), &code);
   }
   ::RegDeleteTreeW(HKEY_CURRENT_USER, appKey.c_str());
