@@ -230,7 +230,8 @@ CacheFacts CacheFromLeaf4(const CpuidRegisters& r) {
 }
 
 CacheFacts CacheFromExtendedLeaves(const CpuidRegisters& leaf5, const CpuidRegisters& leaf6,
-                                   CacheKind kind, CpuVendor vendor, uint32_t family) {
+                                   CacheKind kind, CpuVendor vendor, uint32_t family,
+                                   uint32_t model) {
   CacheFacts facts;
   switch (kind) {
     case K::Level1Code:
@@ -242,7 +243,10 @@ CacheFacts CacheFromExtendedLeaves(const CpuidRegisters& leaf5, const CpuidRegis
       break;
     }
     case K::Level2: {
-      uint32_t kb = vendor == CpuVendor::Idt ? Bits(leaf6.ECX, 31, 24) : Bits(leaf6.ECX, 31, 16);
+      // Only the C3 cores of family 6, models 7 and 8, put the size in bits 31..24; every
+      // later Centaur core (Nehemiah, C7, Nano) uses bits 31..16 like everyone else.
+      bool c3Erratum = vendor == CpuVendor::Idt && family == 6 && (model == 7 || model == 8);
+      uint32_t kb = c3Erratum ? Bits(leaf6.ECX, 31, 24) : Bits(leaf6.ECX, 31, 16);
       facts.size = kb * 1024;
       facts.lineSize = Bits(leaf6.ECX, 7, 0);
       uint32_t code = vendor == CpuVendor::Amd && family == 6 ? 8 : Bits(leaf6.ECX, 15, 12);
@@ -284,10 +288,12 @@ TCacheByExtendedCpuid::TCacheByExtendedCpuid(const CpuContextRef& context, uint8
   uint32_t leaf = LeafOfExtendedKind(kind);
   if (leaf == kUnusedLeaf) return;  // no level-1 unified or trace cache on this path
   CpuVendor vendor = DetectVendor(context, processor);
-  uint32_t family = kind == K::Level2 ? ReadFamilyModelStepping(context, processor).family : 0;
+  CpuFamilyModelStepping signature;
+  if (kind == K::Level2) signature = ReadFamilyModelStepping(context, processor);
   const CpuidRegisters& r = registers_->Registers();
   facts_ = CacheFromExtendedLeaves(leaf == kLevel1Leaf ? r : CpuidRegisters{},
-                                   leaf == kLevel2Leaf ? r : CpuidRegisters{}, kind, vendor, family);
+                                   leaf == kLevel2Leaf ? r : CpuidRegisters{}, kind, vendor,
+                                   signature.family, signature.model);
   // Code 9: the ways are given by the cache topology leaf.
   if ((kind == K::Level2 || kind == K::Level3) && facts_.size != 0 &&
       facts_.ways.kind == CacheWays::Kind::Unknown &&

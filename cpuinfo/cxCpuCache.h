@@ -161,9 +161,11 @@ CacheFacts CacheFromDescriptors(const uint8_t (&cells)[16], CacheKind kind);
 // Command 4 sub-leaf registers: the cache they describe, and whether it is of `kind`.
 bool Leaf4Matches(const CpuidRegisters& r, CacheKind kind);
 CacheFacts CacheFromLeaf4(const CpuidRegisters& r);
-// The extended fields of a kind (level-2 rules of Idt and of Amd family 6 included).
+// The extended fields of a kind (level-2 rules of the Idt C3 and of Amd family 6
+// included; `family` and `model` as the signature decodes them).
 CacheFacts CacheFromExtendedLeaves(const CpuidRegisters& leaf5, const CpuidRegisters& leaf6,
-                                   CacheKind kind, CpuVendor vendor, uint32_t family);
+                                   CacheKind kind, CpuVendor vendor, uint32_t family,
+                                   uint32_t model);
 
 class ICpuSegmentedCache : public ICxObject {
  public:
