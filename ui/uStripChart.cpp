@@ -107,10 +107,10 @@ int ChartPixelX(double x, const TChartXRange& range, const TChartRect& plot) {
   const double span = range.Max - range.Min;
   if (span <= 0) return plot.Left;
   const double f = std::clamp((x - range.Min) / span, 0.0, 1.0);
-  return plot.Left + static_cast<int>(std::lround(f * (plot.Width() - 1)));
+  return plot.Left + static_cast<int>(std::lround(f * std::max(plot.Width() - 1, 0)));
 }
 
 int ChartPixelY(double y, const TChartRect& plot) {
   const double f = std::clamp((y - TStripChart::kAxisMin) / (TStripChart::kAxisMax - TStripChart::kAxisMin), 0.0, 1.0);
-  return plot.Bottom - 1 - static_cast<int>(std::lround(f * (plot.Height() - 1)));
+  return std::max(plot.Bottom - 1, plot.Top) - static_cast<int>(std::lround(f * std::max(plot.Height() - 1, 0)));
 }

@@ -134,6 +134,12 @@ TEST(StripChart, MapsPointsIntoThePlotArea) {
   EXPECT_EQ(ChartPixelX(15.5, range, plot), 70);
   EXPECT_EQ(ChartPixelX(11, TChartXRange{11, 11}, plot), 20);
 
+  // A chart squeezed to nothing still maps inside its corner.
+  const TChartRect squeezed = ChartPlotArea({0, 0, 10, 8}, 18, 13);
+  EXPECT_EQ(ChartPixelX(20, range, squeezed), squeezed.Left);
+  EXPECT_EQ(ChartPixelY(100, squeezed), squeezed.Top);
+  EXPECT_EQ(ChartPixelY(0, squeezed), squeezed.Top);
+
   // The plot area leaves the labels room on the left and half a label above and below.
   const TChartRect area = ChartPlotArea({0, 24, 217, 100}, 18, 13);
   EXPECT_EQ(area.Left, 21);
