@@ -201,6 +201,32 @@ TEST(CpuReportToolTest, CapturedDumpsAgreeWithTheKernel) {
   EXPECT_EQ(reports[0], ReadAll(kData + "/cpuid-this-machine.report.tsv"));
 }
 
+// The default output: the count page, then each processor's pages in tree order, each
+// under the path of its node.
+TEST(CpuReportToolTest, TextPagesFollowTheTree) {
+  std::string out, err;
+  ASSERT_EQ(RunCpuReport({"--dump", kData + "/cpuid-this-machine-leaves.txt"}, out, err), 0) << err;
+  std::vector<std::string> headings;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("== ", 0) == 0) headings.push_back(line);
+  const std::string p0 = "== Processors (15) > #0 AMD EPYC";
+  const std::vector<std::string> expected = {
+      "== Processor Count ==", p0 + " ==", p0 + " > CPUID > Standard ==", p0 + " > CPUID > Extended ==",
+      p0 + " > CPUID > Transmeta ==", p0 + " > Signature ==", p0 + " > Feature Sets > Standard ==",
+      p0 + " > Feature Sets > Standard (Ex) ==", p0 + " > Feature Sets > Extended ==",
+      p0 + " > Feature Sets > Power ==", p0 + " > Cache > Level 1 > Code ==",
+      p0 + " > Cache > Level 1 > Data ==", p0 + " > Cache > Level 1 > Unified ==",
+      p0 + " > Cache > Level 2 ==", p0 + " > Cache > Level 3 ==", p0 + " > Cache > Trace ==",
+      p0 + " > Errata ==", p0 + " > Vendor ==", "== Processors (15) > #1 AMD EPYC =="};
+  ASSERT_EQ(headings.size(), 1u + 15u * 17u);
+  EXPECT_EQ(std::vector<std::string>(headings.begin(), headings.begin() + 19), expected);
+  EXPECT_NE(out.find("== Processor Count ==\nAvailable processors: 15\nVirtual processors: 15\n\n"),
+            std::string::npos);
+  EXPECT_NE(out.find(p0 + " ==\nName: AMD EPYC\nSpeed: 0 Mhz\n\n"), std::string::npos)
+      << "a dump without --mhz has no speed";
+}
+
 #if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
 // The live processor, read through the library, against the kernel's view of it now.
 TEST(CpuReportToolTest, LiveProcessorAgreesWithTheKernel) {
