@@ -1,6 +1,7 @@
 #include "cpuinfo/cxCpuSpeed.h"
 
 #include <cmath>
+#include <system_error>
 
 #include "cpuinfo/cxCpuCache.h"
 
@@ -102,9 +103,16 @@ TProcessorSpeedInformation::TProcessorSpeedInformation(CpuContextRef context, ui
     : context_(std::move(context)), processor_(processor) {
   // A system without a high-resolution counter reads 0 at once, with no thread to wait for.
   if (context_->Timers().PerformanceFrequency() == 0) return;
-  TCpuSpeedThread thread(context_);
-  thread.WaitFor();
-  rawSpeed_ = TruncateSpeed(thread.Speed());
+  double speed = 0;
+  try {
+    TCpuSpeedThread thread(context_);
+    thread.WaitFor();
+    speed = thread.Speed();
+  } catch (const std::system_error&) {
+    // No thread to be had: measure here, at the caller's priority, rather than fail.
+    speed = MeasureClock(context_->Timers());
+  }
+  rawSpeed_ = TruncateSpeed(speed);
   normalizedSpeed_ = NormalizeSpeed(rawSpeed_);
 }
 

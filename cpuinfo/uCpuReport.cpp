@@ -140,7 +140,10 @@ std::vector<uint32_t> MeasureProcessorUsage(uint32_t processors, uint32_t millis
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   std::lock_guard<std::recursive_mutex> lock(LoadMeterLock());
   CollectLoadSample();
+  // The meter may know fewer processors than the system reports (then those rows stay out).
   std::vector<uint32_t> usage;
+  int32_t known = LoadInstanceCount();
+  if (known >= 0 && static_cast<uint32_t>(known) < processors) processors = static_cast<uint32_t>(known);
   for (uint32_t p = 0; p < processors; ++p)
     usage.push_back(UsagePercent(LoadFraction(static_cast<int32_t>(p))));
   return usage;
