@@ -24,6 +24,9 @@ void ClickControl(HWND control);
 HWND FindWindowTitled(DWORD pid, const std::wstring& title);
 HWND WaitWindowTitled(DWORD pid, const std::wstring& title);
 
+// Runs a console program and returns what it wrote to its standard output.
+std::string RunAndCapture(const std::wstring& commandLine);
+
 std::wstring ClipboardText();
 void SetClipboardText(const std::wstring& text);
 

@@ -4,7 +4,11 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <sddl.h>
 
+#include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -57,7 +61,15 @@ RECT ScreenRectOf(HWND window, const TBox& box) {
   return {tl.x, tl.y, br.x, br.y};
 }
 
-std::wstring Text(HWND dialog, int id) { return WindowText(::GetDlgItem(dialog, id)); }
+// A control's text through WM_GETTEXT (GetWindowText does not ask controls of another
+// process, so an edit field would read empty).
+std::wstring ControlText(HWND control) {
+  wchar_t buffer[512] = {};
+  ::SendMessageW(control, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer));
+  return buffer;
+}
+
+std::wstring Text(HWND dialog, int id) { return ControlText(::GetDlgItem(dialog, id)); }
 
 bool Checked(HWND dialog, int id) {
   return ::SendMessageW(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -287,6 +299,135 @@ TEST_F(SideFormsE2E, StatisticsCountGrowsAndResetShowsNoRate) {
   CloseZembra();
 }
 
+TEST_F(SideFormsE2E, WidthFieldTakesThreeTypedDigitsAndReachesAThousandByItsArrows) {
+  StartZembra("SideFormsWidth");
+  HWND settings = OpenByKey(VK_F4, kSettingsTitle);
+  ASSERT_NE(settings, nullptr);
+  ShowTab(settings, 1);
+  HWND field = ::GetDlgItem(settings, IDC_SPINEDIT_MAINWINDOWWIDTH);
+  ASSERT_EQ(ControlText(field), L"250");
+  auto width = [&] {
+    RECT r{};
+    ::GetWindowRect(main_, &r);
+    return r.right - r.left;
+  };
+  ClickControl(field);
+  PressKey(VK_END);
+  for (int i = 0; i < 3; ++i) PressKey(VK_BACK);
+  // "3" and "30" are below 170: the widget keeps its width until "300".
+  PressKey('3');
+  PressKey('0');
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(width(), 250);
+  PressKey('0');
+  EXPECT_TRUE(WaitUntil([&] { return width() == 300; }, 5s));
+  PressKey('1');  // a fourth typed digit is refused
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(ControlText(field), L"300");
+  // 999 typed, then the up arrow: 1000.
+  for (int i = 0; i < 3; ++i) PressKey(VK_BACK);
+  for (int i = 0; i < 3; ++i) PressKey('9');
+  EXPECT_TRUE(WaitUntil([&] { return width() == 999; }, 5s));
+  PressKey(VK_UP);
+  EXPECT_TRUE(WaitUntil([&] { return ControlText(field) == L"1000"; }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return width() == 1000; }, 5s));
+  PressKey(VK_UP);  // the top of the range
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(ControlText(field), L"1000");
+  CloseZembra();
+  EXPECT_NE(ReadText(dir_->ini()).find(L"PosWidth=1000"), std::wstring::npos);
+}
+
+namespace {
+constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+std::optional<std::wstring> RunValue() {
+  wchar_t data[1024] = {};
+  DWORD size = sizeof data - sizeof(wchar_t);
+  if (::RegGetValueW(HKEY_LOCAL_MACHINE, kRunKey, L"Zembra", RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  return std::wstring(data);
+}
+bool RunValueExists() { return RunValue().has_value(); }
+
+void SetRunValue(const std::wstring& value) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return;
+  ::RegSetValueExW(key, L"Zembra", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  ::RegCloseKey(key);
+}
+
+void DeleteRunValue() {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  ::RegDeleteValueW(key, L"Zembra");
+  ::RegCloseKey(key);
+}
+
+// Refuses value writes on the Run key for everyone while it lives.
+class RunKeyWritesDenied {
+ public:
+  RunKeyWritesDenied() {
+    EXPECT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, READ_CONTROL | WRITE_DAC, &key_), ERROR_SUCCESS);
+    DWORD size = 0;
+    ::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, nullptr, &size);
+    old_.resize(size);
+    EXPECT_EQ(::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, old_.data(), &size), ERROR_SUCCESS);
+    PSECURITY_DESCRIPTOR deny = nullptr;
+    EXPECT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x2;;;WD)(A;;KA;;;WD)",
+                                                                       SDDL_REVISION_1, &deny, nullptr));
+    EXPECT_EQ(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, deny), ERROR_SUCCESS);
+    ::LocalFree(deny);
+  }
+  ~RunKeyWritesDenied() {
+    ::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, old_.data());
+    ::RegCloseKey(key_);
+  }
+  RunKeyWritesDenied(const RunKeyWritesDenied&) = delete;
+  RunKeyWritesDenied& operator=(const RunKeyWritesDenied&) = delete;
+
+ private:
+  HKEY key_ = nullptr;
+  std::vector<BYTE> old_;
+};
+}  // namespace
+
+TEST_F(SideFormsE2E, AutoRunBoxShowsWhatTheRegistryHolds) {
+  const std::optional<std::wstring> saved = RunValue();
+  DeleteRunValue();
+  StartZembra("SideFormsAutoRun");
+  HWND settings = OpenByKey(VK_F4, kSettingsTitle);
+  ASSERT_NE(settings, nullptr);
+  ShowTab(settings, 0);
+  HWND box = ::GetDlgItem(settings, IDC_CHECKBOX_AUTORUN);
+  EXPECT_FALSE(Checked(settings, IDC_CHECKBOX_AUTORUN));
+  {
+    // Refused: the warning, then the box falls back to what the registry holds.
+    RunKeyWritesDenied deny;
+    ClickControl(box);
+    HWND warning = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (warning = FindDialog(z_.pid(), L"Failed to apply system settings.")) != nullptr; }));
+    EXPECT_EQ(WindowText(warning), L"Warning");
+    const std::wstring text = DialogText(warning);
+    EXPECT_NE(text.find(L"Error: "), std::wstring::npos);
+    EXPECT_NE(text.find(L"(Try to start the program as administrator to apply these settings)"), std::wstring::npos);
+    ASSERT_TRUE(ClickDialogButton(warning, L"OK"));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(warning) || !::IsWindowVisible(warning); }, 5s));
+    EXPECT_FALSE(Checked(settings, IDC_CHECKBOX_AUTORUN));
+    EXPECT_FALSE(RunValueExists());
+  }
+  // Allowed: the box and the registry agree both ways.
+  BringToFront(settings);
+  ClickControl(box);
+  EXPECT_TRUE(WaitUntil([&] { return RunValueExists() && Checked(settings, IDC_CHECKBOX_AUTORUN); }, 5s));
+  ClickControl(box);
+  EXPECT_TRUE(WaitUntil([&] { return !RunValueExists() && !Checked(settings, IDC_CHECKBOX_AUTORUN); }, 5s));
+  CloseZembra();
+  if (saved) SetRunValue(*saved);  // the machine as the test found it
+}
+
 TEST_F(SideFormsE2E, AboutCopiesTheVersionLineOnARightClickOfTheHeader) {
   StartZembra("SideFormsAbout");
   HWND about = OpenByKey(VK_F1, kAboutTitle, {VK_SHIFT});
@@ -305,30 +446,75 @@ TEST_F(SideFormsE2E, AboutCopiesTheVersionLineOnARightClickOfTheHeader) {
   CloseZembra();
 }
 
+namespace {
+// A Unix path of the build as Wine sees it (drive Z:).
+std::wstring ZPath(const std::string& unixPath) {
+  std::wstring w = L"Z:";
+  for (char c : unixPath) w += (c == '/') ? L'\\' : static_cast<wchar_t>(c);
+  return w;
+}
+
+// The pages cpureport prints: "== path > of > node ==" then "Property: Value" lines.
+std::map<std::string, std::vector<std::string>> ReportPages() {
+  const std::wstring tool = L"\"" + ZPath(ZEMBRA_BINARY_DIR) + L"\\cpureport.exe\"";
+  std::map<std::string, std::vector<std::string>> pages;
+  std::string current, line;
+  std::istringstream in(RunAndCapture(tool));
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("== ", 0) == 0 && line.size() > 6) {
+      current = line.substr(3, line.size() - 6);
+      pages[current];
+    } else if (!line.empty() && !current.empty()) {
+      pages[current].push_back(line);
+    }
+  }
+  return pages;
+}
+
+std::string Utf8(const std::wstring& w) {
+  std::string s;
+  for (wchar_t c : w) s.push_back(static_cast<char>(c));  // the report's texts are ASCII
+  return s;
+}
+}  // namespace
+
 TEST_F(SideFormsE2E, CpuInformationShowsTheProcessorTreeAndCacheRows) {
+  const auto report = ReportPages();
+  ASSERT_FALSE(report.empty()) << "cpureport printed nothing";
   StartZembra("SideFormsInfo");
   HWND info = OpenByKey(VK_F6, kInfoTitle);
   ASSERT_NE(info, nullptr);
+  EXPECT_EQ(Text(info, IDC_INFO_LABEL_VERSION), L"Version: 4.3.01");
   HWND tree = ::GetDlgItem(info, IDC_INFO_TVNAVIGATION);
   const auto roots = ReadTree(tree);
   ASSERT_EQ(roots.size(), 2u);
   EXPECT_EQ(roots[0].Text, L"Processor Count");
   ASSERT_FALSE(roots[1].Children.empty());
   EXPECT_EQ(roots[1].Text, L"Processors (" + std::to_wstring(roots[1].Children.size()) + L")");
+  // Every processor node names a processor page of the report, in the same words.
+  const std::string folder = Utf8(roots[1].Text);
+  for (size_t p = 0; p < roots[1].Children.size(); ++p) {
+    const TreeNode& cpu = roots[1].Children[p];
+    EXPECT_EQ(cpu.Text.rfind(L"#" + std::to_wstring(p) + L" ", 0), 0u) << Utf8(cpu.Text);
+    EXPECT_EQ(report.count(folder + " > " + Utf8(cpu.Text)), 1u) << Utf8(cpu.Text);
+    ASSERT_EQ(cpu.Children.size(), 6u);
+  }
   const TreeNode& cpu0 = roots[1].Children[0];
-  EXPECT_EQ(cpu0.Text.rfind(L"#0 ", 0), 0u);
-  ASSERT_EQ(cpu0.Children.size(), 6u);
   const TreeNode& cache = cpu0.Children[3];
   EXPECT_EQ(cache.Text, L"Cache");
-  ASSERT_GE(cache.Children.size(), 2u);
+  ASSERT_EQ(cache.Children.size(), 4u);
   EXPECT_EQ(cache.Children[1].Text, L"Level 2");
+
+  // Selecting the level-2 cache shows the rows the report prints for it.
   ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(cache.Children[1].Item));
   HWND list = ::GetDlgItem(info, IDC_INFO_LVINFORMATION);
   std::vector<std::vector<std::wstring>> rows;
   ASSERT_TRUE(WaitUntil([&] { return (rows = ReadList(list, 2)).size() == 4; }, 5s));
+  std::vector<std::string> shown;
+  for (const auto& r : rows) shown.push_back(Utf8(r[0]) + ": " + Utf8(r[1]));
+  EXPECT_EQ(shown, report.at(folder + " > " + Utf8(cpu0.Text) + " > Cache > Level 2"));
   EXPECT_EQ(rows[0][0], L"Available");
-  EXPECT_EQ(rows[1][0], L"Associativity");
-  EXPECT_EQ(rows[2][0], L"Line Size");
   EXPECT_EQ(rows[3][0], L"Size");
   // A folder shows its single row.
   ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(cache.Item));
