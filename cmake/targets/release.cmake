@@ -10,11 +10,18 @@ if(WIN32)
   set(zembra_release_dir ${CMAKE_BINARY_DIR}/release/${zembra_release_name})
   set(zembra_release_zip ${CMAKE_BINARY_DIR}/${zembra_release_name}.zip)
   find_program(ZEMBRA_ZIP zip REQUIRED)
+  if(CMAKE_STRIP)
+    set(zembra_strip ${CMAKE_STRIP} --strip-debug)
+  else()
+    set(zembra_strip ${CMAKE_COMMAND} -E true)
+  endif()
   add_custom_command(
     OUTPUT ${zembra_release_zip}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${zembra_release_dir} ${zembra_release_zip}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${zembra_release_dir}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Zembra> ${zembra_release_dir}/Zembra.exe
+    # The build keeps its debugging information; the shipped program does not need it.
+    COMMAND ${zembra_strip} ${zembra_release_dir}/Zembra.exe
     COMMAND ${CMAKE_COMMAND} -E copy
             ${CMAKE_SOURCE_DIR}/res/History.txt
             ${CMAKE_SOURCE_DIR}/res/Copyrights.txt
