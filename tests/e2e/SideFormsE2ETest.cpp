@@ -82,13 +82,14 @@ unsigned long SampleCount(HWND stats) {
 // A running Zembra with known settings: placed at (100, 100), red text, lime memory line.
 class SideFormsE2E : public ::testing::Test {
  protected:
-  void StartZembra(const std::string& name, const std::string& extraGeneral = "") {
+  void StartZembra(const std::string& name, const std::string& extraGeneral = "",
+                   const std::string& extraColors = "") {
     dir_ = std::make_unique<ScratchDir>(name);
     WriteText(dir_->ini(),
               "[General]\r\nFirstLaunch=0\r\n" + extraGeneral +
                   "[Location]\r\nPosX=100\r\nPosY=100\r\nPosWidth=250\r\nPosHeight=105\r\n"
                   "[Colors]\r\nTextColor=" + std::to_string(kTextRed) +
-                  "\r\nGraphMemoryColor=" + std::to_string(kMemoryLime) + "\r\n");
+                  "\r\nGraphMemoryColor=" + std::to_string(kMemoryLime) + "\r\n" + extraColors);
     ASSERT_TRUE(z_.Start(dir_->exe()));
     main_ = z_.MainWindow();
     ASSERT_NE(main_, nullptr);
@@ -238,6 +239,36 @@ TEST_F(SideFormsE2E, RateSliderChangesTheSamplingPeriodFromTheNextCycle) {
   EXPECT_LE(slow, 3u);
   CloseZembra();
   EXPECT_NE(ReadText(dir_->ini()).find(L"Rate=2000"), std::wstring::npos);
+}
+
+TEST_F(SideFormsE2E, ColourPickersShowTheStoredColoursAndApplyAChoiceAtOnce) {
+  StartZembra("SideFormsColors", "", "GraphCPUColor1=" + std::to_string(0x123456) + "\r\n");
+  HWND settings = OpenByKey(VK_F4, kSettingsTitle);
+  ASSERT_NE(settings, nullptr);
+  ShowTab(settings, 2);
+  HWND background = ::GetDlgItem(settings, IDC_COLORBOX_BACKGROUNDCOLOR);
+  HWND cpu1 = ::GetDlgItem(settings, IDC_COLORBOX_GRAPHCPUCOLOR1);
+  EXPECT_EQ(::SendMessageW(background, CB_GETCURSEL, 0, 0), 15);  // White
+  // A colour without a name is shown on the custom entry, the last one.
+  const LRESULT customIndex = ::SendMessageW(cpu1, CB_GETCOUNT, 0, 0) - 1;
+  EXPECT_EQ(::SendMessageW(cpu1, CB_GETCURSEL, 0, 0), customIndex);
+  EXPECT_EQ(::SendMessageW(cpu1, CB_GETITEMDATA, static_cast<WPARAM>(customIndex), 0), 0x123456);
+  // The next name after White is Money Green: background and colour key follow at once.
+  ClickControl(background);
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(background, CB_GETCURSEL, 0, 0) == 16; }, 5s));
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    ::GetLayeredWindowAttributes(main_, &key, &alpha, &flags);
+    return key == 0xC0DCC0 && (flags & LWA_COLORKEY);
+  }, 5s));
+  CloseZembra();
+  const std::wstring ini = ReadText(dir_->ini());
+  EXPECT_NE(ini.find(L"BackgroundColor=12639424"), std::wstring::npos);  // 0xC0DCC0
+  EXPECT_NE(ini.find(L"GraphCPUColor1=1193046"), std::wstring::npos);    // 0x123456, untouched
 }
 
 TEST_F(SideFormsE2E, HotKeyTypedIntoTheFieldTakesEffectWhenTheWindowCloses) {

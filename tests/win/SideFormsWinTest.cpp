@@ -1,0 +1,102 @@
+// The side windows' Win32 pieces on their own: the list view batch update and the
+// colour pickers.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <stdexcept>
+
+#include "cpuinfo/InfoForm_win.h"
+#include "ui/SettingsFormColorBox_win.h"
+#include "ui/SettingsFormLogic.h"
+
+namespace {
+
+// A hidden parent with one child control of `cls`.
+struct ControlHost {
+  explicit ControlHost(const wchar_t* cls, DWORD style) {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    parent = ::CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    control = ::CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 280, 200, parent, nullptr,
+                                nullptr, nullptr);
+  }
+  ~ControlHost() { ::DestroyWindow(parent); }
+  HWND parent = nullptr;
+  HWND control = nullptr;
+};
+
+LRESULT ItemCount(HWND list) { return ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0); }
+
+void AddItem(HWND list) {
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = static_cast<int>(ItemCount(list));
+  item.pszText = const_cast<wchar_t*>(L"row");
+  ::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+// The last WM_SETREDRAW a subclassed control received: the batch state.
+WNDPROC gListProc = nullptr;
+int gRedraw = -1;
+LRESULT CALLBACK RecordRedraw(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_SETREDRAW) gRedraw = wp ? 1 : 0;
+  return ::CallWindowProcW(gListProc, h, msg, wp, lp);
+}
+
+}  // namespace
+
+TEST(ListviewUpdateWin, EndsTheBatchAndRestoresTheCursorOnEveryPath) {
+  ControlHost host(WC_LISTVIEWW, LVS_REPORT);
+  ASSERT_NE(host.control, nullptr);
+  gListProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrW(host.control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordRedraw)));
+  HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW);
+  for (bool raise : {false, true}) {
+    SCOPED_TRACE(raise);
+    AddItem(host.control);
+    ::SetCursor(arrow);
+    gRedraw = -1;
+    try {
+      const auto update = BeginListviewUpdate(host.control, true);
+      EXPECT_TRUE(update->Supports(IListviewUpdate::kIid));
+      EXPECT_EQ(ItemCount(host.control), 0);  // Clear empties the list
+      EXPECT_EQ(gRedraw, 0);  // no repainting during the batch
+      EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_WAIT));
+      AddItem(host.control);
+      if (raise) throw std::runtime_error("fill failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(gRedraw, 1);
+    EXPECT_EQ(::GetCursor(), arrow);
+    EXPECT_EQ(ItemCount(host.control), 1);
+  }
+  // Without Clear the rows stay.
+  { const auto keep = BeginListviewUpdate(host.control, false); }
+  EXPECT_EQ(ItemCount(host.control), 1);
+}
+
+TEST(ColorBoxWin, NamedColoursThenCustomAndUnnamedColoursOnTheCustomEntry) {
+  ControlHost host(WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
+  ASSERT_NE(host.control, nullptr);
+  color_box::Fill(host.control);
+  const int custom = static_cast<int>(kNamedColors.size());
+  ASSERT_EQ(::SendMessageW(host.control, CB_GETCOUNT, 0, 0), custom + 1);
+  wchar_t text[64] = {};
+  ::SendMessageW(host.control, CB_GETLBTEXT, static_cast<WPARAM>(custom), reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, L"Custom...");
+  ::SendMessageW(host.control, CB_GETLBTEXT, 17, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, L"Sky Blue");
+
+  color_box::Select(host.control, 0xF0CAA6);
+  EXPECT_EQ(::SendMessageW(host.control, CB_GETCURSEL, 0, 0), 17);
+  EXPECT_EQ(color_box::Selected(host.control), 0xF0CAA6u);
+  // A colour without a name: the custom entry, carrying that colour.
+  color_box::Select(host.control, 0x123456);
+  EXPECT_EQ(::SendMessageW(host.control, CB_GETCURSEL, 0, 0), custom);
+  EXPECT_EQ(color_box::Selected(host.control), 0x123456u);
+  // Only the colour bits count.
+  color_box::Select(host.control, 0xFF0000FF);
+  EXPECT_EQ(color_box::Selected(host.control), 0x0000FFu);
+}
