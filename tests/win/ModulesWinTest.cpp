@@ -119,6 +119,23 @@ class DenyValueWrites {
   std::vector<BYTE> old_;
 };
 
+// Tests of one build run in parallel against one registry: the machine-wide keys are
+// taken in turn, before any fixture member reads them.
+class RegistryTurn {
+ public:
+  RegistryTurn() : mutex_(::CreateMutexW(nullptr, FALSE, L"ZembraTests.MachineRegistry")) {
+    if (mutex_) ::WaitForSingleObject(mutex_.get(), INFINITE);
+  }
+  ~RegistryTurn() {
+    if (mutex_) ::ReleaseMutex(mutex_.get());
+  }
+  RegistryTurn(const RegistryTurn&) = delete;
+  RegistryTurn& operator=(const RegistryTurn&) = delete;
+
+ private:
+  UniqueKernelHandle mutex_;
+};
+
 class Registry : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,6 +148,7 @@ class Registry : public ::testing::Test {
     AlreadyRunning = false;
   }
 
+  RegistryTurn turn_;
   SavedValue run_{kAutoRunKey, kAutoRunValue};
   TMessageDlgHandler previous_ = nullptr;
 };
