@@ -89,16 +89,34 @@ void TForm_Main::OnPaint() {
   const int width = client.right;
   const int height = client.bottom;
   if (width <= 0 || height <= 0) return;
-  UniqueMemoryDc buffer(::CreateCompatibleDC(paint.dc()));
-  UniqueBitmap bitmap(::CreateCompatibleBitmap(paint.dc(), width, height));
-  if (!buffer || !bitmap) return;
-  {
-    SelectScope selected(buffer.get(), bitmap.get());
-    PaintScene(buffer.get(), width, height);
-    const RECT& r = paint.rect();
-    ::BitBlt(paint.dc(), r.left, r.top, r.right - r.left, r.bottom - r.top, buffer.get(), r.left,
-             r.top, SRCCOPY);
+  HDC buffer = BackBuffer(paint.dc(), width, height);
+  if (!buffer) return;
+  PaintScene(buffer, width, height);
+  const RECT& r = paint.rect();
+  ::BitBlt(paint.dc(), r.left, r.top, r.right - r.left, r.bottom - r.top, buffer, r.left, r.top, SRCCOPY);
+}
+
+HDC TForm_Main::BackBuffer(HDC windowDc, int width, int height) {
+  if (backDc_ && backSize_.cx == width && backSize_.cy == height) return backDc_.get();
+  FreeBackBuffer();
+  backDc_.reset(::CreateCompatibleDC(windowDc));
+  backBitmap_.reset(::CreateCompatibleBitmap(windowDc, width, height));
+  if (!backDc_ || !backBitmap_) {
+    FreeBackBuffer();
+    return nullptr;
   }
+  backOldBitmap_ = ::SelectObject(backDc_.get(), backBitmap_.get());
+  backSize_ = {width, height};
+  return backDc_.get();
+}
+
+void TForm_Main::FreeBackBuffer() {
+  // The bitmap leaves the DC before either is freed.
+  if (backDc_ && backOldBitmap_) ::SelectObject(backDc_.get(), backOldBitmap_);
+  backOldBitmap_ = nullptr;
+  backDc_.reset();
+  backBitmap_.reset();
+  backSize_ = {};
 }
 
 void TForm_Main::PaintScene(HDC dc, int width, int height) {

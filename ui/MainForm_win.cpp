@@ -138,7 +138,7 @@ void TForm_Main::StartMonitoring() {
   PerfCounterPrompt(hwnd_);
   try {
     // The process-wide meter reads through the system source of the Win32 library;
-    // naming it here links it in ahead of the portable core that uses it.
+    // naming it here links that source in ahead of the portable core that uses it.
     static_cast<void>(DefaultPerfPlatform());
     CollectLoadSample();
     monitor_->Resume();
@@ -165,6 +165,7 @@ void TForm_Main::OnDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   StopMonitoring();
+  FreeBackBuffer();
   trayIcon_.reset();  // removes the icon from the notification area
   colorBarIcons_.reset();
   percentageIcons_.reset();
@@ -321,13 +322,28 @@ void TForm_Main::PresentSample(const ResourceSample& s) {
 
 void TForm_Main::ShowTrayReadout(int cpu, int memory) {
   if (!trayIcon_) return;
-  trayIcon_->SetTip(TrayTipText(cpu, memory, ResString(IDS_TRAY_TIP_CPU, L"CPU"),
-                                ResString(IDS_TRAY_TIP_MEMORY, L"Memory")));
+  bool changed = false;
+  std::wstring tip = CutTrayTip(TrayTipText(cpu, memory, ResString(IDS_TRAY_TIP_CPU, L"CPU"),
+                                            ResString(IDS_TRAY_TIP_MEMORY, L"Memory")));
+  if (tip != trayTip_) {
+    trayIcon_->SetTip(tip);
+    trayTip_ = std::move(tip);
+    changed = true;
+  }
   const TDrawnIconList* list = Config.NumericTrayIcons
                                    ? static_cast<const TDrawnIconList*>(percentageIcons_.get())
                                    : static_cast<const TDrawnIconList*>(colorBarIcons_.get());
-  if (list && list->Initialized()) trayIcon_->SetIcon(*list, TrayIconIndex(list->IconCount(), cpu));
-  trayIcon_->Update();
+  if (list && list->Initialized()) {
+    const int index = TrayIconIndex(list->IconCount(), cpu);
+    // Each SetIcon makes a new icon handle and sends its picture with the next Update.
+    if (list != trayList_ || index != trayIndex_) {
+      trayIcon_->SetIcon(*list, index);
+      trayList_ = list;
+      trayIndex_ = index;
+      changed = true;
+    }
+  }
+  if (changed) trayIcon_->Update();
 }
 
 // --- display settings -----------------------------------------------------------------

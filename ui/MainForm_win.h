@@ -124,6 +124,8 @@ class TForm_Main {
   void OnPaint();
   void PaintScene(HDC dc, int width, int height);
   void PaintButtons(HDC dc);
+  HDC BackBuffer(HDC windowDc, int width, int height);
+  void FreeBackBuffer();
   void CreateFonts();
 
   // Mouse (MainFormInput_win.cpp).
@@ -151,6 +153,11 @@ class TForm_Main {
   UniqueBitmap locationPictures_[5];
   UniqueFont labelFont_;   // bold 8 pt
   UniqueFont axisFont_;
+  // The back buffer, kept between paints and remade when the client size changes.
+  UniqueMemoryDc backDc_;
+  UniqueBitmap backBitmap_;
+  HGDIOBJ backOldBitmap_ = nullptr;
+  SIZE backSize_{};
 
   TMainFormLayout layout_{};
   TStripChart chart_;
@@ -177,6 +184,12 @@ class TForm_Main {
   bool hotKeyRegistered_ = false;
   bool showAtStart_ = true;
   bool destroyed_ = false;
+
+  // The tray picture and tip last handed to the tray icon: a sample that changes neither
+  // costs the shell nothing.
+  const TDrawnIconList* trayList_ = nullptr;
+  int trayIndex_ = -1;
+  std::wstring trayTip_;
 
   std::unique_ptr<TPercentageIconList> percentageIcons_;
   std::unique_ptr<TColorBarIconList> colorBarIcons_;
