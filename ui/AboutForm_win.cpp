@@ -22,6 +22,20 @@ bool TForm_About::Create(HINSTANCE instance, HWND owner) {
 int TForm_About::HeaderHeight() const { return kHeaderHeightPx; }
 
 void TForm_About::OnCreate() {
+  // 337 x 313 pixels: the white header, four caption/value rows, the terms at the bottom.
+  SetClientSize(337, 313);
+  Place(IDC_LABEL_TITLE, 128, 16, 200, 38);
+  Place(IDC_LABEL_VERSION, 128, 56, 200, 16);
+  Place(IDC_LABEL_DATE, 128, 72, 200, 16);
+  const int captions[] = {IDC_ABOUT_CAPTION_AUTHOR, IDC_ABOUT_CAPTION_EMAIL, IDC_ABOUT_CAPTION_WEBSITE,
+                          IDC_ABOUT_CAPTION_TRANSLATION};
+  const int values[] = {IDC_LABEL_AUTHOR, IDC_LABEL_EMAIL, IDC_LABEL_WEBSITE, IDC_LABEL_TRANSLATOR};
+  for (int i = 0; i < 4; ++i) {
+    Place(captions[i], 32, 112 + 24 * i, 78, 16);
+    Place(values[i], 112, 112 + 24 * i, 215, 16);
+  }
+  Place(IDC_MEMO_LICENSE, 0, 313 - 98, 337, 98);
+
   LOGFONTW lf{};
   ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
   lf.lfWeight = FW_BOLD;

@@ -55,6 +55,10 @@ bool TForm_Settings::Create(HINSTANCE instance, HWND owner) {
 }
 
 void TForm_Settings::OnCreate() {
+  // 322 x 420 pixels: the tabs above a 17-pixel note across the full width.
+  SetClientSize(322, 420);
+  Place(IDC_SET_TABS, 2, 2, 318, 420 - 17 - 4);
+  Place(IDC_SET_NOTE, 0, 420 - 17, 322, 17);
   HWND tabs = Item(IDC_SET_TABS);
   const UINT tabNames[] = {IDS_TAB_GENERAL, IDS_TAB_DISPLAY, IDS_TAB_COLORS, IDS_TAB_EXTENDED};
   const wchar_t* fallbacks[] = {L"General", L"Display", L"Colors", L"Extended"};

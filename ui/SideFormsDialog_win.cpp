@@ -65,6 +65,21 @@ INT_PTR TSideDialog::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
   return FALSE;
 }
 
+void TSideDialog::SetClientSize(int width, int height) {
+  RECT frame{0, 0, width, height};
+  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+  const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  ::SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - w) / 2,
+                 work.top + (work.bottom - work.top - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TSideDialog::Place(int id, int x, int y, int width, int height) {
+  ::SetWindowPos(Item(id), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 std::wstring WindowTextOf(HWND hwnd) {
   const int len = ::GetWindowTextLengthW(hwnd);
   std::wstring text(static_cast<size_t>(len) + 1, L'\0');

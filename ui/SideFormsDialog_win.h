@@ -28,6 +28,10 @@ class TSideDialog {
   virtual void OnShow() {}
   virtual void OnHide() {}
   HWND Item(int id) const { return ::GetDlgItem(hwnd_, id); }
+  // The designed client size in pixels, whatever the dialog font; centred on the screen.
+  void SetClientSize(int width, int height);
+  // A control at a designed position in client pixels.
+  void Place(int id, int x, int y, int width, int height);
   HINSTANCE Instance() const { return instance_; }
 
  private:

@@ -27,6 +27,12 @@ TSideDialog* const* Forms() {
   forms[3] = gInfo.get();
   return forms;
 }
+// An open drop-down list takes its own Esc.
+bool DroppedDownCombo(HWND hwnd) {
+  wchar_t cls[16] = {};
+  ::GetClassNameW(hwnd, cls, 16);
+  return lstrcmpiW(cls, L"ComboBox") == 0 && ::SendMessageW(hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
 }  // namespace
 
 void CreateSideForms(HINSTANCE instance, HWND owner) {
@@ -72,7 +78,7 @@ bool IsSideFormMessage(MSG* msg) {
     if (msg->hwnd != dlg && !::IsChild(dlg, msg->hwnd)) continue;
     // Esc closes the window whichever control has the focus (the hot-key field would
     // otherwise take it as a key).
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && !DroppedDownCombo(msg->hwnd)) {
       form->Hide();
       return true;
     }

@@ -38,6 +38,35 @@ bool TForm_Statistics::Create(HINSTANCE instance, HWND owner) {
 }
 
 void TForm_Statistics::OnCreate() {
+  // 241 x 387 pixels; four panels 225 wide at x 8, captions at x 16, values at x 104
+  // (72 in the time panel), the reset button below them.
+  SetClientSize(241, 387);
+  struct Panel {
+    int frame, title, top, height, valueX;
+    int values[3];
+  };
+  const Panel panels[] = {
+      {IDC_STAT_PANEL_CPU, IDC_STAT_TITLE_CPU, 8, 89, 104,
+       {IDC_LABEL_CPUUSAGEMAX, IDC_LABEL_CPUUSAGEAVERAGE, IDC_LABEL_CPUUSAGEMIN}},
+      {IDC_STAT_PANEL_MEMORY, IDC_STAT_TITLE_MEMORY, 104, 89, 104,
+       {IDC_LABEL_MEMORYUSAGEMAX, IDC_LABEL_MEMORYUSAGEAVERAGE, IDC_LABEL_MEMORYUSAGEMIN}},
+      {IDC_STAT_PANEL_COUNTER, IDC_STAT_TITLE_COUNTER, 200, 73, 104, {IDC_LABEL_SAMPLES, IDC_LABEL_STATRATE, 0}},
+      {IDC_STAT_PANEL_TIME, IDC_STAT_TITLE_TIME, 280, 73, 72, {IDC_LABEL_TIMERUNING, IDC_LABEL_TIMESTARTED, 0}},
+  };
+  for (const Panel& p : panels) {
+    Place(p.frame, 8, p.top - 6, 225, p.height + 6);  // the frame's top edge sits mid-caption
+    Place(p.title, 10, p.top + 6, 221, 16);
+    for (int row = 0; row < 3 && p.values[row]; ++row) {
+      const int y = p.top + 26 + row * 18;
+      HWND value = Item(p.values[row]);
+      // The caption is the static just before its value in the template.
+      ::SetWindowPos(::GetWindow(value, GW_HWNDPREV), nullptr, 16, y, p.valueX - 18, 16,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      Place(p.values[row], p.valueX, y, 225 - p.valueX, 16);
+    }
+  }
+  Place(IDC_SPEEDBUTTON_RESET, 8, 360, 225, 22);
+
   LOGFONTW lf{};
   ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
   lf.lfWeight = FW_BOLD;
