@@ -113,6 +113,13 @@ std::wstring FormatCount(const std::wstring& pattern, int count) {
   }
   return out;
 }
+// The feature-set list opens as soon as the user types into it.
+LRESULT CALLBACK AutoDropDown(HWND combo, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_CHAR && wParam >= L' ' && !::SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0))
+    ::SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(combo, AutoDropDown, 1);
+  return ::DefSubclassProc(combo, msg, wParam, lParam);
+}
 }  // namespace
 
 TListviewUpdate::TListviewUpdate(HWND listView, bool clear)
@@ -179,6 +186,7 @@ void TForm_Info::SetupControls() {
     ::SendMessageW(sets, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
   ::SendMessageW(sets, CB_SETCURSEL, 0, 0);
+  ::SetWindowSubclass(sets, AutoDropDown, 1, 0);
 
   const int imageSize = ::GetSystemMetrics(SM_CXSMICON);
   ilAvailable_.reset(::ImageList_Create(imageSize, imageSize, ILC_COLOR24, 2, 0));

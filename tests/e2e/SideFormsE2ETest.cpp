@@ -212,6 +212,29 @@ TEST_F(SideFormsE2E, DisplayMemoryOffHidesTheReadoutAndEmptiesItsLine) {
   EXPECT_NE(ReadText(dir_->ini()).find(L"DisplayMemory=0"), std::wstring::npos);
 }
 
+TEST_F(SideFormsE2E, DisplayEachProcessorOffEmptiesTheLinesOfProcessorsTwoToFour) {
+  if (::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS) < 2) GTEST_SKIP() << "one processor: one line only";
+  constexpr COLORREF kSecond = 0xFF00FF, kThird = 0xFFFF00, kFourth = 0x00FFFF, kFirst = 0x0000A0;
+  StartZembra("SideFormsEachCpu", "Rate=100\r\nDisplayEachCPU=1\r\n",
+              "GraphCPUColor1=" + std::to_string(kFirst) + "\r\nGraphCPUColor2=" + std::to_string(kSecond) +
+                  "\r\nGraphCPUColor3=" + std::to_string(kThird) + "\r\nGraphCPUColor4=" +
+                  std::to_string(kFourth) + "\r\n");
+  const RECT chart = ScreenRectOf(main_, LayoutMainForm(250, 105, false).Chart);
+  ASSERT_TRUE(WaitUntil([&] { return CountScreenPixels(chart, kSecond) > 0; }, 10s));
+  HWND settings = OpenByKey(VK_F4, kSettingsTitle);
+  ASSERT_NE(settings, nullptr);
+  ::SetWindowPos(settings, nullptr, 600, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowTab(settings, 0);
+  ClickControl(::GetDlgItem(settings, IDC_CHECKBOX_DISPLAYEACHCPU));
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(settings, IDC_CHECKBOX_DISPLAYEACHCPU); }, 5s));
+  EXPECT_TRUE(WaitUntil([&] {
+    return CountScreenPixels(chart, kSecond) + CountScreenPixels(chart, kThird) + CountScreenPixels(chart, kFourth) == 0;
+  }, 5s));
+  // The average goes on in the first line.
+  EXPECT_GT(CountScreenPixels(chart, kFirst), 0);
+  CloseZembra();
+}
+
 TEST_F(SideFormsE2E, RateSliderChangesTheSamplingPeriodFromTheNextCycle) {
   StartZembra("SideFormsRate", "Rate=100\r\n");
   HWND stats = OpenByKey(VK_F5, kStatisticsTitle);
