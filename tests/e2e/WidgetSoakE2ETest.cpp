@@ -1,0 +1,121 @@
+// A long run of the widget at a hand-edited fast rate with the tray readout on, once with
+// the numeric and once with the colour-bar tray icons: afterwards it still answers and
+// draws, and its memory is where it was after the first hundred samples.
+// ZEMBRA_SOAK_SECONDS sets the length of each of the two runs (default 35 s).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/WidgetE2E.h"
+#include "ui/forms_res.h"
+#include "ui/ui_res.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr std::uint32_t kLineColor = 0x000000FF;
+// Growth allowed over the run: heap pages the allocator keeps after the first hundred
+// samples. One leaked icon per sample would add megabytes within seconds.
+constexpr SIZE_T kAllowedGrowth = 1024 * 1024;
+
+int SoakSeconds() {
+  const char* v = std::getenv("ZEMBRA_SOAK_SECONDS");
+  const int s = v ? std::atoi(v) : 0;
+  return s > 0 ? s : 35;
+}
+
+// The statistics window of the process, opened through the widget's menu command.
+HWND OpenStatistics(DWORD pid, HWND main) {
+  ::PostMessageW(main, WM_COMMAND, IDM_STATISTICS, 0);
+  HWND found = nullptr;
+  WaitUntil([&] {
+    for (HWND h : WindowsOfProcess(pid, nullptr, true))
+      if (WindowText(h) == L"Zembra - Statistics") found = h;
+    return found != nullptr;
+  });
+  return found;
+}
+
+// The sample count the statistics window shows; -1 while it shows none.
+long long Samples(HWND statistics) {
+  wchar_t text[64] = {};
+  DWORD_PTR got = 0;
+  ::SendMessageTimeoutW(::GetDlgItem(statistics, IDC_LABEL_SAMPLES), WM_GETTEXT, 64,
+                        reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &got);
+  wchar_t* end = nullptr;
+  const long long n = std::wcstoll(text, &end, 10);
+  return end != text ? n : -1;
+}
+
+TEST(WidgetSoakE2E, PagefileUsageCounterMoves) {
+  // The counter that the soak relies on reflects memory a process takes.
+  const SIZE_T before = PagefileUsage(::GetCurrentProcess());
+  std::vector<char> block(16 * 1024 * 1024, 1);
+  const SIZE_T after = PagefileUsage(::GetCurrentProcess());
+  EXPECT_GT(before, 0u);
+  EXPECT_GE(after, before + block.size() / 2);
+}
+
+class WidgetSoak : public testing::TestWithParam<bool> {};
+
+TEST_P(WidgetSoak, ManySamplesLeaveMemoryFlat) {
+  const bool numeric = GetParam();
+  ScratchDir dir(numeric ? "WidgetSoakNumeric" : "WidgetSoakColorBar");
+  WriteText(dir.ini(), WidgetIni({{"Rate", "10"},  // the monitor's shortest wait
+                                  {"NumericTrayIcons", numeric ? "1" : "0"},
+                                  {"HideTrayWhenVisible", "0"},
+                                  {"DisplayMemory", "1"},
+                                  {"DisplayEachCPU", "1"},
+                                  {"Transparency", "0"},
+                                  {"AlphaBlend", "0"},
+                                  {"GraphCPUColor1", std::to_string(kLineColor)},
+                                  {"PosX", "200"},
+                                  {"PosY", "200"}}));
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  HWND statistics = OpenStatistics(z.pid(), main);
+  ASSERT_NE(statistics, nullptr);
+
+  ASSERT_TRUE(WaitUntil([&] { return Samples(statistics) >= 100; }, 20s));
+  const SIZE_T baseline = PagefileUsageOf(z.pid());
+  const long long baselineSamples = Samples(statistics);
+  ASSERT_GT(baseline, 0u);
+
+  SIZE_T peak = baseline;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(SoakSeconds());
+  while (std::chrono::steady_clock::now() < end) {
+    ::Sleep(1000);
+    ASSERT_TRUE(z.Running());
+    peak = std::max(peak, PagefileUsageOf(z.pid()));
+  }
+  const long long samples = Samples(statistics);
+  const SIZE_T final = PagefileUsageOf(z.pid());
+  std::printf("  %s icons: %lld samples; page-file usage %llu KB after %lld samples, %llu KB at the end, "
+              "peak %llu KB\n",
+              numeric ? "numeric" : "colour-bar", samples, static_cast<unsigned long long>(baseline / 1024),
+              baselineSamples, static_cast<unsigned long long>(final / 1024),
+              static_cast<unsigned long long>(peak / 1024));
+  EXPECT_GE(samples - baselineSamples, 20LL * SoakSeconds()) << "the monitor kept sampling";
+  EXPECT_LE(final, baseline + kAllowedGrowth);
+
+  // Still answers and still draws the processor line.
+  DWORD_PTR ignored = 0;
+  EXPECT_NE(::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored), 0);
+  const RECT r = WindowRectOf(main);
+  const RECT chart{0, 24, (r.right - r.left) - 40, 100};
+  EXPECT_TRUE(WaitUntil([&] { return CaptureScreen(r).Count(kLineColor, chart) > 20; }, 5s));
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TrayIcons, WidgetSoak, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Numeric" : "ColorBar";
+                         });
+
+}  // namespace
