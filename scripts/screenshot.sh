@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Takes a picture of the running widget: starts Zembra from a Windows build in a scratch
+# folder on the current display (or a private Xvfb), over a coloured desktop so that the
+# see-through background shows, with the mouse over it so that the control buttons show;
+# saves a PNG of the widget and its surroundings and stops the program by its PID.
+# Usage: scripts/screenshot.sh [BUILD_DIR] [OUTPUT.png]
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build/win32}" && pwd) || exit 1
+out=${2:-$root/docs/widget.png}
+loader=/usr/lib/wine/wine
+if grep -q 'x86_64-w64' "$build/CMakeCache.txt" 2>/dev/null; then loader=/usr/lib/wine/wine64; fi
+prefix=$build/wineprefix
+"$root/scripts/wine-prefix.sh" "$prefix" >/dev/null || exit 1
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+xvfb_pid=""
+if [ -z "${DISPLAY:-}" ]; then
+  read -r DISPLAY xvfb_pid < <("$root/scripts/xvfb-start.sh" "$build/xkb")
+  export DISPLAY
+  # A desktop to see through the widget's background (a private display only).
+  convert -size 1920x1080 gradient:'#3a6186-#89253e' "$build/screenshot-desktop.png" &&
+    display -window root "$build/screenshot-desktop.png"
+fi
+"$loader" cmd /c exit </dev/null >/dev/null 2>&1
+
+scratch=$(mktemp -d "$build/screenshot.XXXX")
+cp "$build/Zembra.exe" "$scratch/"
+# Two processor lines and the memory line, at a fixed place.
+printf '[General]\r\nFirstLaunch=0\r\nRate=250\r\nDisplayEachCPU=1\r\n[Location]\r\nPosX=400\r\nPosY=300\r\n' \
+  >"$scratch/Zembra.ini"
+(cd "$scratch" && exec "$loader" Zembra.exe </dev/null >/dev/null 2>&1) &
+zpid=$!
+sleep 8
+# Over the load bar's bottom row, which is always drawn: the buttons appear.
+xdotool mousemove 625 396 && sleep 0.3 && xdotool mousemove 626 397 && sleep 1
+mkdir -p "$(dirname "$out")"
+import -window root -crop 290x145+380+280 +repage "$out" && echo "screenshot: $out"
+kill "$zpid" 2>/dev/null
+wait "$zpid" 2>/dev/null
+WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null
+rm -rf "$scratch"
+if [ -n "$xvfb_pid" ]; then
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+fi
+exit 0
