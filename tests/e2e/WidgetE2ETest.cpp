@@ -202,6 +202,39 @@ TEST(WidgetE2E, TrayDoubleClickTogglesTheMode) {
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
+TEST(WidgetE2E, HideButtonEntersTrayMode) {
+  ScratchDir dir("WidgetHideButton");
+  WriteText(dir.ini(), OpaqueIni());
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  const RECT r = WindowRectOf(main);
+  MouseClick(r.right - 29, r.top + 13);  // the bar of the Hide button, 16 wide left of Close
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }, 5s));
+  ASSERT_EQ(CloseAndWait(z, main), 0);
+  EXPECT_EQ(IniValue(ReadText(dir.ini()), "AppTrayMode"), "1");
+}
+
+TEST(WidgetE2E, ControlButtonsHideThreeSecondsAfterTheLastMouseMove) {
+  ScratchDir dir("WidgetAutoHide");
+  WriteText(dir.ini(), OpaqueIni({{"AutoHideControls", "1"}, {"TextColor", std::to_string(kText)}}));
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  const RECT r = WindowRectOf(main);
+  const RECT closeButton{(r.right - r.left) - 20, 0, r.right - r.left, 20};
+  const auto closeDrawn = [&] { return CaptureScreen(r).Count(kText, closeButton) > 5; };
+  MouseMoveTo(r.left + 120, r.top + 60);
+  MouseMoveTo(r.left + 121, r.top + 61);
+  ASSERT_TRUE(WaitUntil(closeDrawn, 2s)) << "a mouse move shows the buttons";
+  ::Sleep(1500);
+  EXPECT_TRUE(closeDrawn()) << "still within the three seconds";
+  EXPECT_TRUE(WaitUntil([&] { return !closeDrawn(); }, 4s)) << "hidden after three seconds";
+  MouseMoveTo(r.left + 122, r.top + 62);
+  EXPECT_TRUE(WaitUntil(closeDrawn, 2s)) << "back with the next move";
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
 TEST(WidgetE2E, StartsInTrayModeWithoutShowingTheWidget) {
   ScratchDir dir("WidgetTrayStart");
   WriteText(dir.ini(), OpaqueIni({{"AppTrayMode", "1"}}));
@@ -242,6 +275,42 @@ TEST(WidgetE2E, TrayIconComesBackAfterTaskbarCreated) {
   DWORD_PTR ignored = 0;
   ::SendMessageTimeoutW(HWND_BROADCAST, taskbarCreated, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
   EXPECT_TRUE(WaitUntil([&] { return TrayIconPresent(main); }, 5s));
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+TEST(WidgetE2E, TrayIconHiddenWhileTheWidgetShowsWhenAsked) {
+  ScratchDir dir("WidgetHideTrayWhenVisible");
+  WriteText(dir.ini(), OpaqueIni({{"HideTrayWhenVisible", "1"}}));
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  ::Sleep(1000);
+  EXPECT_FALSE(TrayIconPresent(main));
+  ::PostMessageW(main, WM_COMMAND, IDM_SHOW_HIDE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return TrayIconPresent(main); }, 5s));
+  ::PostMessageW(main, WM_COMMAND, IDM_SHOW_HIDE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return !TrayIconPresent(main); }, 5s));
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+TEST(WidgetE2E, MissingVersionHistoryIsLookedForBesideTheProgramAndReported) {
+  ScratchDir dir("WidgetOpenDocument");
+  WriteText(dir.ini(), OpaqueIni());
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  ::PostMessageW(main, WM_COMMAND, IDM_VERSION_HISTORY, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (dialog = FindDialog(z.pid(), L"Could not open")) != nullptr; }));
+  EXPECT_EQ(WindowText(dialog), L"Warning");
+  const std::wstring text = DialogText(dialog);
+  EXPECT_NE(text.find(dir.file(L"History.txt")), std::wstring::npos) << "the folder of the executable";
+  EXPECT_NE(text.find(L"Error: "), std::wstring::npos) << text;
+  EXPECT_NE(text.find(L"(2)."), std::wstring::npos) << "file not found";
+  ASSERT_TRUE(ClickDialogButton(dialog, L"OK"));
+  ASSERT_TRUE(WaitUntil([&] { return FindDialog(z.pid(), L"Could not open") == nullptr; }));
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
