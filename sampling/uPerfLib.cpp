@@ -82,7 +82,10 @@ PerfParseResult ParsePerfData(const std::uint8_t* block, std::size_t length,
       foundObject = true;
       break;
     }
-    object += Read32(block + object);
+    // A link of 0 leads back to this record: no other record follows it.
+    const std::uint32_t next = Read32(block + object);
+    if (next == 0) break;
+    object += next;
   }
   if (!foundObject) return PerfParseResult::NoProcessorObject;
   const std::uint8_t* obj = block + object;
@@ -100,7 +103,9 @@ PerfParseResult ParsePerfData(const std::uint8_t* block, std::size_t length,
       foundCounter = true;
       break;
     }
-    def += Read32(block + def);
+    const std::uint32_t next = Read32(block + def);
+    if (next == 0) break;
+    def += next;
   }
   if (!foundCounter) return PerfParseResult::NoIdleCounter;
 

@@ -93,6 +93,20 @@ TEST(PerfDataParser, BrokenBlocksAreNeverReadOutOfBounds) {
          fixture::Put32(b.Bytes, b.ObjectAt[proc] + 32, 1000000);
        },
        0, PerfParseResult::NoIdleCounter},
+      // A link of 0 names the record itself: with a count as large as the field holds
+      // the walk must still end at once, not visit the same record four billion times.
+      {"object refers to itself, the largest count",
+       [](Block& b) {
+         fixture::Put32(b.Bytes, b.ObjectAt[0], 0);
+         fixture::Put32(b.Bytes, 28, 0xFFFFFFFFu);
+       },
+       0, PerfParseResult::NoProcessorObject},
+      {"counter definition refers to itself, the largest count",
+       [&](Block& b) {
+         fixture::Put32(b.Bytes, b.ObjectAt[proc] + fixture::kObjectHeader, 0);
+         fixture::Put32(b.Bytes, b.ObjectAt[proc] + 32, 0xFFFFFFFFu);
+       },
+       0, PerfParseResult::NoIdleCounter},
       {"counter definitions point outside",
        [&](Block& b) { fixture::Put32(b.Bytes, b.ObjectAt[proc] + 8, 0xFFFFFF00u); }, 0,
        PerfParseResult::NoIdleCounter},
