@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "app/uConfig.h"
 #include "app/uResStrings_win.h"

@@ -1,7 +1,5 @@
 #include "ui/SideFormsHost_win.h"
 
-#include <shellapi.h>
-
 #include <chrono>
 #include <stdexcept>
 
@@ -9,9 +7,8 @@
 #include "app/uDialogs_win.h"
 #include "app/uModules_win.h"
 #include "app/uResStrings_win.h"
-#include "ui/MainForm_win.h"
 #include "sampling/uThreads_win.h"
-#include "ui/forms_res.h"
+#include "ui/MainForm_win.h"
 
 namespace side_host {
 
@@ -144,36 +141,8 @@ void ShowWarning(const std::wstring& text, HWND owner) {
 }
 
 void OpenDocument(const std::wstring& target) {
-  if (Main()) {
-    Main()->OpenDocument(target);
-    return;
-  }
-  const auto code = reinterpret_cast<INT_PTR>(
-      ::ShellExecuteW(MainWindow(), L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  if (code > 32) return;
-  wchar_t* sys = nullptr;
-  ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&sys), 0, nullptr);
-  std::wstring sysText = sys ? sys : L"";
-  if (sys) ::LocalFree(sys);
-  while (!sysText.empty() && (sysText.back() == L'\n' || sysText.back() == L'\r')) sysText.pop_back();
-  std::wstring pattern = ResString(IDS_OPEN_FAILED,
-                                   L"Could not open the following file:\r\r%s\r\rError: %s (%d).");
-  std::wstring text;
-  // Fill %s, %s, %d in turn; the pattern is a translatable text.
-  std::wstring values[] = {target, sysText, std::to_wstring(code)};
-  int next = 0;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == L'%' && i + 1 < pattern.size() &&
-        (pattern[i + 1] == L's' || pattern[i + 1] == L'd') && next < 3) {
-      text += values[next++];
-      ++i;
-    } else {
-      text += pattern[i];
-    }
-  }
-  ShowWarning(text, MainWindow());
+  // The widget's operation, shared with its help and web menu items.
+  if (Main()) Main()->OpenDocument(target);
 }
 
 }  // namespace side_host

@@ -48,7 +48,7 @@ bool IsAutoRunSet();
 // Writes or removes the autorun entry; raises std::exception with the system's message.
 void SetAutoRun(bool on);
 
-// Shell "open" of a file or address; a warning dialog when the shell refuses.
+// Shell "open" of a file or address through the widget; it warns when the shell refuses.
 void OpenDocument(const std::wstring& target);
 void ShowWarning(const std::wstring& text, HWND owner);
 
