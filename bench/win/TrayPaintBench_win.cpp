@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/WinHandles_win.h"
+#include "bench/win/BenchClock_win.h"
 #include "ui/uBarGauge_win.h"
 #include "ui/uDrawnIcons_win.h"
 #include "ui/uStripChart_win.h"
@@ -16,27 +17,6 @@
 #include "ui/uTrayReadout.h"
 
 namespace {
-
-double Now() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER c;
-  ::QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / frequency;
-}
-
-// User plus kernel time of this process, seconds.
-double OwnCpu() {
-  FILETIME created, exited, kernel, user;
-  ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-  auto seconds = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
-  };
-  return seconds(kernel) + seconds(user);
-}
 
 TStripChart FullChart(int graphLength) {
   TStripChart chart;
@@ -70,31 +50,31 @@ void PaintFigures(int graphLength) {
   TBarGauge gauge;
   gauge.SetValue(63);
   constexpr int kPaints = 2000;
-  const double start = Now();
+  const double start = WallSeconds();
   for (int i = 0; i < kPaints; ++i) {
     ::FillRect(dc.get(), &all, white.get());
     PaintStripChart(dc.get(), chartRect, chart);
     PaintBarGauge(dc.get(), gaugeRect, gauge);
   }
   ::GdiFlush();
-  const double perPaint = (Now() - start) / kPaints * 1e6;
+  const double perPaint = (WallSeconds() - start) / kPaints * 1e6;
   std::printf("paint: chart (5 lines x %d points) + gauge: %.1f us\n", graphLength, perPaint);
 }
 
 void IconFigures() {
-  const double start = Now();
+  const double start = WallSeconds();
   TPercentageIconList numbers;
   numbers.SetFont(MenuFont());
   numbers.Build(16, 16);
   TColorBarIconList bars;
   bars.Build(16, 16);
   std::printf("icons: build both lists at 16x16 (%d + %d icons): %.1f ms\n", numbers.IconCount(),
-              bars.IconCount(), (Now() - start) * 1e3);
+              bars.IconCount(), (WallSeconds() - start) * 1e3);
   constexpr int kTakes = 5000;
   UniqueIcon icon;
-  const double takeStart = Now();
+  const double takeStart = WallSeconds();
   for (int i = 0; i < kTakes; ++i) numbers.GetIcon(i % 101, icon);
-  std::printf("icons: take one icon (replacing the last): %.1f us\n", (Now() - takeStart) / kTakes * 1e6);
+  std::printf("icons: take one icon (replacing the last): %.1f us\n", (WallSeconds() - takeStart) / kTakes * 1e6);
 
   // One tray readout as a sample makes it, with the real notification area: tip, icon
   // (a load wandering by a few per cent, so the entry often stays), update.
@@ -104,8 +84,8 @@ void IconFigures() {
   tray.Show();
   constexpr int kSamples = 2000;
   for (const int spread : {5, 1}) {
-    const double wallStart = Now();
-    const double cpuStart = OwnCpu();
+    const double wallStart = WallSeconds();
+    const double cpuStart = ProcessCpuSeconds();
     for (int i = 0; i < kSamples; ++i) {
       const int cpu = 20 + (i * 7) % spread;
       tray.SetTip(TrayTipText(cpu, 60));
@@ -113,8 +93,8 @@ void IconFigures() {
       tray.Update();
     }
     std::printf("tray: one readout (tip, colour-bar icon, update), load %s: %.1f us wall, %.1f us own CPU\n",
-                spread > 1 ? "changing every sample" : "steady", (Now() - wallStart) / kSamples * 1e6,
-                std::max(0.0, OwnCpu() - cpuStart) / kSamples * 1e6);
+                spread > 1 ? "changing every sample" : "steady", (WallSeconds() - wallStart) / kSamples * 1e6,
+                std::max(0.0, ProcessCpuSeconds() - cpuStart) / kSamples * 1e6);
   }
   tray.Hide();
 }

@@ -8,21 +8,11 @@
 #include <string>
 
 #include "app/uConfig.h"
+#include "bench/win/BenchClock_win.h"
 #include "sampling/uThreads.h"
 #include "ui/MainForm_win.h"
 
 namespace {
-
-double Now() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER t;
-  ::QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / frequency;
-}
 
 void Pump() {
   MSG msg;
@@ -35,7 +25,7 @@ void Pump() {
 // Feeds `count` samples and paints after each one, as the hand-over does. A `steady`
 // load keeps the tray's tip and picture unchanged from sample to sample.
 double MeasurePresent(TForm_Main& form, ResourceSample& s, int count, bool steady = false) {
-  const double start = Now();
+  const double start = WallSeconds();
   for (int i = 0; i < count; ++i) {
     ++s.Statistics.SampleCount;
     s.CpuLoad = steady ? 37 : (i * 7) % 101;
@@ -44,16 +34,16 @@ double MeasurePresent(TForm_Main& form, ResourceSample& s, int count, bool stead
     form.PresentSample(s);
     ::UpdateWindow(form.Handle());
   }
-  return (Now() - start) / count * 1e6;
+  return (WallSeconds() - start) / count * 1e6;
 }
 
 double MeasurePaintOnly(TForm_Main& form, int count) {
-  const double start = Now();
+  const double start = WallSeconds();
   for (int i = 0; i < count; ++i) {
     ::InvalidateRect(form.Handle(), nullptr, FALSE);
     ::UpdateWindow(form.Handle());
   }
-  return (Now() - start) / count * 1e6;
+  return (WallSeconds() - start) / count * 1e6;
 }
 
 }  // namespace
