@@ -1,5 +1,6 @@
 // Cache detection: the descriptor table and its 0x40 interplay, the extended fields, and
-// the added rules (command 4 on Intel, level 3 and coded ways on the extended path).
+// the rules for current processors (command 4 on Intel, level 3 and coded ways on the
+// extended path).
 #include "cpuinfo/cxCpuCache.h"
 
 #include <gtest/gtest.h>
