@@ -7,19 +7,9 @@
 #include "sampling/uPerfLib.h"
 #include "sampling/uThreads.h"
 
-namespace {
-bool Windows2000OrLater() {
-  try {
-    return IsWindows2000OrLater();
-  } catch (const EqvCpuUsage&) {
-    return false;  // no version: the call every system has
-  }
-}
-}  // namespace
-
 MemoryStatus ReadMemoryStatus(bool physical) {
   MemoryStatus status;  // all bits set: failed
-  if (Windows2000OrLater()) {
+  if (IsWindows2000OrLaterOrFalse()) {
     const auto memoryStatusEx = dyn::GlobalMemoryStatusEx();
     if (!memoryStatusEx) {
       ::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);

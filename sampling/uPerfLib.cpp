@@ -366,6 +366,13 @@ void CollectLoadSample() { ZEMBRA_METER_CALL(CollectLoadSample()); }
 std::int32_t LoadInstanceCount() { ZEMBRA_METER_CALL(LoadInstanceCount()); }
 double LoadFraction(std::int32_t index) { ZEMBRA_METER_CALL(LoadFraction(index)); }
 bool IsWindows2000OrLater() { ZEMBRA_METER_CALL(IsWindows2000OrLater()); }
+bool IsWindows2000OrLaterOrFalse() noexcept {
+  try {
+    return IsWindows2000OrLater();
+  } catch (...) {
+    return false;
+  }
+}
 std::int32_t CountProcessors() { ZEMBRA_METER_CALL(CountProcessors()); }
 double SampleProcessorLoads(std::int32_t n, double* loads) {
   ZEMBRA_METER_CALL(SampleProcessorLoads(n, loads));

@@ -185,5 +185,9 @@ std::int32_t LoadInstanceCount();
 double LoadFraction(std::int32_t index);
 // Version read once per process (at InitLoadMeter, or on first use).
 bool IsWindows2000OrLater();
+// The same for callers that must not raise (memory status, the clock-speed thread's
+// affinity): a version that cannot be read counts as an older system, whose calls every
+// system has.
+bool IsWindows2000OrLaterOrFalse() noexcept;
 std::int32_t CountProcessors();
 double SampleProcessorLoads(std::int32_t n, double* loads);

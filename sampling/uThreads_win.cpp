@@ -153,14 +153,6 @@ void TResMonitor::ResetStatistics() {
 
 namespace {
 
-bool Windows2000OrLater() {
-  try {
-    return IsWindows2000OrLater();
-  } catch (const EqvCpuUsage&) {
-    return false;
-  }
-}
-
 // Waits `ms` on `stop` (a plain sleep without one); true when the stop came.
 bool Pause(HANDLE stop, DWORD ms) {
   if (!stop) {
@@ -210,7 +202,7 @@ double MeasureTscSpeed(HANDLE stopEvent) {
 }
 
 TCPUSpeed::TCPUSpeed(HWND target) : target_(target) {
-  if (Windows2000OrLater() && Handle()) ::SetThreadAffinityMask(Handle(), 1);
+  if (IsWindows2000OrLaterOrFalse() && Handle()) ::SetThreadAffinityMask(Handle(), 1);
 }
 
 TCPUSpeed::~TCPUSpeed() { StopAndWait(); }
