@@ -4,6 +4,9 @@
 # that Wine itself costs). Uses a Windows build directory (default build/win32) with
 # Zembra.exe and idle_window.exe built; runs on the current display or a private Xvfb.
 # Usage: scripts/measure-cpu.sh [BUILD_DIR] [SECONDS]
+# ZEMBRA_MEASURE_SETTINGS adds lines to the [General] section of the settings file, e.g.
+# 'ThickerGraph=0' or 'HideTrayWhenVisible=1' (several separated by blanks), to see what
+# each part of the work costs.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/win32}" && pwd) || exit 1
@@ -41,7 +44,7 @@ find_program() {
 server_pid() {
   local id
   id=$(printf 'server-%x-%x' "$(stat -c %d "$prefix")" "$(stat -c %i "$prefix")")
-  for p in $(pgrep -x wineserver 2>/dev/null); do
+  for p in $(pgrep -x wineserver64 2>/dev/null) $(pgrep -x wineserver 2>/dev/null); do
     case "$(readlink "/proc/$p/cwd" 2>/dev/null)" in *"$id") echo "$p"; return ;; esac
   done
   echo 0
@@ -71,10 +74,13 @@ measure() {
 }
 
 cp "$build/Zembra.exe" "$build/idle_window.exe" "$scratch/"
-echo "CPU time over $seconds s ($ticks ticks per second), $(basename "$build")"
+echo "CPU time over $seconds s ($ticks ticks per second), $(basename "$build")${ZEMBRA_MEASURE_SETTINGS:+, with $ZEMBRA_MEASURE_SETTINGS}"
 measure "idle layered Wine window" "$scratch/idle_window.exe" 3
 for rate in 500 100; do
-  printf '[General]\r\nFirstLaunch=0\r\nRate=%s\r\n' "$rate" >"$scratch/Zembra.ini"
+  {
+    printf '[General]\r\nFirstLaunch=0\r\nRate=%s\r\n' "$rate"
+    for line in ${ZEMBRA_MEASURE_SETTINGS:-}; do printf '%s\r\n' "$line"; done
+  } >"$scratch/Zembra.ini"
   measure "Zembra at Rate $rate" "$scratch/Zembra.exe" 5
 done
 

@@ -31,8 +31,8 @@ printf '[General]\r\nFirstLaunch=0\r\nRate=250\r\nDisplayEachCPU=1\r\n[Location]
 (cd "$scratch" && exec "$loader" Zembra.exe </dev/null >/dev/null 2>&1) &
 zpid=$!
 sleep 8
-# Over the load bar's bottom row, which is always drawn: the buttons appear.
-xdotool mousemove 625 396 && sleep 0.3 && xdotool mousemove 626 397 && sleep 1
+# Along the chart's top grid line, which is always drawn: the buttons appear.
+xdotool mousemove 500 330 && sleep 0.3 && xdotool mousemove 520 331 && sleep 0.3 && xdotool mousemove 540 330 && sleep 1
 mkdir -p "$(dirname "$out")"
 import -window root -crop 290x145+380+280 +repage "$out" && echo "screenshot: $out"
 kill "$zpid" 2>/dev/null

@@ -23,10 +23,11 @@ UniqueFont MakeFont(HWND hwnd, const wchar_t* face, int points, int weight) {
   return UniqueFont(::CreateFontIndirectW(&lf));
 }
 
+// The labels start at their box's left edge, as at the design size, and grow to the right.
 void DrawLabel(HDC dc, const TBox& box, const std::wstring& text) {
   RECT r = ToRect(box);
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-              DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+              DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
 }
 
 // The pictures of the control buttons, drawn with the pen and brush selected in `dc`
