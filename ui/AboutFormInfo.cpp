@@ -3,7 +3,7 @@
 #include "app/uVersion.h"
 
 std::string AboutCopyLine() {
-  return std::string(kApplicationTitle) + " " + ProgramVersion() + " (" + BuildDateText() + ")";
+  return std::string(kProgramName) + " " + ProgramVersion() + " (" + BuildDateText() + ")";
 }
 
 std::string AboutVersionText(std::string_view designCaption) {
@@ -20,7 +20,7 @@ std::string TranslatorText(std::string_view caption) {
 }
 
 std::string SupportMailTarget() {
-  return std::string("mailto:") + kSupportEmail + "?subject=" + kApplicationTitle;
+  return std::string("mailto:") + kSupportEmail + "?subject=" + kProgramName;
 }
 
 std::string LicenseText() {

@@ -14,6 +14,7 @@
 #include "app/uStartup_win.h"
 #include "res/resource.h"
 #include "sampling/uMemory.h"
+#include "sampling/uMemory_win.h"
 #include "sampling/uPerfLib.h"
 #include "sampling/uThreads_win.h"
 #include "sampling/uWindowMessages.h"
@@ -137,9 +138,6 @@ void TForm_Main::StartMonitoring() {
   }
   PerfCounterPrompt(hwnd_);
   try {
-    // The process-wide meter reads through the system source of the Win32 library;
-    // naming it here links that source in ahead of the portable core that uses it.
-    static_cast<void>(DefaultPerfPlatform());
     CollectLoadSample();
     monitor_->Resume();
   } catch (const std::exception& e) {
@@ -246,6 +244,10 @@ LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       OnClose();
       return 0;
+    case WM_SETTINGCHANGE:
+      // The user may change the regional settings while the widget runs.
+      decimalSeparator_ = LocaleDecimalSeparator();
+      return 0;
     case WM_QUERYENDSESSION:
       SaveConfig();
       return TRUE;
@@ -310,7 +312,8 @@ void TForm_Main::PresentSample(const ResourceSample& s) {
   c.MemoryLoad = s.MemoryLoad;
   chart_.AddSample(c, Config.GraphLength);  // a GraphLength of 0 keeps one point
   if (Config.DisplayMemory)
-    memoryText_ = Widen(FormatMemoryReadout(s, Config.MemoryAsPercentage, Config.ShowFreeMemory));
+    memoryText_ = Widen(FormatMemoryReadout(s, Config.MemoryAsPercentage, Config.ShowFreeMemory,
+                                            decimalSeparator_));
   if (Config.AppTrayMode || !Config.HideTrayWhenVisible) {
     const int cpu = static_cast<int>(RoundHalfEven(s.CpuLoad));
     const int memory = Config.DisplayMemory ? static_cast<int>(RoundHalfEven(s.MemoryLoad)) : -1;

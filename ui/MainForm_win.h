@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/WinHandles_win.h"
+#include "sampling/uMemory_win.h"
 #include "ui/MainFormLayout.h"
 #include "ui/uBarGauge.h"
 #include "ui/uStripChart.h"
@@ -164,6 +165,7 @@ class TForm_Main {
   TBarGauge gauge_;
   std::wstring cpuSpeedText_ = L"? MHz";
   std::wstring memoryText_ = L"? MB";
+  std::string decimalSeparator_ = LocaleDecimalSeparator();  // of the "0.00" memory readout
   bool splashVisible_ = true;
   bool controlsVisible_ = true;
   bool memoryLabelVisible_ = true;
