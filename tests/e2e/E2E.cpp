@@ -1,6 +1,7 @@
 #include "tests/e2e/E2E.h"
 
 #include <gtest/gtest.h>
+#include <sddl.h>
 
 #include <thread>
 
@@ -154,6 +155,24 @@ bool ClickDialogButton(HWND dialog, const std::wstring& caption) {
     }
   }
   return false;
+}
+
+RunKeyWritesDenied::RunKeyWritesDenied() {
+  EXPECT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, READ_CONTROL | WRITE_DAC, &key_), ERROR_SUCCESS);
+  DWORD size = 0;
+  ::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, nullptr, &size);
+  old_.resize(size);
+  EXPECT_EQ(::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, old_.data(), &size), ERROR_SUCCESS);
+  PSECURITY_DESCRIPTOR deny = nullptr;
+  EXPECT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x2;;;WD)(A;;KA;;;WD)",
+                                                                     SDDL_REVISION_1, &deny, nullptr));
+  EXPECT_EQ(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, deny), ERROR_SUCCESS);
+  ::LocalFree(deny);
+}
+
+RunKeyWritesDenied::~RunKeyWritesDenied() {
+  ::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, old_.data());
+  ::RegCloseKey(key_);
 }
 
 ZembraProcess::~ZembraProcess() { Kill(); }

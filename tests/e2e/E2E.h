@@ -46,6 +46,23 @@ std::wstring DialogText(HWND dialog);
 // Clicks the dialog button whose caption (without '&') is `caption`; false if none.
 bool ClickDialogButton(HWND dialog, const std::wstring& caption);
 
+// The machine-wide autorun key.
+inline constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// Refuses value writes on the Run key for everyone while it lives (a deny entry in the
+// key's access list), so that a refused autorun change can be shown.
+class RunKeyWritesDenied {
+ public:
+  RunKeyWritesDenied();
+  ~RunKeyWritesDenied();
+  RunKeyWritesDenied(const RunKeyWritesDenied&) = delete;
+  RunKeyWritesDenied& operator=(const RunKeyWritesDenied&) = delete;
+
+ private:
+  HKEY key_ = nullptr;
+  std::vector<BYTE> old_;
+};
+
 class ZembraProcess {
  public:
   ZembraProcess() = default;

@@ -18,7 +18,6 @@ using namespace e2e;
 
 namespace {
 
-constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunValue[] = L"Zembra";
 
 struct TLine {
@@ -111,31 +110,6 @@ class RunValueGuard {
 
  private:
   std::optional<std::wstring> saved_;
-};
-
-// Refuses value writes on the Run key for everyone until destroyed.
-class DenyRunKeyWrites {
- public:
-  DenyRunKeyWrites() {
-    EXPECT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, READ_CONTROL | WRITE_DAC, &key_), ERROR_SUCCESS);
-    DWORD size = 0;
-    ::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, nullptr, &size);
-    old_.resize(size);
-    EXPECT_EQ(::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, old_.data(), &size), ERROR_SUCCESS);
-    PSECURITY_DESCRIPTOR deny = nullptr;
-    EXPECT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x2;;;WD)(A;;KA;;;WD)",
-                                                                       SDDL_REVISION_1, &deny, nullptr));
-    EXPECT_EQ(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, deny), ERROR_SUCCESS);
-    ::LocalFree(deny);
-  }
-  ~DenyRunKeyWrites() {
-    ::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, old_.data());
-    ::RegCloseKey(key_);
-  }
-
- private:
-  HKEY key_ = nullptr;
-  std::vector<BYTE> old_;
 };
 
 // A DWORD value under HKLM, put back as the test found it.
@@ -353,7 +327,7 @@ TEST(LifecycleE2E, InstallAskedAndAnsweredWritesTheQuotedPathOnlyOnYes) {
 TEST(LifecycleE2E, RefusedInstallIsReportedAndEndsWithAFailureCode) {
   RunValueGuard guard;
   DeleteRunValue();
-  DenyRunKeyWrites deny;
+  RunKeyWritesDenied deny;
   ScratchDir dir("LifecycleInstallRefused");
   ZembraProcess z;
   ASSERT_TRUE(z.Start(dir.exe(), L"/install"));

@@ -393,7 +393,6 @@ TEST_F(SideFormsE2E, WidthFieldTakesThreeTypedDigitsAndReachesAThousandByItsArro
 }
 
 namespace {
-constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 std::optional<std::wstring> RunValue() {
   wchar_t data[1024] = {};
@@ -420,32 +419,6 @@ void DeleteRunValue() {
   ::RegCloseKey(key);
 }
 
-// Refuses value writes on the Run key for everyone while it lives.
-class RunKeyWritesDenied {
- public:
-  RunKeyWritesDenied() {
-    EXPECT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, READ_CONTROL | WRITE_DAC, &key_), ERROR_SUCCESS);
-    DWORD size = 0;
-    ::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, nullptr, &size);
-    old_.resize(size);
-    EXPECT_EQ(::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, old_.data(), &size), ERROR_SUCCESS);
-    PSECURITY_DESCRIPTOR deny = nullptr;
-    EXPECT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x2;;;WD)(A;;KA;;;WD)",
-                                                                       SDDL_REVISION_1, &deny, nullptr));
-    EXPECT_EQ(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, deny), ERROR_SUCCESS);
-    ::LocalFree(deny);
-  }
-  ~RunKeyWritesDenied() {
-    ::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, old_.data());
-    ::RegCloseKey(key_);
-  }
-  RunKeyWritesDenied(const RunKeyWritesDenied&) = delete;
-  RunKeyWritesDenied& operator=(const RunKeyWritesDenied&) = delete;
-
- private:
-  HKEY key_ = nullptr;
-  std::vector<BYTE> old_;
-};
 }  // namespace
 
 TEST_F(SideFormsE2E, AutoRunBoxShowsWhatTheRegistryHolds) {
