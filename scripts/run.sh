@@ -23,6 +23,9 @@ fi
 
 read -r DISPLAY xvfb_pid < <(scripts/xvfb-start.sh "$root/build/xkb")
 export DISPLAY
+# A desktop to see through the widget's background.
+convert -size 1920x1080 gradient:'#3a6186-#89253e' "$rundir/desktop.png" &&
+  display -window root "$rundir/desktop.png"
 (cd "$rundir" && exec /usr/lib/wine/wine Zembra.exe) &
 zpid=$!
 sleep 6
