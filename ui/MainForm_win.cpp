@@ -294,7 +294,10 @@ void TForm_Main::OnTimer(UINT_PTR id) {
 
 void TForm_Main::OnCpuSpeed(WPARAM mhz) {
   const auto value = static_cast<std::int32_t>(mhz);
-  cpuSpeedText_ = Widen(FormatGroupedInteger(value, ',')) + L" " + ResString(IDS_WIDGET_MHZ, L"MHz");
+  std::wstring text = Widen(FormatGroupedInteger(value, ',')) + L" " + ResString(IDS_WIDGET_MHZ, L"MHz");
+  // The speed arrives twice a second and rarely changes: an unchanged text costs no paint.
+  if (text == cpuSpeedText_) return;
+  cpuSpeedText_ = std::move(text);
   InvalidatePart(layout_.CpuSpeedLabel);
 }
 
