@@ -1,7 +1,8 @@
 // A long run of the widget at a hand-edited fast rate with the tray readout on, once with
 // the numeric and once with the colour-bar tray icons: afterwards it still answers and
 // draws, and its memory is where it was after the first hundred samples.
-// ZEMBRA_SOAK_SECONDS sets the length of each of the two runs (default 35 s).
+// Each of the two runs lasts until ZEMBRA_SOAK_SAMPLES samples (default 12,000: tens of
+// thousands per build) or ZEMBRA_SOAK_SECONDS (default 230 s), whichever comes first.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -23,11 +24,13 @@ constexpr std::uint32_t kLineColor = 0x000000FF;
 // samples. One leaked icon per sample would add megabytes within seconds.
 constexpr SIZE_T kAllowedGrowth = 1024 * 1024;
 
-int SoakSeconds() {
-  const char* v = std::getenv("ZEMBRA_SOAK_SECONDS");
-  const int s = v ? std::atoi(v) : 0;
-  return s > 0 ? s : 35;
+int EnvOr(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  const int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : fallback;
 }
+int SoakSeconds() { return EnvOr("ZEMBRA_SOAK_SECONDS", 230); }
+long long SoakSamples() { return EnvOr("ZEMBRA_SOAK_SAMPLES", 12000); }
 
 // The statistics window of the process, opened through the widget's menu command.
 HWND OpenStatistics(DWORD pid, HWND main) {
@@ -88,12 +91,15 @@ TEST_P(WidgetSoak, ManySamplesLeaveMemoryFlat) {
   ASSERT_GT(baseline, 0u);
 
   SIZE_T peak = baseline;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(SoakSeconds());
-  while (std::chrono::steady_clock::now() < end) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto end = start + std::chrono::seconds(SoakSeconds());
+  while (std::chrono::steady_clock::now() < end && Samples(statistics) - baselineSamples < SoakSamples()) {
     ::Sleep(1000);
     ASSERT_TRUE(z.Running());
     peak = std::max(peak, PagefileUsageOf(z.pid()));
   }
+  const long long elapsed =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
   const long long samples = Samples(statistics);
   const SIZE_T final = PagefileUsageOf(z.pid());
   std::printf("  %s icons: %lld samples; page-file usage %llu KB after %lld samples, %llu KB at the end, "
@@ -101,7 +107,7 @@ TEST_P(WidgetSoak, ManySamplesLeaveMemoryFlat) {
               numeric ? "numeric" : "colour-bar", samples, static_cast<unsigned long long>(baseline / 1024),
               baselineSamples, static_cast<unsigned long long>(final / 1024),
               static_cast<unsigned long long>(peak / 1024));
-  EXPECT_GE(samples - baselineSamples, 20LL * SoakSeconds()) << "the monitor kept sampling";
+  EXPECT_GE(samples - baselineSamples, std::min(SoakSamples(), 20LL * elapsed)) << "the monitor kept sampling";
   EXPECT_LE(final, baseline + kAllowedGrowth);
 
   // Still answers and still draws the processor line.
