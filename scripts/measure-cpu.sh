@@ -11,16 +11,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/win32}" && pwd) || exit 1
 seconds=${2:-60}
-loader=/usr/lib/wine/wine
-if grep -q 'x86_64-w64' "$build/CMakeCache.txt" 2>/dev/null; then loader=/usr/lib/wine/wine64; fi
-prefix=$build/wineprefix
-"$root/scripts/wine-prefix.sh" "$prefix" >/dev/null || exit 1
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-xvfb_pid=""
-if [ -z "${DISPLAY:-}" ]; then
-  read -r DISPLAY xvfb_pid < <("$root/scripts/xvfb-start.sh" "$build/xkb")
-  export DISPLAY
-fi
+. "$root/scripts/wine-session.sh"
 /usr/lib/wine/wineserver -p 2>/dev/null
 "$loader" cmd /c exit </dev/null >/dev/null 2>&1
 ticks=$(getconf CLK_TCK)

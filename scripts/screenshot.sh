@@ -8,15 +8,8 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/win32}" && pwd) || exit 1
 out=${2:-$root/docs/widget.png}
-loader=/usr/lib/wine/wine
-if grep -q 'x86_64-w64' "$build/CMakeCache.txt" 2>/dev/null; then loader=/usr/lib/wine/wine64; fi
-prefix=$build/wineprefix
-"$root/scripts/wine-prefix.sh" "$prefix" >/dev/null || exit 1
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-xvfb_pid=""
-if [ -z "${DISPLAY:-}" ]; then
-  read -r DISPLAY xvfb_pid < <("$root/scripts/xvfb-start.sh" "$build/xkb")
-  export DISPLAY
+. "$root/scripts/wine-session.sh"
+if [ -n "$xvfb_pid" ]; then
   # A desktop to see through the widget's background (a private display only).
   convert -size 1920x1080 gradient:'#3a6186-#89253e' "$build/screenshot-desktop.png" &&
     display -window root "$build/screenshot-desktop.png"
