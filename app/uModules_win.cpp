@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "app/WinHandles_win.h"
+#include "base/WinHandles_win.h"
 #include "app/app_res.h"
-#include "app/uDialogs_win.h"
+#include "base/uDialogs_win.h"
 #include "app/uModules.h"
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 #include "app/uStartup_win.h"
 
 namespace {

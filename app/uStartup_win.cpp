@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/uConfig.h"
-#include "app/uDialogs_win.h"
+#include "base/uDialogs_win.h"
 #include "app/uModules_win.h"
 
 bool AlreadyRunning = false;

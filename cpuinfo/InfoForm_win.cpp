@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <string>
 
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 #include "cpuinfo/InfoFormData.h"
 #include "cpuinfo/uInfoPages.h"
 #include "cpuinfo/InfoForm_res.h"

@@ -5,9 +5,9 @@
 
 #include <windows.h>
 
-#include "app/WinHandles_win.h"
+#include "base/WinHandles_win.h"
 #include "cpuinfo/cxCpuObjects.h"
-#include "ui/SideFormsDialog_win.h"
+#include "base/SideFormsDialog_win.h"
 
 // A batch update of a list view: hourglass cursor and no repainting from creation until
 // the last reference goes, which ends the batch and puts the saved cursor back, on every

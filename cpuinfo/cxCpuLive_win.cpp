@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/uDynCalls_win.h"
+#include "base/uDynCalls_win.h"
 #include "cpuinfo/cxCpuSource.h"
 #include "cpuinfo/cxCpuTexts.h"
 

@@ -1,7 +1,7 @@
 // Library start-up on Windows: texts from the executable's STRINGTABLE.
 #include <windows.h>
 
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 #include "cpuinfo/cxCpuTexts.h"
 
 namespace cx {

@@ -4,7 +4,7 @@
 
 #include <shellapi.h>
 
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 #include "cpuinfo/uCpuReport.h"
 
 namespace cx {

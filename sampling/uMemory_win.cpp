@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "app/uDynCalls_win.h"
-#include "app/uResStrings_win.h"
+#include "base/uDynCalls_win.h"
+#include "base/uResStrings_win.h"
 #include "sampling/uPerfLib.h"
 #include "sampling/uThreads.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/WinHandles_win.h"
-#include "app/uDynCalls_win.h"
+#include "base/WinHandles_win.h"
+#include "base/uDynCalls_win.h"
 #include "sampling/uPerfLib.h"
 
 namespace {

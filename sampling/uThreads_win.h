@@ -29,7 +29,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/WinHandles_win.h"
+#include "base/WinHandles_win.h"
 #include "sampling/uThreads.h"
 
 class TWMIProcessorInfo;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 
 namespace {
 

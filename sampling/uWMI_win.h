@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/WinHandles_win.h"
+#include "base/WinHandles_win.h"
 #include "sampling/uWMI.h"
 
 // Failure of the WMI client; the message is one of the two texts of uWMI.h.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 #include "sampling/uWindowMessages.h"
 #include "ui/AboutFormInfo.h"
 #include "ui/SideFormsHost_win.h"

@@ -2,8 +2,8 @@
 // The about window: name, version, build date, the maker's contacts and the
 // distribution terms. A right click on the white header copies the version line.
 
-#include "app/WinHandles_win.h"
-#include "ui/SideFormsDialog_win.h"
+#include "base/WinHandles_win.h"
+#include "base/SideFormsDialog_win.h"
 
 class TForm_About : public TSideDialog {
  public:

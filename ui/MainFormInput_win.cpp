@@ -5,7 +5,7 @@
 #include <windowsx.h>
 
 #include "app/uConfig.h"
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 #include "ui/MainFormIds_win.h"
 #include "ui/MainForm_win.h"
 #include "ui/ui_res.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/uConfig.h"
-#include "app/uDialogs_win.h"
+#include "base/uDialogs_win.h"
 #include "app/uModules_win.h"
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 #include "ui/MainFormIds_win.h"
 #include "ui/MainForm_win.h"
 #include "ui/SideForms_win.h"

@@ -2,7 +2,7 @@
 // window in a single blit, so the readouts never flicker, whatever the rate.
 #include <string>
 
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 #include "ui/MainForm_win.h"
 #include "ui/uBarGauge_win.h"
 #include "ui/uStripChart_win.h"

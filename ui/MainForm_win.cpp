@@ -8,9 +8,9 @@
 #include <exception>
 
 #include "app/uConfig.h"
-#include "app/uDialogs_win.h"
+#include "base/uDialogs_win.h"
 #include "app/uModules_win.h"
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 #include "app/uStartup_win.h"
 #include "res/resource.h"
 #include "sampling/uMemory.h"

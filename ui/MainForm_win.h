@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "app/WinHandles_win.h"
+#include "base/WinHandles_win.h"
 #include "sampling/uMemory_win.h"
 #include "ui/MainFormLayout.h"
 #include "ui/uBarGauge.h"

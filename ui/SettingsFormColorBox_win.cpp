@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/WinHandles_win.h"
-#include "app/uResStrings_win.h"
+#include "base/WinHandles_win.h"
+#include "base/uResStrings_win.h"
 #include "ui/SettingsFormLogic.h"
 #include "ui/forms_res.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "app/uConfig.h"
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 #include "ui/SettingsFormColorBox_win.h"
 #include "ui/SettingsFormLogic.h"
 #include "ui/SideFormsHost_win.h"

@@ -2,8 +2,8 @@
 // The settings window: four tabs of controls, each writing its Config field and applying
 // it to the running program the moment it changes. Nothing is saved before exit.
 
-#include "app/WinHandles_win.h"
-#include "ui/SideFormsDialog_win.h"
+#include "base/WinHandles_win.h"
+#include "base/SideFormsDialog_win.h"
 
 class TForm_Settings : public TSideDialog {
  public:

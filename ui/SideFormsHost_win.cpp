@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "app/uConfig.h"
-#include "app/uDialogs_win.h"
+#include "base/uDialogs_win.h"
 #include "app/uModules_win.h"
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 #include "sampling/uThreads_win.h"
 #include "ui/MainForm_win.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 #include "ui/SideFormsHost_win.h"
 #include "ui/StatisticsFormFormat.h"
 #include "ui/forms_res.h"

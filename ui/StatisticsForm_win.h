@@ -2,8 +2,8 @@
 // The statistics window: minimum, average and maximum loads, sample count, actual rate
 // and running time of the monitor, refreshed once a second while it is visible.
 
-#include "app/WinHandles_win.h"
-#include "ui/SideFormsDialog_win.h"
+#include "base/WinHandles_win.h"
+#include "base/SideFormsDialog_win.h"
 
 class TForm_Statistics : public TSideDialog {
  public:

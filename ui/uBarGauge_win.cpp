@@ -1,6 +1,6 @@
 #include "ui/uBarGauge_win.h"
 
-#include "app/WinHandles_win.h"
+#include "base/WinHandles_win.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "app/WinHandles_win.h"
+#include "base/WinHandles_win.h"
 #include "ui/uDrawnIcons.h"
 
 // The icon lists' plain exception ("Icon list not initialized", "Icon list order

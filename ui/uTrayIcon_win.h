@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/WinHandles_win.h"
+#include "base/WinHandles_win.h"
 
 class TDrawnIconList;
 

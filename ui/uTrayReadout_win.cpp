@@ -1,6 +1,6 @@
 #include "ui/uTrayReadout_win.h"
 
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 #include "ui/uTrayReadout.h"
 #include "ui/ui_tray_res.h"
 

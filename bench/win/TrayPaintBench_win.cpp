@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/WinHandles_win.h"
+#include "base/WinHandles_win.h"
 #include "bench/win/BenchClock_win.h"
 #include "ui/uBarGauge_win.h"
 #include "ui/uDrawnIcons_win.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/WinHandles_win.h"
+#include "base/WinHandles_win.h"
 #include "ui/uBarGauge_win.h"
 #include "ui/uDrawnIcons_win.h"
 #include "ui/uStripChart_win.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/WinHandles_win.h"
-#include "app/uResStrings_win.h"
+#include "base/WinHandles_win.h"
+#include "base/uResStrings_win.h"
 #include "cpuinfo/cxCpuVendor.h"
 
 namespace {

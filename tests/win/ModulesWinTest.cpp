@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/WinHandles_win.h"
-#include "app/uDialogs_win.h"
+#include "base/WinHandles_win.h"
+#include "base/uDialogs_win.h"
 #include "app/uModules.h"
 #include "app/uModules_win.h"
 #include "app/uStartup_win.h"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "app/uConfig.h"
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 #include "sampling/uMemory_win.h"
 #include "sampling/uPerfLib.h"
 #include "sampling/uThreads_win.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/uConfig.h"
-#include "app/uDialogs_win.h"
+#include "base/uDialogs_win.h"
 #include "app/uModules_win.h"
 #include "app/uStartup_win.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/WinHandles_win.h"
+#include "base/WinHandles_win.h"
 #include "sampling/uWindowMessages.h"
 #include "ui/uDrawnIcons_win.h"
 #include "ui/uTrayIcon_win.h"

@@ -1,4 +1,4 @@
-#include "app/uDynCalls_win.h"
+#include "base/uDynCalls_win.h"
 
 namespace dyn {
 namespace {

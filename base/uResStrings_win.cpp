@@ -1,4 +1,4 @@
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 
 std::wstring ResString(UINT id, const wchar_t* fallback) {
   const wchar_t* text = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/SideFormsDialog_win.h"
+#include "base/SideFormsDialog_win.h"
 
 #include <string>
 

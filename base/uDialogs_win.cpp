@@ -1,7 +1,7 @@
-#include "app/uDialogs_win.h"
+#include "base/uDialogs_win.h"
 
 #include "app/app_res.h"
-#include "app/uResStrings_win.h"
+#include "base/uResStrings_win.h"
 
 namespace {
 
