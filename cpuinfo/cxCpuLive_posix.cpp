@@ -1,7 +1,5 @@
 // Timers, processor count and affinity of the live processor on Linux. (The Windows
 // build takes them from cxCpuLive_win.cpp.)
-#ifndef _WIN32
-
 #include <sched.h>
 #include <time.h>
 #include <unistd.h>
@@ -97,5 +95,3 @@ CpuContextRef MakeLiveCpuContext(TCpuContext::Level2SizeFn level2Size) {
 }
 
 }  // namespace cx
-
-#endif  // !_WIN32

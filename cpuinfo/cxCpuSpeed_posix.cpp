@@ -1,7 +1,5 @@
 // The measurement thread's priority elsewhere: an ordinary process may not raise it, and
 // a measurement of 200 ms or more is barely disturbed by the scheduler, so it stays.
-#ifndef _WIN32
-
 #include "cpuinfo/cxCpuSpeed.h"
 
 namespace cx {
@@ -9,5 +7,3 @@ namespace cx {
 void RaiseMeasurementPriority() {}
 
 }  // namespace cx
-
-#endif

@@ -1,6 +1,4 @@
 // The command line elsewhere than on Windows: the arguments are UTF-8 already.
-#ifndef _WIN32
-
 #include "cpuinfo/uCpuReport.h"
 
 namespace cx {
@@ -10,5 +8,3 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 }
 
 }  // namespace cx
-
-#endif

@@ -1,8 +1,6 @@
 // The load meter's system source on Linux: per-processor idle time from /proc/stat, so
 // that the portable meter and its tools measure real load there too. On Windows the
 // Win32 source of uPerfLib_win.cpp serves instead.
-#ifndef _WIN32
-
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -62,5 +60,3 @@ IPerfPlatform& DefaultPerfPlatform() {
   static TProcStatSource source;
   return source;
 }
-
-#endif  // !_WIN32

@@ -1,9 +1,5 @@
-# cpureport on Windows: the portable report code calls into the Win32 layer (the live
-# timers and system of the CPU library, the load meter's system source), which the
-# linker has passed by the time it reads the core; name the layer once more after it.
+# cpureport's tests on Windows.
 if(WIN32)
-  target_link_libraries(cpureport PRIVATE zembra_core zembra_win)
-
   # The Windows tool decodes the dump of the build machine exactly as the native tool
   # did (the reference report was made by it; the speed is given, not measured).
   if(ZEMBRA_TESTS)

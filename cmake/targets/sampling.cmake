@@ -2,6 +2,6 @@
 # time-stamp-counter costs, printed (run it under Wine or on Windows).
 if(WIN32)
   add_executable(sampling_bench ${CMAKE_SOURCE_DIR}/bench/win/SamplingBenchWin.cpp)
-  target_link_libraries(sampling_bench PRIVATE zembra_win)
+  target_link_libraries(sampling_bench PRIVATE zembra)
   target_link_options(sampling_bench PRIVATE -mconsole)
 endif()

@@ -6,8 +6,7 @@ if(WIN32)
                  ${CMAKE_SOURCE_DIR}/res/Zembra.rc)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/res/Zembra.rc PROPERTIES OBJECT_DEPENDS "${ZEMBRA_RC_PARTS}")
   target_include_directories(widget_bench PRIVATE ${CMAKE_SOURCE_DIR}/res)
-  # The core calls back into the Win32 layer: name the layer again after it.
-  target_link_libraries(widget_bench PRIVATE zembra_win zembra_core zembra_win)
+  target_link_libraries(widget_bench PRIVATE zembra)
   target_link_options(widget_bench PRIVATE -mconsole)
 endif()
 
