@@ -1,11 +1,5 @@
-// Resource identifiers of the application core (1000-1999).
+// Resource identifiers of the application core (1010-1999; 1000-1009 are base/base_res.h).
 #pragma once
-
-// Captions of the standard message dialogs.
-#define IDS_DLG_WARNING 1000
-#define IDS_DLG_ERROR 1001
-#define IDS_DLG_INFORMATION 1002
-#define IDS_DLG_CONFIRM 1003
 
 // Autorun and performance-counter questions; %s is the application title.
 #define IDS_INSTALL_PROMPT 1010

@@ -1,6 +1,6 @@
 #include "base/uDialogs_win.h"
 
-#include "app/app_res.h"
+#include "base/base_res.h"
 #include "base/uResStrings_win.h"
 
 namespace {
