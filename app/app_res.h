@@ -1,6 +1,9 @@
 // Resource identifiers of the application core (1010-1999; 1000-1009 are base/base_res.h).
 #pragma once
 
+// The program's icon.
+#define IDI_APP 1
+
 // Autorun and performance-counter questions; %s is the application title.
 #define IDS_INSTALL_PROMPT 1010
 #define IDS_UNINSTALL_RUNNING 1011

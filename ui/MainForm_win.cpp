@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/app_res.h"
 #include "app/uConfig.h"
 #include "base/uDialogs_win.h"
 #include "app/uModules_win.h"
 #include "base/uResStrings_win.h"
 #include "app/uStartup_win.h"
-#include "res/resource.h"
 #include "sampling/uMemory.h"
 #include "sampling/uMemory_win.h"
 #include "sampling/uPerfLib.h"
