@@ -1,0 +1,2 @@
+#pragma once
+#include "base/uHelper_win.h"
