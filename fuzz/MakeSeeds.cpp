@@ -73,6 +73,8 @@ void PerfDataSeeds(const fs::path& dir) {
   // No "Processor" object: the processor-information source takes over.
   const fixture::Block none = fixture::Build({Object{230, {6}, {1}}});
   PerfSeed(dir / "no-processor-object", 16 | 2, none, none);
+  // Empty answers: the system returned no bytes (once stopped the fake platform's copy).
+  WriteFile(dir / "empty-blocks", "\x2b");
 }
 
 // The text of `dump` up to the section line of processor `processors` (the first ones).
