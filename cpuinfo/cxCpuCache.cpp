@@ -9,7 +9,8 @@ namespace {
 using K = CacheKind;
 
 // Indexes of the associativity table.
-constexpr uint8_t kNone = 0, kDirect = 1, k2Way = 2, k4Way = 3, k8Way = 4, k16Way = 5, kFull = 6;
+// Direct (1), 16-way (5) and full (6) are rows of the table that no descriptor here names.
+constexpr uint8_t kNone = 0, k2Way = 2, k4Way = 3, k8Way = 4;
 
 constexpr CacheDescriptorRecord kDescriptors[] = {
     {0x06, K::Level1Code, k4Way, 8, 32},     {0x08, K::Level1Code, k4Way, 16, 32},
@@ -118,8 +119,7 @@ CacheWays DecodeLevel1Associativity(uint32_t field) {
 // --- descriptors -------------------------------------------------------------------------
 
 TCpuCacheDescriptors::TCpuCacheDescriptors(const CpuContextRef& context, uint8_t processor,
-                                           CacheKind kind)
-    : processor_(processor), kind_(kind) {
+                                           CacheKind kind) {
   CpuidRegisters r;
   if (DetectVendor(context, processor) == CpuVendor::Intel) {
     uint32_t rounds = ReadCpuid(context, processor, 2).EAX & 0xFF;
@@ -267,9 +267,7 @@ CacheFacts CacheFromExtendedLeaves(const CpuidRegisters& leaf5, const CpuidRegis
 
 TCacheByDescriptor::TCacheByDescriptor(const CpuContextRef& context, uint8_t processor,
                                        CacheKind kind)
-    : processor_(processor),
-      kind_(kind),
-      descriptors_(std::make_shared<TCpuCacheDescriptors>(context, processor, kind)) {
+    : descriptors_(std::make_shared<TCpuCacheDescriptors>(context, processor, kind)) {
   uint8_t cells[16];
   for (uint8_t i = 0; i < 16; ++i) cells[i] = static_cast<uint8_t>(descriptors_->Descriptor(i + 1));
   facts_ = CacheFromDescriptors(cells, kind);
@@ -282,9 +280,7 @@ TCacheByDescriptor::TCacheByDescriptor(const CpuContextRef& context, uint8_t pro
 
 TCacheByExtendedCpuid::TCacheByExtendedCpuid(const CpuContextRef& context, uint8_t processor,
                                              CacheKind kind)
-    : processor_(processor),
-      kind_(kind),
-      registers_(std::make_shared<TCpuid>(context, processor, LeafOfExtendedKind(kind))) {
+    : registers_(std::make_shared<TCpuid>(context, processor, LeafOfExtendedKind(kind))) {
   uint32_t leaf = LeafOfExtendedKind(kind);
   if (leaf == kUnusedLeaf) return;  // no level-1 unified or trace cache on this path
   CpuVendor vendor = DetectVendor(context, processor);

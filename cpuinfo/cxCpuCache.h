@@ -77,8 +77,6 @@ class TCpuCacheDescriptors final : public Implements<ICpuCacheDescriptors> {
   bool Has(uint8_t value) const;
 
  private:
-  uint8_t processor_;
-  CacheKind kind_;
   uint8_t cells_[16] = {};
 };
 
@@ -139,8 +137,6 @@ class TCacheByDescriptor final : public TCpuCacheBase {
   TCacheByDescriptor(const CpuContextRef& context, uint8_t processor, CacheKind kind);
 
  private:
-  uint8_t processor_;
-  CacheKind kind_;
   Ref<TCpuCacheDescriptors> descriptors_;
 };
 
@@ -150,8 +146,6 @@ class TCacheByExtendedCpuid final : public TCpuCacheBase {
   TCacheByExtendedCpuid(const CpuContextRef& context, uint8_t processor, CacheKind kind);
 
  private:
-  uint8_t processor_;
-  CacheKind kind_;
   Ref<TCpuid> registers_;
 };
 

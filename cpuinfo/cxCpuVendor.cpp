@@ -43,7 +43,7 @@ CpuVendor DetectVendor(const CpuContextRef& context, uint8_t processor) {
 }
 
 TProcessorVendor::TProcessorVendor(const CpuContextRef& context, uint8_t processor)
-    : processor_(processor), vendor_(DetectVendor(context, processor)) {}
+    : vendor_(DetectVendor(context, processor)) {}
 
 namespace {
 

@@ -63,7 +63,6 @@ class TProcessorVendor final : public Implements<IProcessorVendor> {
   CpuVendor VendorType() const override { return vendor_; }
 
  private:
-  uint8_t processor_;
   CpuVendor vendor_;
 };
 

@@ -55,9 +55,7 @@ CpuidRegisters ReadCpuid(const CpuContextRef& context, uint8_t processor, uint32
 }
 
 TCpuidInformation::TCpuidInformation(CpuContextRef context, uint8_t processor, CpuidRange range)
-    : processor_(processor),
-      range_(range),
-      base_(std::make_shared<TCpuid>(std::move(context), processor, CpuidRangeBase(range), 1)) {}
+    : base_(std::make_shared<TCpuid>(std::move(context), processor, CpuidRangeBase(range), 1)) {}
 
 Ref<ICpuBoolean> TCpuidInformation::Available() const { return base_->Available(); }
 

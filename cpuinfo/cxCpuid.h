@@ -117,8 +117,6 @@ class TCpuidInformation final : public Implements<ICpuidInformation> {
   Ref<ICpuNumber> MaximumCommand() const override;
 
  private:
-  uint8_t processor_;
-  CpuidRange range_;
   Ref<TCpuid> base_;
 };
 

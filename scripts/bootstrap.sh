@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool x11-utils x11-xkb-utils imagemagick
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zip cpuid
+  clang libclang-rt-14-dev
 )
 
 missing=()

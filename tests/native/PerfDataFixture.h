@@ -147,7 +147,7 @@ class FakePlatform : public IPerfPlatform {
       return a.Rc;
     }
     if (a.Bytes.size() > size) return kErrorMoreData;
-    std::memcpy(buffer, a.Bytes.data(), a.Bytes.size());
+    if (!a.Bytes.empty()) std::memcpy(buffer, a.Bytes.data(), a.Bytes.size());  // no null source
     returned = static_cast<std::uint32_t>(a.Bytes.size());
     ++PerfQueries;
     NextAnswer();
