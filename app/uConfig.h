@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 struct TConfig {
   // [General]
@@ -54,21 +55,55 @@ extern TConfig Config;
 // Full path of the settings file; set once at program initialisation.
 extern std::filesystem::path ConfigFileName;
 
-// Set by the first SaveConfig of the process: the file is written at most once per run.
+// Set by the first SaveConfig of the process: the file is written at most once per run,
+// unless ReopenConfigSave clears it.
 extern bool ConfigSaved;
 
 // Fills Config from ConfigFileName; a missing or unreadable file leaves the values in force.
 void LoadConfig();
 // Writes Config to ConfigFileName once per process; failures are silent.
 void SaveConfig();
+// The end of the session that a save was made for did not come (a log-off was
+// cancelled): the run goes on, and its next close saves again.
+void ReopenConfigSave();
 
 // The settings file of an executable: its path with the extension replaced by ".ini"
 // (appended when it has none).
 std::filesystem::path ConfigFileNameFor(const std::filesystem::path& executable);
+
+// How SaveConfigTo reaches the disk. A test puts its own in place of the live one to play
+// what the process may not do (a folder the user cannot write to).
+class IConfigFileSystem {
+ public:
+  virtual ~IConfigFileSystem() = default;
+  // Creates or truncates `file` and writes `text` as the whole of it.
+  virtual bool WriteWhole(const std::filesystem::path& file, std::string_view text) = 0;
+  // Puts the file `from` in the place of `to`.
+  virtual bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  virtual void Remove(const std::filesystem::path& file) = 0;
+};
+IConfigFileSystem& LiveConfigFileSystem();
+
 // The file operations under LoadConfig / SaveConfig, for any record and path. Both
 // swallow every error; SaveConfigTo returns whether the file now holds `config`.
+// Colours are read as their low 24 bits. A save goes through a temporary file beside the
+// old one; when that cannot be made or put in place, the file is rewritten in place. A
+// colour whose stored text already reads as the value to save keeps that text.
 void LoadConfigFrom(const std::filesystem::path& file, TConfig& config);
-bool SaveConfigTo(const std::filesystem::path& file, const TConfig& config);
+bool SaveConfigTo(const std::filesystem::path& file, const TConfig& config,
+                  IConfigFileSystem& files = LiveConfigFileSystem());
+
+// The ranges the settings window offers for the window's size and opacity. A file may
+// hold anything; the widget brings these values into range where it uses them, while
+// Config keeps what the file holds until the user changes it.
+inline constexpr int kMinFormWidth = 170;
+inline constexpr int kMaxFormWidth = 1000;
+inline constexpr int kMinFormHeight = 70;
+inline constexpr int kMaxFormHeight = 1000;
+inline constexpr int kMinAlphaBlendValue = 50;
+int UsableFormWidth(const TConfig& config);
+int UsableFormHeight(const TConfig& config);
+std::uint8_t UsableAlphaBlendValue(const TConfig& config);
 
 // A field of Config read from a background thread: one untorn load, seen from the
 // thread's next cycle after the GUI thread changed it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,20 +70,76 @@ std::optional<std::int32_t> ParseIniInteger(std::string_view text) {
   return ParseDecimal(text);
 }
 
-void TIniFile::Parse(std::string_view text) {
+std::string IniTextFromFileBytes(std::string_view bytes) {
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  if (bytes.substr(0, 3) == kUtf8Mark) return std::string(bytes.substr(3));
+  const bool little = bytes.substr(0, 2) == "\xFF\xFE";
+  if (!little && bytes.substr(0, 2) != "\xFE\xFF") return std::string(bytes);
+  std::string text;
+  text.reserve(bytes.size() / 2);
+  // A lone trailing byte is no character and is dropped. A surrogate pair is one
+  // character beyond U+00FF: its high half gives the '?', its low half nothing.
+  bool afterHighSurrogate = false;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    const unsigned unit = little ? second * 256u + first : first * 256u + second;
+    const bool lowSurrogate = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (!(lowSurrogate && afterHighSurrogate)) text += unit <= 0xFF ? static_cast<char>(unit) : '?';
+    afterHighSurrogate = unit >= 0xD800 && unit <= 0xDBFF;
+  }
+  return text;
+}
+
+namespace {
+
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = LowerAscii(c);
+  return folded;
+}
+
+// The name of a section line: "[name]", optionally followed by blanks and a ";" comment.
+// The first closing bracket after which only such a tail follows ends the name, so a name
+// may itself hold "]".
+std::optional<std::string_view> SectionName(std::string_view line) {
+  if (line.size() < 2 || line.front() != '[') return std::nullopt;
+  for (size_t close = line.find(']', 1); close != std::string_view::npos; close = line.find(']', close + 1)) {
+    const std::string_view tail = Trim(line.substr(close + 1));
+    if (tail.empty() || tail.front() == ';') return Trim(line.substr(1, close - 1));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void TIniFile::Parse(std::string_view bytes) {
+  const std::string decoded = IniTextFromFileBytes(bytes);
+  std::string_view text = decoded;
   sections_.clear();
+  sectionIndex_.clear();
+  keyIndex_.clear();
+  // A name seen again marks its earlier occurrence as replaced; Compact drops those at the
+  // end, so each line costs the same however large the file. A replaced entry is marked by
+  // an empty key (no entry has one).
+  std::vector<bool> replacedSections;
   TSection* current = nullptr;
+  TIndex* currentKeys = nullptr;
   while (!text.empty()) {
     const size_t eol = text.find_first_of("\r\n");
     std::string_view line = Trim(text.substr(0, eol));
     text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
 
     if (line.empty() || line.front() == ';') continue;
-    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-      const std::string_view name = Trim(line.substr(1, line.size() - 2));
-      // A repeated section replaces the earlier one: only the last occurrence counts.
-      std::erase_if(sections_, [&](const TSection& s) { return SameIniName(s.name, name); });
-      current = &sections_.emplace_back(TSection{std::string(name), {}});
+    if (const std::optional<std::string_view> name = SectionName(line)) {
+      const auto [it, added] = sectionIndex_.try_emplace(Folded(*name), sections_.size());
+      if (!added) {
+        replacedSections[it->second] = true;
+        it->second = sections_.size();
+      }
+      current = &sections_.emplace_back(TSection{std::string(*name), {}});
+      currentKeys = &keyIndex_.emplace_back();
+      replacedSections.push_back(false);
       continue;
     }
     if (!current) continue;  // before the first section
@@ -91,13 +148,40 @@ void TIniFile::Parse(std::string_view text) {
     const std::string_view key = Trim(line.substr(0, eq));
     if (key.empty()) continue;
     const std::string_view value = Trim(line.substr(eq + 1));
-    std::erase_if(current->entries, [&](const TEntry& e) { return SameIniName(e.key, key); });
+    const auto [it, added] = currentKeys->try_emplace(Folded(key), current->entries.size());
+    if (!added) {
+      current->entries[it->second].key.clear();
+      it->second = current->entries.size();
+    }
     current->entries.push_back(TEntry{std::string(key), std::string(value)});
+  }
+  Compact(replacedSections);
+}
+
+void TIniFile::Compact(const std::vector<bool>& replacedSections) {
+  std::vector<TSection> kept;
+  kept.reserve(sections_.size());
+  for (size_t i = 0; i < sections_.size(); ++i)
+    if (!replacedSections[i]) kept.push_back(std::move(sections_[i]));
+  sections_ = std::move(kept);
+  sectionIndex_.clear();
+  keyIndex_.assign(sections_.size(), {});
+  for (size_t i = 0; i < sections_.size(); ++i) {
+    TSection& s = sections_[i];
+    sectionIndex_.emplace(Folded(s.name), i);
+    std::erase_if(s.entries, [](const TEntry& e) { return e.key.empty(); });
+    for (size_t j = 0; j < s.entries.size(); ++j) keyIndex_[i].emplace(Folded(s.entries[j].key), j);
   }
 }
 
 std::string TIniFile::Text() const {
+  size_t size = 0;
+  for (const TSection& s : sections_) {
+    size += s.name.size() + 6;
+    for (const TEntry& e : s.entries) size += e.key.size() + e.value.size() + 3;
+  }
   std::string out;
+  out.reserve(size);
   for (const TSection& s : sections_) {
     out += '[';
     out += s.name;
@@ -113,32 +197,28 @@ std::string TIniFile::Text() const {
   return out;
 }
 
-const TIniFile::TSection* TIniFile::Find(std::string_view section) const {
-  for (const TSection& s : sections_)
-    if (SameIniName(s.name, section)) return &s;
-  return nullptr;
-}
-
-TIniFile::TSection* TIniFile::Find(std::string_view section) {
-  return const_cast<TSection*>(std::as_const(*this).Find(section));
-}
-
 std::optional<std::string> TIniFile::Read(std::string_view section, std::string_view key) const {
-  if (const TSection* s = Find(section))
-    for (const TEntry& e : s->entries)
-      if (SameIniName(e.key, key)) return e.value;
-  return std::nullopt;
+  const auto s = sectionIndex_.find(Folded(section));
+  if (s == sectionIndex_.end()) return std::nullopt;
+  const TIndex& keys = keyIndex_[s->second];
+  const auto e = keys.find(Folded(key));
+  if (e == keys.end()) return std::nullopt;
+  return sections_[s->second].entries[e->second].value;
 }
 
 void TIniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
-  TSection* s = Find(section);
-  if (!s) s = &sections_.emplace_back(TSection{std::string(section), {}});
-  for (TEntry& e : s->entries) {
-    if (SameIniName(e.key, key)) {
-      e.key = key;
-      e.value = value;
-      return;
-    }
+  const auto [s, newSection] = sectionIndex_.try_emplace(Folded(section), sections_.size());
+  if (newSection) {
+    sections_.push_back(TSection{std::string(section), {}});
+    keyIndex_.emplace_back();
   }
-  s->entries.push_back(TEntry{std::string(key), std::string(value)});
+  TSection& target = sections_[s->second];
+  const auto [e, newKey] = keyIndex_[s->second].try_emplace(Folded(key), target.entries.size());
+  if (newKey) {
+    target.entries.push_back(TEntry{std::string(key), std::string(value)});
+    return;
+  }
+  TEntry& entry = target.entries[e->second];
+  entry.key = key;
+  entry.value = value;
 }

@@ -3,14 +3,21 @@
 //
 // Reading trims every line, skips empty lines, ";" comments and lines before the first
 // section, and matches section and key names without regard to case. A name that occurs
-// twice keeps only its last occurrence. Sections and keys the program does not know are
+// twice keeps only its last occurrence. A section line may carry a ";" comment after its
+// closing bracket. Sections and keys the program does not know are
 // carried through unchanged; comments are not. Bytes are kept as they are (the file is
-// in the system's 8-bit code page, which the program never needs to decode).
+// in the system's 8-bit code page, which the program never needs to decode), except that
+// a leading UTF-8 byte-order mark is dropped and a file with a UTF-16 mark is read as
+// text (see IniTextFromFileBytes). The text written is always 8-bit.
+//
+// Sections and keys are found through an index by folded name, so reading and writing
+// take time linear in the size of the file.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TIniFile {
@@ -40,11 +47,20 @@ class TIniFile {
   const std::vector<TSection>& Sections() const { return sections_; }
 
  private:
-  TSection* Find(std::string_view section);
-  const TSection* Find(std::string_view section) const;
+  using TIndex = std::unordered_map<std::string, std::size_t>;  // folded name -> position
+
+  // Drops the sections and entries that a later occurrence replaced, and indexes the rest.
+  void Compact(const std::vector<bool>& replacedSections);
 
   std::vector<TSection> sections_;
+  TIndex sectionIndex_;
+  std::vector<TIndex> keyIndex_;  // one per section, beside sections_
 };
+
+// The bytes of a settings file as the 8-bit text that TIniFile reads: a UTF-8 mark is
+// dropped; UTF-16 (little or big endian, told by its mark) becomes one byte per
+// character, characters beyond U+00FF becoming '?'. Other bytes are taken as they are.
+std::string IniTextFromFileBytes(std::string_view bytes);
 
 // An integer as the settings file spells it: decimal with an optional sign, or
 // hexadecimal after "$" or after "0x"/"0X" (then at least three characters). Hexadecimal

@@ -210,12 +210,14 @@ void TForm_Main::OpenDocument(const std::wstring& target) {
 void TForm_Main::PlaceWindow() {
   const TScreenRect desktop{::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN),
                             ::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-  const TScreenPoint p = PlaceWindowPosition({Config.PosX, Config.PosY}, Config.PosWidth, Config.PosHeight,
+  const int width = UsableFormWidth(Config);
+  const int height = UsableFormHeight(Config);
+  const TScreenPoint p = PlaceWindowPosition({Config.PosX, Config.PosY}, width, height,
                                              Config.FirstLaunch, ::GetSystemMetrics(SM_CXSCREEN),
                                              ::GetSystemMetrics(SM_CYSCREEN), desktop);
   Config.PosX = p.X;
   Config.PosY = p.Y;
-  ::SetWindowPos(hwnd_, nullptr, p.X, p.Y, Config.PosWidth, Config.PosHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(hwnd_, nullptr, p.X, p.Y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm_Main::MoveToPreset(int preset) {

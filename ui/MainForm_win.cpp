@@ -84,10 +84,8 @@ void TForm_Main::CreateWindows() {
 
   // 4. Stacking: the only place AlwaysOnTop is applied.
   const DWORD exStyle = WS_EX_LAYERED | (Config.AlwaysOnTop ? WS_EX_TOPMOST : 0);
-  const int width = std::max(1, static_cast<int>(Config.PosWidth));
-  const int height = std::max(1, static_cast<int>(Config.PosHeight));
   ::CreateWindowExW(exStyle, kClassName, kApplicationTitle, WS_POPUP, Config.PosX, Config.PosY,
-                    width, height, appWindow_, nullptr, instance_, this);
+                    UsableFormWidth(Config), UsableFormHeight(Config), appWindow_, nullptr, instance_, this);
   if (!hwnd_) return;
 
   CreateFonts();
@@ -251,6 +249,11 @@ LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYENDSESSION:
       SaveConfig();
       return TRUE;
+    case WM_ENDSESSION:
+      // A cancelled log-off: the run goes on, and what changes from now on is saved at
+      // its end.
+      if (!wParam) ReopenConfigSave();
+      return 0;
     case WM_DESTROY:
       OnDestroy();
       return 0;
@@ -359,7 +362,7 @@ void TForm_Main::ApplyDisplaySettings() {
   gauge_.SetBackColor(Config.BackgroundColor);
   transparency_ = Config.Transparency;
   alphaBlend_ = Config.AlphaBlend;
-  alphaValue_ = Config.AlphaBlendValue;
+  alphaValue_ = UsableAlphaBlendValue(Config);
   ApplyLayeredAttributes();
   gauge_.SetForeColor(Config.BarColor);
   chart_.ApplyColors(Config);

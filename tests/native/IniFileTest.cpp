@@ -45,6 +45,11 @@ TEST(IniFile, SpellingsOfOneEntry) {
       "[General]\r\nRate=7\r\nRate=1000\r\n",  // last duplicate wins
       "[General]\r\nRate=7\r\n[Other]\r\nRate=9\r\n[general]\r\nRate=1000\r\n",
       "\xEF\xBB\xBFjunk\r\n[General]\r\nnot an entry\r\n=5\r\nRate=1000\r\n",
+      "\xEF\xBB\xBF[General]\r\nRate=1000\r\n",  // UTF-8 mark before the first section
+      // Section lines with a comment or blanks after the bracket.
+      "[General]\r\nRate=1000\r\n[Location] ; where it sits\r\nRate=7\r\n",
+      "[General]\r\nRate=1000\r\n[Location];x\r\nRate=7\r\n",
+      "[Other]\r\nRate=7\r\n[General]\t \r\nRate=1000\r\n",
   };
   for (const char* text : files) {
     SCOPED_TRACE(text);
@@ -76,6 +81,37 @@ TEST(IniFile, WriteUpdatesInPlaceAndAppendsWhatIsMissing) {
             "[General]\r\nRate=1000\r\nOwn=x\r\nNew=1\r\n\r\n"
             "[Mine]\r\nk=v\r\n\r\n"
             "[Colors]\r\nTextColor=0\r\n\r\n");
+}
+
+TEST(IniFile, SectionNameEndsAtTheBracketBeforeAComment) {
+  TIniFile ini(
+      "[a]b] ; bracket inside the name\r\nx=1\r\n"
+      "[c] ; note] still the comment\r\ny=2\r\n"
+      "[d] e\r\nz=3\r\n");  // text after the bracket that is no comment: no section line
+  EXPECT_EQ(ini.Text(), "[a]b]\r\nx=1\r\n\r\n[c]\r\ny=2\r\nz=3\r\n\r\n");
+  EXPECT_EQ(TIniFile(ini.Text()).Text(), ini.Text());
+}
+
+TEST(IniText, MarksAreDroppedAndUtf16BecomesEightBit) {
+  struct Case {
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF[S]\r\n", "[S]\r\n"},
+      {"[S]\xEF\xBB\xBF", "[S]\xEF\xBB\xBF"},  // a mark only counts at the start
+      {std::string("\xFF\xFE[\0S\0]\0\xE9\0", 10), "[S]\xE9"},
+      {std::string("\xFE\xFF\0[\0S\0]\0\xE9", 10), "[S]\xE9"},
+      // Beyond U+00FF: one '?' each, a surrogate pair being one character.
+      {std::string("\xFF\xFE\x2D\x4E\x3D\xD8\x00\xDEx\0", 10), "??x"},
+      {std::string("\xFF\xFE\x00\xDCx\0", 6), "?x"},  // a lone low half
+      {std::string("\xFF\xFEx\0y", 5), "x"},          // a lone last byte
+      {"\xFF\xFE", ""},
+      {"\xFF", "\xFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(IniTextFromFileBytes(c.bytes), c.text);
+  }
 }
 
 TEST(IniFile, EmptyAndTinyInputs) {
