@@ -24,9 +24,12 @@ for f in "$base"/* "$base"/.[!.]*; do
 done
 
 reg() {
-  WINEPREFIX=$scratch WINEDEBUG=-all /usr/lib/wine/wine64 reg add "$@" "/reg:$view" /f >/dev/null ||
-    { echo "reg add $1 failed" >&2; exit 125; }
+  local out
+  out=$(WINEPREFIX=$scratch WINEDEBUG=-all /usr/lib/wine/wine64 reg add "$@" "/reg:$view" /f 2>&1) ||
+    { echo "reg add $* failed: $out" >&2; exit 125; }
 }
+# Wine's services start with the prefix's first program; let them settle first.
+WINEPREFIX=$scratch WINEDEBUG=-all "$loader" cmd /c exit </dev/null >/dev/null 2>&1
 dll=$(WINEPREFIX=$scratch WINEDEBUG=-all /usr/lib/wine/wine64 winepath -w "$server" 2>/dev/null)
 [ -n "$dll" ] || { echo "no Windows path for $server" >&2; exit 125; }
 reg 'HKLM\Software\Classes\WbemScripting.SWbemLocator\CLSID' /ve /d "$clsid"
