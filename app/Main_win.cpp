@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "app/uStartup_win.h"
+#include "sampling/uThreads_win.h"
 #include "ui/MainForm_win.h"
 #include "ui/SideForms_win.h"
 
@@ -37,5 +38,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   CreateSideForms(instance, Form_Main->Handle());
   RunMessageLoop();
   DestroySideForms();
+  // Everything is saved; a thread stuck in a call must not outlive the static objects.
+  if (ThreadsAbandoned()) ::ExitProcess(0);
   return 0;
 }

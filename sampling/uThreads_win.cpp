@@ -2,6 +2,7 @@
 
 #include <intrin.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "app/uConfig.h"
@@ -48,6 +49,17 @@ void TBackgroundThread::StopAndWait() {
     return;
   }
   WaitForEnd();
+}
+
+bool TBackgroundThread::StopAndWaitFor(DWORD ms) {
+  if (joined_ || !thread_ || !started_) {
+    StopAndWait();
+    return true;
+  }
+  Terminate();
+  if (::WaitForSingleObject(thread_.get(), ms) != WAIT_OBJECT_0) return false;
+  joined_ = true;
+  return true;
 }
 
 void TBackgroundThread::WaitForEnd() { ::WaitForSingleObject(thread_.get(), INFINITE); }
@@ -206,6 +218,23 @@ TCPUSpeed::TCPUSpeed(HWND target) : target_(target) {
 }
 
 TCPUSpeed::~TCPUSpeed() { StopAndWait(); }
+
+namespace {
+std::atomic<bool> threadsAbandoned{false};
+}  // namespace
+
+void ReleaseWithin(std::unique_ptr<TCPUSpeed>& thread, DWORD ms) {
+  if (!thread) return;
+  if (thread->StopAndWaitFor(ms)) {
+    thread.reset();
+    return;
+  }
+  // Left to the stuck thread on purpose: freeing it would wait for good.
+  static_cast<void>(thread.release());
+  threadsAbandoned = true;
+}
+
+bool ThreadsAbandoned() { return threadsAbandoned.load(); }
 
 void TCPUSpeed::Execute() {
   useWmi_ = true;

@@ -9,8 +9,11 @@
 //                     ...performance-counter check...; CollectLoadSample() (may raise EqvCpuUsage)
 //                     monitor_->Resume();                                  // only if it did not raise
 //   StopMonitoring:   speed_->Terminate(); monitor_->Terminate();
-//                     monitor_.reset(); speed_.reset();                    // each waits for its thread
-// A thread that was never resumed is released without running its loop.
+//                     monitor_.reset();                                    // waits for its thread
+//                     ReleaseWithin(speed_, kClockThreadStopWaitMs);       // waits a bounded time
+// A thread that was never resumed is released without running its loop. The clock-speed
+// thread can be stuck for good inside a WMI call when the service hangs; the user is
+// waiting for the program to close, so it is awaited for a bounded time only.
 //
 // The hand-over: each cycle the monitor thread posts a message to a hidden message-only
 // window that the TResMonitor created on the GUI thread, and waits until the GUI thread
@@ -43,6 +46,9 @@ class TBackgroundThread {
 
   void Resume();
   void Terminate() { ::SetEvent(stopEvent_.get()); }
+  // Asks the thread to stop and waits at most `ms` for its end; true when it has ended
+  // (an unstarted thread is released at once), after which freeing the object is quick.
+  bool StopAndWaitFor(DWORD ms);
   bool Terminated() const { return ::WaitForSingleObject(stopEvent_.get(), 0) == WAIT_OBJECT_0; }
   bool Finished() const { return ::WaitForSingleObject(thread_.get(), 0) == WAIT_OBJECT_0; }
   HANDLE Handle() const { return thread_.get(); }
@@ -123,6 +129,19 @@ class TCPUSpeed : public TBackgroundThread {
   std::atomic<bool> useWmi_{true};
   std::unique_ptr<TWMIProcessorInfo> wmiQuery_;  // created, used and freed on the thread
 };
+
+// How long closing waits for the clock-speed thread before it abandons it.
+inline constexpr DWORD kClockThreadStopWaitMs = 2000;
+
+// Stops the clock-speed thread and frees it, waiting at most `ms` for it. A thread still
+// stuck in a call that does not return (a hung WMI service) is abandoned instead: its
+// object stays alive for the rest of the process, so the thread never touches freed
+// memory, and ThreadsAbandoned() turns true. `thread` is empty afterwards either way.
+void ReleaseWithin(std::unique_ptr<TCPUSpeed>& thread, DWORD ms);
+// True once a thread was abandoned. The process must then end through ExitProcess once
+// everything is saved: that ends the abandoned thread before any static object is
+// destroyed, which returning from the entry point would do while it may still run.
+bool ThreadsAbandoned();
 
 // The time-stamp counter measurement: real-time process class and time-critical thread
 // priority, 10 ms settle, the counter over 500 ms, priorities restored. Returns the speed

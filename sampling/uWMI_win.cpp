@@ -85,7 +85,7 @@ IDispatch* TVariant::Dispatch() const {
 }
 
 void TWMIQuery::Connect() {
-  ::CoInitialize(nullptr);  // once per thread; never uninitialised
+  if (!com_) com_.emplace();
   Clear();
   CLSID clsid;
   HRESULT hr = ::CLSIDFromProgID(L"WbemScripting.SWbemLocator", &clsid);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -66,8 +67,9 @@ class TWMIQuery {
   TWMIQuery(const TWMIQuery&) = delete;
   TWMIQuery& operator=(const TWMIQuery&) = delete;
 
-  // CoInitialize on the calling thread; the locator; ConnectServer to the local
-  // "root\CIMV2". Raises EOleSysError on failure.
+  // COM initialised on the calling thread for the life of this object (uninitialised
+  // there when it is freed); the locator; ConnectServer to the local "root\CIMV2".
+  // Raises EOleSysError on failure.
   void Connect();
   // ExecQuery(query, "WQL", 32); raises EWMIQuery with the "Failed to execute" text.
   void ExecuteQuery(const std::wstring& query);
@@ -78,6 +80,8 @@ class TWMIQuery {
   void Clear();
 
  private:
+  // First, so that it ends after every COM object below is released.
+  std::optional<ComScope> com_;
   TVariant services_;
   TVariant locator_;
   TVariant resultSet_;

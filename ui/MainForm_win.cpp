@@ -148,7 +148,9 @@ void TForm_Main::StopMonitoring() {
   if (cpuSpeed_) cpuSpeed_->Terminate();
   if (monitor_) monitor_->Terminate();
   monitor_.reset();  // waits for the thread, serving its pending hand-over
-  cpuSpeed_.reset();
+  // A clock-speed thread stuck in a hung WMI call is abandoned after a bounded wait, so
+  // that the tray icon goes and the settings are saved; the program then ends the process.
+  ReleaseWithin(cpuSpeed_, kClockThreadStopWaitMs);
 }
 
 void TForm_Main::OnClose() {

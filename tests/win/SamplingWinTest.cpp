@@ -180,6 +180,26 @@ TEST(WmiLive, RejectedQueryAndEmptyResult) {
   }
 }
 
+TEST(WmiLive, FreedQueryLeavesNoApartmentOnItsThread) {
+  if (WmiDisabled()) GTEST_SKIP() << "WMI switched off in this process";
+  // On a thread of its own, as on the clock-speed thread. A single-threaded apartment
+  // left behind would make the thread's later CoInitializeEx fail with RPC_E_CHANGED_MODE.
+  bool connected = false;
+  HRESULT later = E_FAIL;
+  std::thread([&] {
+    try {
+      TWMIQuery q;
+      q.Connect();
+      connected = true;
+    } catch (const std::exception&) {
+    }
+    later = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (SUCCEEDED(later)) ::CoUninitialize();
+  }).join();
+  EXPECT_TRUE(connected);
+  EXPECT_EQ(later, S_OK);
+}
+
 // A hidden window that receives WM_CPUSPEED.
 struct SpeedSink {
   static inline std::atomic<int> messages{0};
