@@ -34,7 +34,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   HandleCommandLine();
   InitializeApplication();
   Form_Main = TForm_Main::Create(instance);
-  CreateSideForms(instance, Form_Main->Handle());
+  CreateSideForms(instance, *Form_Main);
   RunMessageLoop();
   DestroySideForms();
   return 0;
