@@ -35,7 +35,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   HandleCommandLine();
   InitializeApplication();
   Form_Main = TForm_Main::Create(instance);
-  CreateSideForms(instance, Form_Main->Handle());
+  CreateSideForms(instance, *Form_Main);
   RunMessageLoop();
   DestroySideForms();
   // Everything is saved; a thread stuck in a call must not outlive the static objects.

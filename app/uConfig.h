@@ -1,12 +1,14 @@
 #pragma once
 // The process-wide settings record and its INI file beside the executable.
 //
-// Config is written only on the GUI thread; the monitor and clock-speed threads read
-// single byte or 16-bit fields of it once per cycle (see ReadShared below).
+// Config is written only on the GUI thread; the monitor and clock-speed threads read a
+// few of its fields once per cycle (see ReadShared below).
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <type_traits>
 
 struct TConfig {
   // [General]
@@ -105,13 +107,60 @@ int UsableFormWidth(const TConfig& config);
 int UsableFormHeight(const TConfig& config);
 std::uint8_t UsableAlphaBlendValue(const TConfig& config);
 
-// A field of Config read from a background thread: one untorn load, seen from the
-// thread's next cycle after the GUI thread changed it.
-template <class T>
-inline T ReadShared(const T& field) {
-  return __atomic_load_n(&field, __ATOMIC_RELAXED);
+// --- the settings the monitor and clock-speed threads read ----------------------------
+// Rate, DisplayMemory and UsePhysicalMemory (monitor), UpdateSpeed and AppTrayMode
+// (clock speed). The threads read them with ReadShared; once the threads may run, every
+// write of them goes through WriteShared (both relaxed std::atomic_ref accesses: the
+// thread sees the new value from its next cycle). The GUI thread, their only writer, may
+// read them plainly. No other field is touched off the GUI thread, so no other field
+// goes through these.
+namespace config_detail {
+template <auto A, auto B>
+constexpr bool SameField() {
+  if constexpr (std::is_same_v<decltype(A), decltype(B)>) {
+    return A == B;
+  } else {
+    return false;
+  }
 }
+template <class>
+struct FieldOf;
 template <class T>
-inline void WriteShared(T& field, T value) {
-  __atomic_store_n(&field, value, __ATOMIC_RELAXED);
+struct FieldOf<T TConfig::*> {
+  using type = T;
+};
+}  // namespace config_detail
+
+template <auto Field>
+concept ThreadReadSetting =
+    config_detail::SameField<Field, &TConfig::Rate>() || config_detail::SameField<Field, &TConfig::DisplayMemory>() ||
+    config_detail::SameField<Field, &TConfig::UsePhysicalMemory>() ||
+    config_detail::SameField<Field, &TConfig::UpdateSpeed>() ||
+    config_detail::SameField<Field, &TConfig::AppTrayMode>();
+
+template <auto Field>
+  requires ThreadReadSetting<Field>
+inline auto ReadShared() {
+  using T = typename config_detail::FieldOf<decltype(Field)>::type;
+  static_assert(std::atomic_ref<T>::is_always_lock_free);
+  return std::atomic_ref<T>(Config.*Field).load(std::memory_order_relaxed);
+}
+
+template <auto Field>
+  requires ThreadReadSetting<Field>
+inline void WriteShared(typename config_detail::FieldOf<decltype(Field)>::type value) {
+  using T = typename config_detail::FieldOf<decltype(Field)>::type;
+  static_assert(std::atomic_ref<T>::is_always_lock_free);
+  std::atomic_ref<T>(Config.*Field).store(value, std::memory_order_relaxed);
+}
+
+// Writes a setting from the GUI thread by the rule above: through WriteShared for the
+// settings the threads read, a plain store for the rest.
+template <auto Field>
+inline void StoreSetting(typename config_detail::FieldOf<decltype(Field)>::type value) {
+  if constexpr (ThreadReadSetting<Field>) {
+    WriteShared<Field>(value);
+  } else {
+    Config.*Field = value;
+  }
 }

@@ -142,16 +142,16 @@ void TResMonitor::WaitForEnd() {
 }
 
 void TResMonitor::Execute() {
-  InitialiseSample(sample_, nullptr, ReadMemoryStatus, ReadShared(Config.UsePhysicalMemory),
+  InitialiseSample(sample_, nullptr, ReadMemoryStatus, ReadShared<&TConfig::UsePhysicalMemory>(),
                    std::chrono::system_clock::now(), ::GetTickCount(), &statistics_);
   while (!Terminated()) {
     const DWORD t0 = ::GetTickCount();
-    RunSampleCycle(sample_, nullptr, ReadMemoryStatus, ReadShared(Config.DisplayMemory),
-                   ReadShared(Config.UsePhysicalMemory), &statistics_);
+    RunSampleCycle(sample_, nullptr, ReadMemoryStatus, ReadShared<&TConfig::DisplayMemory>(),
+                   ReadShared<&TConfig::UsePhysicalMemory>(), &statistics_);
     HandOver();
     cycles_.fetch_add(1);
     if (Terminated()) break;
-    if (SleepOrStop(CycleSleepMs(ReadShared(Config.Rate), ::GetTickCount() - t0))) break;
+    if (SleepOrStop(CycleSleepMs(ReadShared<&TConfig::Rate>(), ::GetTickCount() - t0))) break;
   }
 }
 
@@ -241,8 +241,8 @@ void TCPUSpeed::Execute() {
   try {
     while (!Terminated()) {
       // With UpdateSpeed off the speed is measured once; in tray mode not at all.
-      const bool due = (ReadShared(Config.UpdateSpeed) || speed_.load() < 0) &&
-                       !ReadShared(Config.AppTrayMode);
+      const bool due = (ReadShared<&TConfig::UpdateSpeed>() || speed_.load() < 0) &&
+                       !ReadShared<&TConfig::AppTrayMode>();
       if (due) {
         if (useWmi_) {
           if (!wmiQuery_) wmiQuery_ = std::make_unique<TWMIProcessorInfo>();

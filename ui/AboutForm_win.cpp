@@ -6,7 +6,6 @@
 #include "base/uResStrings_win.h"
 #include "sampling/uWindowMessages.h"
 #include "ui/AboutFormInfo.h"
-#include "ui/SideFormsHost_win.h"
 #include "ui/forms_res.h"
 
 namespace {
@@ -15,8 +14,8 @@ constexpr int kPictureSize = 81;
 constexpr int kPictureX = 24, kPictureY = 8;
 }  // namespace
 
-bool TForm_About::Create(HINSTANCE instance, HWND owner) {
-  return TSideDialog::Create(instance, owner, IDD_ABOUT);
+bool TForm_About::Create(HINSTANCE instance) {
+  return TSideDialog::Create(instance, host_.Handle(), IDD_ABOUT);
 }
 
 int TForm_About::HeaderHeight() const { return kHeaderHeightPx; }
@@ -154,8 +153,8 @@ bool TForm_About::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& res
       return true;
     case WM_COMMAND:
       if (HIWORD(wParam) == STN_CLICKED) {
-        if (LOWORD(wParam) == IDC_LABEL_EMAIL) side_host::OpenDocument(Widen(SupportMailTarget()));
-        if (LOWORD(wParam) == IDC_LABEL_WEBSITE) side_host::OpenDocument(Widen(kWebSite));
+        if (LOWORD(wParam) == IDC_LABEL_EMAIL) host_.OpenDocument(Widen(SupportMailTarget()));
+        if (LOWORD(wParam) == IDC_LABEL_WEBSITE) host_.OpenDocument(Widen(kWebSite));
         return true;
       }
       return false;

@@ -4,10 +4,13 @@
 
 #include "base/WinHandles_win.h"
 #include "base/SideFormsDialog_win.h"
+#include "ui/WidgetHost_win.h"
 
 class TForm_About : public TSideDialog {
  public:
-  bool Create(HINSTANCE instance, HWND owner);
+  explicit TForm_About(IWidgetHost& host) : host_(host) {}
+  // Creates the window hidden, owned by the widget.
+  bool Create(HINSTANCE instance);
   // Puts "Zembra 2.1 (2016-04-28)" on the clipboard as one line of text.
   bool CopyVersionLine();
 
@@ -25,4 +28,5 @@ class TForm_About : public TSideDialog {
   UniqueFont boldFont_;
   UniqueIcon picture_;
   UniqueBrush whiteBrush_{::CreateSolidBrush(RGB(255, 255, 255))};
+  IWidgetHost& host_;
 };

@@ -18,7 +18,7 @@ void TForm_Main::RegisterSwitchHotKey() {
 }
 
 void TForm_Main::SetTrayMode(bool on, bool initial) {
-  Config.AppTrayMode = on;
+  WriteShared<&TConfig::AppTrayMode>(on);
   if (initial) showAtStart_ = !on;
   if (on) {
     if (trayIcon_) trayIcon_->Show();

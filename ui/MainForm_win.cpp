@@ -368,7 +368,7 @@ void TForm_Main::ApplyDisplaySettings() {
   ApplyLayeredAttributes();
   gauge_.SetForeColor(Config.BarColor);
   chart_.ApplyColors(Config);
-  SetThickerGraph();
+  SetThickerGraph(Config.ThickerGraph);
   SetTextColor(Config.TextColor);
   SetDisplayMemory(Config.DisplayMemory);
   SetHideBarGraph(Config.HideBarGraph);
@@ -394,55 +394,66 @@ void TForm_Main::ApplyLayeredAttributes() {
 }
 
 void TForm_Main::SetTextColor(std::int32_t color) {
+  Config.TextColor = color;
   textColor_ = color;
   chart_.SetTextColor(color);
   ::InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void TForm_Main::SetDisplayMemory(bool on) {
-  Config.DisplayMemory = on;
+  WriteShared<&TConfig::DisplayMemory>(on);
   memoryLabelVisible_ = on;
   if (!on) chart_.Clear(TStripChart::kMemorySeries);
   ::InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void TForm_Main::SetHideBarGraph(bool on) {
+  Config.HideBarGraph = on;
   hideBarGraph_ = on;
   Relayout();
 }
 
-void TForm_Main::SetThickerGraph() {
-  chart_.SetLineWidth(Config.ThickerGraph ? 2 : 1);
+void TForm_Main::SetThickerGraph(bool on) {
+  Config.ThickerGraph = on;
+  chart_.SetLineWidth(on ? 2 : 1);
   InvalidatePart(layout_.Chart);
 }
 
-void TForm_Main::SetWindowColor(std::int32_t color) {
+void TForm_Main::SetBackgroundColor(std::int32_t color) {
+  Config.BackgroundColor = color;
   windowColor_ = color;
   gauge_.SetBackColor(color);
   ApplyLayeredAttributes();
 }
 
 void TForm_Main::SetTransparency(bool on) {
+  Config.Transparency = on;
   transparency_ = on;
   ApplyLayeredAttributes();
 }
 
 void TForm_Main::SetAlphaBlend(bool on) {
+  Config.AlphaBlend = on;
   alphaBlend_ = on;
   ApplyLayeredAttributes();
 }
 
 void TForm_Main::SetAlphaBlendValue(std::uint8_t value) {
+  Config.AlphaBlendValue = value;
   alphaValue_ = value;
   ApplyLayeredAttributes();
 }
 
 void TForm_Main::SetSeriesColor(int series, std::int32_t color) {
+  std::int32_t* const fields[] = {&Config.GraphMemoryColor, &Config.GraphCPUColor1, &Config.GraphCPUColor2,
+                                  &Config.GraphCPUColor3, &Config.GraphCPUColor4};
+  if (series >= 0 && series < 5) *fields[series] = color;
   chart_.SetColor(series, color);
   InvalidatePart(layout_.Chart);
 }
 
 void TForm_Main::SetBarColor(std::int32_t color) {
+  Config.BarColor = color;
   gauge_.SetForeColor(color);
   InvalidatePart(layout_.Gauge);
 }
@@ -461,12 +472,14 @@ int TForm_Main::Height() const {
 
 int TForm_Main::SetWindowWidth(int width) {
   ::SetWindowPos(hwnd_, nullptr, 0, 0, width, Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  return Width();
+  Config.PosWidth = Width();
+  return Config.PosWidth;
 }
 
 int TForm_Main::SetWindowHeight(int height) {
   ::SetWindowPos(hwnd_, nullptr, 0, 0, Width(), height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  return Height();
+  Config.PosHeight = Height();
+  return Config.PosHeight;
 }
 
 void TForm_Main::ClearSeries(int series) {

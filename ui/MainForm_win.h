@@ -8,8 +8,8 @@
 // program has no taskbar button. All elements are drawn by the window itself into one
 // back buffer (no child windows), so nothing flickers at any rate.
 //
-// The side windows call the public setters below when a setting changes; each stores
-// nothing in Config unless it says so, the caller has already stored the field.
+// The side windows reach the widget only through IWidgetHost (ui/WidgetHost_win.h); its
+// setters write their Config field and apply it.
 
 #include <windows.h>
 
@@ -20,6 +20,7 @@
 #include "base/WinHandles_win.h"
 #include "sampling/uMemory_win.h"
 #include "ui/MainFormLayout.h"
+#include "ui/WidgetHost_win.h"
 #include "ui/uBarGauge.h"
 #include "ui/uStripChart.h"
 
@@ -37,7 +38,7 @@ inline void CloseAccelerators(HACCEL h) { ::DestroyAcceleratorTable(h); }
 }  // namespace main_form_detail
 using UniqueAccelerators = UniqueHandle<HACCEL, main_form_detail::CloseAccelerators>;
 
-class TForm_Main {
+class TForm_Main final : public IWidgetHost {
  public:
   // Creates the hidden application window and the widget in the order of the program's
   // start (settings, taskbar button removed, stacking, shortcuts, icon lists, tray icon,
@@ -48,34 +49,29 @@ class TForm_Main {
   TForm_Main(const TForm_Main&) = delete;
   TForm_Main& operator=(const TForm_Main&) = delete;
 
-  HWND Handle() const { return hwnd_; }
+  HWND Handle() const override { return hwnd_; }
   // Called by the message loop for every message before it is dispatched: any mouse move
   // over the program's windows shows the control buttons; the menu shortcuts act while
   // the widget is the active window. True when the message was consumed.
   bool PreTranslateMessage(MSG* msg);
 
-  // --- display settings (the settings window calls these after storing the field) ----
-  void ApplyDisplaySettings();          // every display setting from Config
-  void SetTextColor(std::int32_t color);  // labels, axis labels, start-up label
-  void SetDisplayMemory(bool on);       // stores DisplayMemory; clears the memory line when off
-  void SetHideBarGraph(bool on);        // gauge hidden, chart to the right edge
-  void SetThickerGraph();               // line width from ThickerGraph
-  void SetWindowColor(std::int32_t color);  // window colour, colour key and gauge background
-  std::int32_t WindowColor() const { return windowColor_; }
-  void SetTransparency(bool on);        // colour key = window colour, on or off
-  bool Transparency() const { return transparency_; }
-  void SetAlphaBlend(bool on);          // constant opacity on or off
-  bool AlphaBlend() const { return alphaBlend_; }
-  void SetAlphaBlendValue(std::uint8_t value);
-  std::uint8_t AlphaBlendValue() const { return alphaValue_; }
-  void SetSeriesColor(int series, std::int32_t color);  // 0 memory, 1..4 processors
-  void SetBarColor(std::int32_t color);
-  // Resizes the window; returns the resulting width (height). Callers store it in PosWidth
-  // (PosHeight).
-  int SetWindowWidth(int width);
-  int SetWindowHeight(int height);
-  int Width() const;
-  int Height() const;
+  // --- display settings: each setter writes its Config field and applies it ----------
+  void ApplyDisplaySettings();  // every display setting from Config
+  void SetTextColor(std::int32_t color) override;  // labels, axis labels, start-up label
+  void SetDisplayMemory(bool on) override;
+  void SetDisplayEachCPU(bool on) override;
+  void SetHideBarGraph(bool on) override;  // gauge hidden, chart to the right edge
+  void SetThickerGraph(bool on) override;
+  void SetBackgroundColor(std::int32_t color) override;
+  void SetTransparency(bool on) override;  // colour key = window colour, on or off
+  void SetAlphaBlend(bool on) override;    // constant opacity on or off
+  void SetAlphaBlendValue(std::uint8_t value) override;
+  void SetSeriesColor(int series, std::int32_t color) override;  // 0 memory, 1..4 processors
+  void SetBarColor(std::int32_t color) override;
+  int SetWindowWidth(int width) override;
+  int SetWindowHeight(int height) override;
+  int Width() const override;
+  int Height() const override;
 
   // --- chart (statistics reset, per-processor display switched off) -------------------
   void ClearSeries(int series);
@@ -86,18 +82,22 @@ class TForm_Main {
   void PlaceWindow();
   void MoveToPreset(int preset);  // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right, 4 centre
   void ShowControls(bool visible);
-  void SetAutoHideControls(bool on);  // stores AutoHideControls
+  void SetAutoHideControls(bool on) override;
   // Unregisters and registers the tray-mode hot key from Config; a combination another
   // program holds clears AppModeHotkey and AppModeHotkeyModifiers silently.
-  void RegisterSwitchHotKey();
+  void RegisterSwitchHotKey() override;
   bool HotKeyRegistered() const { return hotKeyRegistered_; }
   void SetTrayMode(bool on, bool initial);  // stores AppTrayMode
-  void OpenDocument(const std::wstring& target);
+  void SetAppTrayMode(bool on) override { SetTrayMode(on, false); }
+  void SetHideTrayWhenVisible(bool on) override;
+  void OpenDocument(const std::wstring& target) override;
 
   // --- monitoring ----------------------------------------------------------------------
   // The monitor thread, null when it could not be created; the statistics window reads
   // and resets its statistics through it.
   TResMonitor* Monitor() const { return monitor_.get(); }
+  bool ReadStatistics(StatisticsFigures& out) const override;
+  bool ResetStatistics() override;
   // The monitor's hand-over: updates bar, series, memory label and tray readout.
   void PresentSample(const ResourceSample& sample);
   void ShowTrayReadout(int cpu, int memory);  // memory -1: none

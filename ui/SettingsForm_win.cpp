@@ -7,52 +7,106 @@
 #include <utility>
 
 #include "app/uConfig.h"
+#include "base/uDialogs_win.h"
+#include "app/uModules_win.h"
 #include "base/uResStrings_win.h"
 #include "ui/SettingsFormColorBox_win.h"
 #include "ui/SettingsFormLogic.h"
-#include "ui/SideFormsHost_win.h"
 #include "ui/forms_res.h"
 
 namespace {
 constexpr int kTabWidth = 75;
 constexpr int kPageFirst[] = {IDC_SET_PAGE_GENERAL, IDC_SET_PAGE_DISPLAY, IDC_SET_PAGE_COLORS,
                               IDC_SET_PAGE_EXTENDED, IDC_SET_PAGE_END};
-constexpr int kColorBoxes[] = {IDC_COLORBOX_BACKGROUNDCOLOR, IDC_COLORBOX_GRAPHCPUCOLOR1,
-                               IDC_COLORBOX_GRAPHCPUCOLOR2,  IDC_COLORBOX_GRAPHCPUCOLOR3,
-                               IDC_COLORBOX_GRAPHCPUCOLOR4,  IDC_COLORBOX_GRAPHMEMORYCOLOR,
-                               IDC_COLORBOX_BARCOLOR,        IDC_COLORBOX_TEXTCOLOR};
 
-struct SliderSpec {
-  int trackBar, label, min, max, tick;
-};
-constexpr SliderSpec kSliders[] = {
-    {IDC_TRACKBAR_RATE, IDC_LABEL_RATE, 100, 2000, 50},
-    {IDC_TRACKBAR_GRAPHLENGTH, IDC_LABEL_GRAPHLENGTH, 10, 100, 5},
-    {IDC_TRACKBAR_ALPHABLENDING, IDC_LABEL_ALPHABLENDING, 50, 255, 16},
+// --- the settings the window shows: one row per control --------------------------------
+// A row names its control, the Config field the control shows, and the setter that writes
+// the field and applies it when the control changes. A setting that only needs storing
+// (the program reads it when it next needs it) takes Stored; one the widget must apply
+// takes a setter of IWidgetHost.
+
+struct CheckBoxRow {
+  int id;
+  bool TConfig::*setting;
+  void (*set)(IWidgetHost& host, bool on);
 };
 
-int ColorSlot(int id) {
-  for (int i = 0; i < 8; ++i)
-    if (kColorBoxes[i] == id) return i;
-  return -1;
+template <bool TConfig::*Field>
+constexpr CheckBoxRow Stored(int id) {
+  return {id, Field, [](IWidgetHost&, bool on) { StoreSetting<Field>(on); }};
+}
+template <bool TConfig::*Field, void (IWidgetHost::*Set)(bool)>
+constexpr CheckBoxRow Applied(int id) {
+  return {id, Field, [](IWidgetHost& host, bool on) { (host.*Set)(on); }};
 }
 
-// Lets the program work off its pending messages (the widget's last samples) first.
-void ProcessMessages() {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
+// The auto-run box is not among them: it shows the registry, not Config.
+constexpr CheckBoxRow kCheckBoxes[] = {
+    Stored<&TConfig::AlwaysOnTop>(IDC_CHECKBOX_ALWAYSONTOP),
+    Stored<&TConfig::LockForm>(IDC_CHECKBOX_LOCKFORM),
+    Stored<&TConfig::UpdateSpeed>(IDC_CHECKBOX_UPDATESPEED),
+    Stored<&TConfig::ShowFreeMemory>(IDC_CHECKBOX_SHOWFREEMEMORY),
+    Stored<&TConfig::UsePhysicalMemory>(IDC_CHECKBOX_USEPHYSICALMEMORY),
+    Stored<&TConfig::MemoryAsPercentage>(IDC_CHECKBOX_MEMORYASPERCENTAGE),
+    Stored<&TConfig::NumericTrayIcons>(IDC_CHECKBOX_NUMERICTRAYICONS),
+    Applied<&TConfig::Transparency, &IWidgetHost::SetTransparency>(IDC_CHECKBOX_TRANSPARENCY),
+    Applied<&TConfig::AlphaBlend, &IWidgetHost::SetAlphaBlend>(IDC_CHECKBOX_ALPHABLENDING),
+    Applied<&TConfig::ThickerGraph, &IWidgetHost::SetThickerGraph>(IDC_CHECKBOX_THICKERGRAPH),
+    Applied<&TConfig::HideBarGraph, &IWidgetHost::SetHideBarGraph>(IDC_CHECKBOX_HIDEBARGRAPH),
+    Applied<&TConfig::DisplayMemory, &IWidgetHost::SetDisplayMemory>(IDC_CHECKBOX_DISPLAYMEMORY),
+    Applied<&TConfig::DisplayEachCPU, &IWidgetHost::SetDisplayEachCPU>(IDC_CHECKBOX_DISPLAYEACHCPU),
+    Applied<&TConfig::AutoHideControls, &IWidgetHost::SetAutoHideControls>(IDC_CHECKBOX_AUTOHIDECONTROLS),
+    Applied<&TConfig::AppTrayMode, &IWidgetHost::SetAppTrayMode>(IDC_CHECKBOX_TRAYMODE),
+    Applied<&TConfig::HideTrayWhenVisible, &IWidgetHost::SetHideTrayWhenVisible>(IDC_CHECKBOX_HIDETRAYWHENVISIBLE),
+};
+
+struct ColorBoxRow {
+  int id;
+  std::int32_t TConfig::*setting;
+  void (*set)(IWidgetHost& host, std::int32_t color);
+};
+template <int Series>
+void SetSeries(IWidgetHost& host, std::int32_t color) {
+  host.SetSeriesColor(Series, color);
+}
+constexpr ColorBoxRow kColorBoxes[] = {
+    {IDC_COLORBOX_BACKGROUNDCOLOR, &TConfig::BackgroundColor,
+     [](IWidgetHost& host, std::int32_t c) { host.SetBackgroundColor(c); }},
+    {IDC_COLORBOX_GRAPHCPUCOLOR1, &TConfig::GraphCPUColor1, SetSeries<1>},
+    {IDC_COLORBOX_GRAPHCPUCOLOR2, &TConfig::GraphCPUColor2, SetSeries<2>},
+    {IDC_COLORBOX_GRAPHCPUCOLOR3, &TConfig::GraphCPUColor3, SetSeries<3>},
+    {IDC_COLORBOX_GRAPHCPUCOLOR4, &TConfig::GraphCPUColor4, SetSeries<4>},
+    {IDC_COLORBOX_GRAPHMEMORYCOLOR, &TConfig::GraphMemoryColor, SetSeries<0>},
+    {IDC_COLORBOX_BARCOLOR, &TConfig::BarColor, [](IWidgetHost& host, std::int32_t c) { host.SetBarColor(c); }},
+    {IDC_COLORBOX_TEXTCOLOR, &TConfig::TextColor, [](IWidgetHost& host, std::int32_t c) { host.SetTextColor(c); }},
+};
+static_assert(std::size(kColorBoxes) == TForm_Settings::kColorBoxCount);
+
+// A track bar with the label that shows its position.
+struct SliderRow {
+  int trackBar, label, min, max, tick;
+  int (*get)();
+  void (*set)(IWidgetHost& host, int value);
+};
+constexpr SliderRow kSliders[] = {
+    {IDC_TRACKBAR_RATE, IDC_LABEL_RATE, 100, 2000, 50, [] { return int{Config.Rate}; },
+     [](IWidgetHost&, int v) { StoreSetting<&TConfig::Rate>(static_cast<std::uint16_t>(v)); }},
+    {IDC_TRACKBAR_GRAPHLENGTH, IDC_LABEL_GRAPHLENGTH, 10, 100, 5, [] { return int{Config.GraphLength}; },
+     [](IWidgetHost&, int v) { StoreSetting<&TConfig::GraphLength>(static_cast<std::uint16_t>(v)); }},
+    {IDC_TRACKBAR_ALPHABLENDING, IDC_LABEL_ALPHABLENDING, 50, 255, 16, [] { return int{Config.AlphaBlendValue}; },
+     [](IWidgetHost& host, int v) { host.SetAlphaBlendValue(static_cast<std::uint8_t>(v)); }},
+};
+
+template <class Row, std::size_t N>
+const Row* RowOf(const Row (&rows)[N], int id) {
+  for (const Row& row : rows)
+    if (row.id == id) return &row;
+  return nullptr;
 }
 }  // namespace
 
-bool TForm_Settings::Create(HINSTANCE instance, HWND owner) {
-  return TSideDialog::Create(instance, owner, IDD_SETTINGS);
+bool TForm_Settings::Create(HINSTANCE instance) {
+  return TSideDialog::Create(instance, host_.Handle(), IDD_SETTINGS);
 }
 
 void TForm_Settings::OnCreate() {
@@ -81,7 +135,7 @@ void TForm_Settings::OnCreate() {
   noteFont_.reset(::CreateFontIndirectW(&lf));
   ::SendMessageW(Item(IDC_SET_NOTE), WM_SETFONT, reinterpret_cast<WPARAM>(noteFont_.get()), FALSE);
 
-  for (int id : kColorBoxes) color_box::Fill(Item(id));
+  for (const auto& row : kColorBoxes) color_box::Fill(Item(row.id));
   for (const auto& s : kSliders) {
     HWND tb = Item(s.trackBar);
     ::SendMessageW(tb, TBM_SETRANGEMIN, FALSE, s.min);
@@ -143,54 +197,30 @@ void TForm_Settings::SetCheckedSilently(int id, bool value) {
 
 void TForm_Settings::FillControls() {
   silent_ = true;
-  auto box = [this](int id, bool v) {
-    ::SendMessageW(Item(id), BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0);
-  };
-  auto slider = [this](int id, int v) {
-    ::SendMessageW(Item(id), TBM_SETPOS, TRUE, v);
-    for (const auto& s : kSliders)
-      if (s.trackBar == id) ::SetWindowTextW(Item(s.label), std::to_wstring(v).c_str());
-  };
-  color_box::Select(Item(IDC_COLORBOX_BACKGROUNDCOLOR), side_host::MainColor());
-  box(IDC_CHECKBOX_ALPHABLENDING, side_host::AlphaOn());
-  slider(IDC_TRACKBAR_ALPHABLENDING, side_host::AlphaValue());
-  slider(IDC_TRACKBAR_RATE, Config.Rate);
-  box(IDC_CHECKBOX_TRANSPARENCY, side_host::ColorKeyOn());
-  slider(IDC_TRACKBAR_GRAPHLENGTH, Config.GraphLength);
-  color_box::Select(Item(IDC_COLORBOX_GRAPHCPUCOLOR1), static_cast<COLORREF>(Config.GraphCPUColor1));
-  color_box::Select(Item(IDC_COLORBOX_GRAPHCPUCOLOR2), static_cast<COLORREF>(Config.GraphCPUColor2));
-  color_box::Select(Item(IDC_COLORBOX_GRAPHCPUCOLOR3), static_cast<COLORREF>(Config.GraphCPUColor3));
-  color_box::Select(Item(IDC_COLORBOX_GRAPHCPUCOLOR4), static_cast<COLORREF>(Config.GraphCPUColor4));
-  color_box::Select(Item(IDC_COLORBOX_GRAPHMEMORYCOLOR), static_cast<COLORREF>(Config.GraphMemoryColor));
-  color_box::Select(Item(IDC_COLORBOX_BARCOLOR), static_cast<COLORREF>(Config.BarColor));
-  color_box::Select(Item(IDC_COLORBOX_TEXTCOLOR), static_cast<COLORREF>(Config.TextColor));
-  box(IDC_CHECKBOX_THICKERGRAPH, Config.ThickerGraph);
-  box(IDC_CHECKBOX_LOCKFORM, Config.LockForm);
-  box(IDC_CHECKBOX_UPDATESPEED, Config.UpdateSpeed);
-  box(IDC_CHECKBOX_DISPLAYMEMORY, Config.DisplayMemory);
-  box(IDC_CHECKBOX_HIDEBARGRAPH, Config.HideBarGraph);
-  box(IDC_CHECKBOX_NUMERICTRAYICONS, Config.NumericTrayIcons);
-  box(IDC_CHECKBOX_SHOWFREEMEMORY, Config.ShowFreeMemory);
-  box(IDC_CHECKBOX_USEPHYSICALMEMORY, Config.UsePhysicalMemory);
-  box(IDC_CHECKBOX_MEMORYASPERCENTAGE, Config.MemoryAsPercentage);
-  box(IDC_CHECKBOX_DISPLAYEACHCPU, Config.DisplayEachCPU);
-  SetCheckedSilently(IDC_CHECKBOX_AUTORUN, side_host::IsAutoRunSet());
+  for (const auto& row : kCheckBoxes)
+    ::SendMessageW(Item(row.id), BM_SETCHECK, Config.*row.setting ? BST_CHECKED : BST_UNCHECKED, 0);
+  for (std::size_t i = 0; i < std::size(kColorBoxes); ++i) {
+    HWND combo = Item(kColorBoxes[i].id);
+    color_box::Select(combo, static_cast<COLORREF>(Config.*kColorBoxes[i].setting));
+    colorBefore_[i] = color_box::Selected(combo);
+  }
+  for (const auto& s : kSliders) {
+    const int v = s.get();
+    ::SendMessageW(Item(s.trackBar), TBM_SETPOS, TRUE, v);
+    ::SetWindowTextW(Item(s.label), std::to_wstring(v).c_str());
+  }
+  SetCheckedSilently(IDC_CHECKBOX_AUTORUN, IsAutoRunSet());
   const auto fieldMods = RegisterModifiersToHotKeyField(static_cast<std::uint32_t>(Config.AppModeHotkeyModifiers));
   ::SendMessageW(Item(IDC_HOTKEY_FASTSWITCHAPPMODE), HKM_SETHOTKEY,
                  MAKEWORD(static_cast<BYTE>(Config.AppModeHotkey), static_cast<BYTE>(fieldMods)), 0);
-  ::SendMessageW(Item(IDC_SPIN_MAINWINDOWWIDTH), UDM_SETPOS32, 0, side_host::MainWidth());
-  ::SendMessageW(Item(IDC_SPIN_MAINWINDOWHEIGHT), UDM_SETPOS32, 0, side_host::MainHeight());
-  box(IDC_CHECKBOX_ALWAYSONTOP, Config.AlwaysOnTop);
-  box(IDC_CHECKBOX_TRAYMODE, Config.AppTrayMode);
-  box(IDC_CHECKBOX_HIDETRAYWHENVISIBLE, Config.HideTrayWhenVisible);
-  box(IDC_CHECKBOX_AUTOHIDECONTROLS, Config.AutoHideControls);
-  for (int i = 0; i < 8; ++i) colorBefore_[i] = color_box::Selected(Item(kColorBoxes[i]));
+  ::SendMessageW(Item(IDC_SPIN_MAINWINDOWWIDTH), UDM_SETPOS32, 0, host_.Width());
+  ::SendMessageW(Item(IDC_SPIN_MAINWINDOWHEIGHT), UDM_SETPOS32, 0, host_.Height());
   silent_ = false;
 }
 
 void TForm_Settings::OnShow() { FillControls(); }
 
-void TForm_Settings::OnHide() { side_host::RegisterSwitchHotKey(); }
+void TForm_Settings::OnHide() { host_.RegisterSwitchHotKey(); }
 
 bool TForm_Settings::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
   switch (msg) {
@@ -251,76 +281,33 @@ bool TForm_Settings::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& 
 }
 
 void TForm_Settings::OnCommand(int id, int code) {
-  if (id >= IDC_CHECKBOX_AUTORUN && id < IDC_SET_PAGE_COLORS && code == BN_CLICKED) {
-    if (!silent_) OnCheckBoxClick(id);
+  if (silent_) return;
+  if (code == BN_CLICKED) {
+    if (id == IDC_CHECKBOX_AUTORUN) CheckBox_AutoRunClick();
+    if (const CheckBoxRow* row = RowOf(kCheckBoxes, id)) row->set(host_, Checked(id));
     return;
   }
-  if (code == EN_CHANGE && !silent_) {
+  if (code == EN_CHANGE) {
     if (id == IDC_HOTKEY_FASTSWITCHAPPMODE) HotKey_FastSwitchAppModeChange();
     if (id == IDC_SPINEDIT_MAINWINDOWWIDTH || id == IDC_SPINEDIT_MAINWINDOWHEIGHT) SpinEdit_Change(id);
     return;
   }
-  if (code == CBN_SELCHANGE && ColorSlot(id) >= 0 && !silent_) ColorBox_Change(id);
-}
-
-void TForm_Settings::OnCheckBoxClick(int id) {
-  const bool on = Checked(id);
-  switch (id) {
-    case IDC_CHECKBOX_AUTORUN: CheckBox_AutoRunClick(); break;
-    case IDC_CHECKBOX_ALWAYSONTOP: Config.AlwaysOnTop = on; break;
-    case IDC_CHECKBOX_DISPLAYMEMORY: side_host::SetDisplayMemory(on); break;
-    case IDC_CHECKBOX_SHOWFREEMEMORY: WriteShared(Config.ShowFreeMemory, on); break;
-    case IDC_CHECKBOX_USEPHYSICALMEMORY: WriteShared(Config.UsePhysicalMemory, on); break;
-    case IDC_CHECKBOX_MEMORYASPERCENTAGE: WriteShared(Config.MemoryAsPercentage, on); break;
-    case IDC_CHECKBOX_NUMERICTRAYICONS: WriteShared(Config.NumericTrayIcons, on); break;
-    case IDC_CHECKBOX_UPDATESPEED: WriteShared(Config.UpdateSpeed, on); break;
-    case IDC_CHECKBOX_LOCKFORM: Config.LockForm = on; break;
-    case IDC_CHECKBOX_DISPLAYEACHCPU: CheckBox_DisplayEachCPUClick(); break;
-    case IDC_CHECKBOX_TRAYMODE: side_host::SetTrayMode(on, false); break;
-    case IDC_CHECKBOX_TRANSPARENCY:
-      Config.Transparency = on;
-      side_host::SetColorKey(on);
-      break;
-    case IDC_CHECKBOX_ALPHABLENDING:
-      Config.AlphaBlend = on;
-      side_host::SetAlpha(on);
-      break;
-    case IDC_CHECKBOX_THICKERGRAPH:
-      Config.ThickerGraph = on;
-      side_host::SetThickerGraph();
-      break;
-    case IDC_CHECKBOX_HIDEBARGRAPH:
-      Config.HideBarGraph = on;
-      side_host::SetHideBarGraph(on);
-      break;
-    case IDC_CHECKBOX_AUTOHIDECONTROLS: side_host::SetAutoHideControls(on); break;
-    case IDC_CHECKBOX_HIDETRAYWHENVISIBLE:
-      Config.HideTrayWhenVisible = on;
-      side_host::SetTrayMode(Config.AppTrayMode, false);
-      break;
-    default: break;
-  }
+  if (code == CBN_SELCHANGE && RowOf(kColorBoxes, id)) ColorBox_Change(id);
 }
 
 void TForm_Settings::CheckBox_AutoRunClick() {
   try {
-    side_host::SetAutoRun(Checked(IDC_CHECKBOX_AUTORUN));
-  } catch (const std::exception& e) {
+    SetAutoRun(Checked(IDC_CHECKBOX_AUTORUN));
+  } catch (const ERegistryException& e) {
     const std::string text =
-        AutoRunFailureText(Narrow(ResString(IDS_AUTORUN_ERROR, L"Error")), e.what());
-    side_host::ShowWarning(Widen(text), Handle());
+        AutoRunFailureText(Narrow(ResString(IDS_AUTORUN_ERROR, L"Error")), Narrow(e.Message()));
+    MessageDlg(Widen(text), TMsgDlgType::Warning, mbOK, Handle());
+  } catch (const std::exception& e) {
+    const std::string text = AutoRunFailureText(Narrow(ResString(IDS_AUTORUN_ERROR, L"Error")), e.what());
+    MessageDlg(Widen(text), TMsgDlgType::Warning, mbOK, Handle());
   }
   // Whatever happened, the box shows what the registry holds.
-  SetCheckedSilently(IDC_CHECKBOX_AUTORUN, side_host::IsAutoRunSet());
-}
-
-void TForm_Settings::CheckBox_DisplayEachCPUClick() {
-  const bool on = Checked(IDC_CHECKBOX_DISPLAYEACHCPU);
-  WriteShared(Config.DisplayEachCPU, on);
-  if (!on) {
-    ProcessMessages();
-    for (int series = 2; series <= 4; ++series) side_host::ClearSeries(series);
-  }
+  SetCheckedSilently(IDC_CHECKBOX_AUTORUN, IsAutoRunSet());
 }
 
 void TForm_Settings::HotKey_FastSwitchAppModeChange() {
@@ -335,50 +322,28 @@ void TForm_Settings::SpinEdit_Change(int id) {
   const auto value = ParseSpinField(Narrow(WindowTextOf(Item(id))), width ? 170 : 70, 1000);
   if (!value) return;
   if (width) {
-    Config.PosWidth = side_host::SetMainWidth(*value);
+    host_.SetWindowWidth(*value);
   } else {
-    Config.PosHeight = side_host::SetMainHeight(*value);
+    host_.SetWindowHeight(*value);
   }
 }
 
 void TForm_Settings::ColorBox_Change(int id) {
-  const int slot = ColorSlot(id);
+  const ColorBoxRow* row = RowOf(kColorBoxes, id);
+  const auto slot = static_cast<std::size_t>(row - kColorBoxes);
   HWND combo = Item(id);
   if (!color_box::OnSelChange(combo, Handle(), colorBefore_[slot])) return;
   const COLORREF c = color_box::Selected(combo);
   colorBefore_[slot] = c;
-  const auto v = static_cast<std::int32_t>(c);
-  switch (id) {
-    case IDC_COLORBOX_BACKGROUNDCOLOR:
-      Config.BackgroundColor = v;
-      side_host::SetMainColor(c);
-      break;
-    case IDC_COLORBOX_GRAPHCPUCOLOR1: Config.GraphCPUColor1 = v; side_host::SetSeriesColor(1, c); break;
-    case IDC_COLORBOX_GRAPHCPUCOLOR2: Config.GraphCPUColor2 = v; side_host::SetSeriesColor(2, c); break;
-    case IDC_COLORBOX_GRAPHCPUCOLOR3: Config.GraphCPUColor3 = v; side_host::SetSeriesColor(3, c); break;
-    case IDC_COLORBOX_GRAPHCPUCOLOR4: Config.GraphCPUColor4 = v; side_host::SetSeriesColor(4, c); break;
-    case IDC_COLORBOX_GRAPHMEMORYCOLOR: Config.GraphMemoryColor = v; side_host::SetSeriesColor(0, c); break;
-    case IDC_COLORBOX_BARCOLOR: Config.BarColor = v; side_host::SetBarColor(c); break;
-    case IDC_COLORBOX_TEXTCOLOR:
-      Config.TextColor = v;
-      side_host::SetTextColor(c);
-      break;
-    default: break;
-  }
+  row->set(host_, static_cast<std::int32_t>(c));
 }
 
 void TForm_Settings::OnTrackBar(HWND trackBar) {
   const int id = ::GetDlgCtrlID(trackBar);
   const int pos = static_cast<int>(::SendMessageW(trackBar, TBM_GETPOS, 0, 0));
-  for (const auto& s : kSliders)
-    if (s.trackBar == id) ::SetWindowTextW(Item(s.label), std::to_wstring(pos).c_str());
-  switch (id) {
-    case IDC_TRACKBAR_RATE: WriteShared(Config.Rate, static_cast<std::uint16_t>(pos)); break;
-    case IDC_TRACKBAR_GRAPHLENGTH: WriteShared(Config.GraphLength, static_cast<std::uint16_t>(pos)); break;
-    case IDC_TRACKBAR_ALPHABLENDING:
-      Config.AlphaBlendValue = static_cast<std::uint8_t>(pos);
-      side_host::SetAlphaValue(static_cast<BYTE>(pos));
-      break;
-    default: break;
+  for (const auto& s : kSliders) {
+    if (s.trackBar != id) continue;
+    ::SetWindowTextW(Item(s.label), std::to_wstring(pos).c_str());
+    s.set(host_, pos);
   }
 }

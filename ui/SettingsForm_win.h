@@ -1,13 +1,18 @@
 #pragma once
 // The settings window: four tabs of controls, each writing its Config field and applying
-// it to the running program the moment it changes. Nothing is saved before exit.
+// it to the running program the moment it changes. Nothing is saved before exit. The
+// check boxes, colour boxes and track bars are rows of tables in SettingsForm_win.cpp.
 
 #include "base/WinHandles_win.h"
 #include "base/SideFormsDialog_win.h"
+#include "ui/WidgetHost_win.h"
 
 class TForm_Settings : public TSideDialog {
  public:
-  bool Create(HINSTANCE instance, HWND owner);
+  static constexpr int kColorBoxCount = 8;
+  explicit TForm_Settings(IWidgetHost& host) : host_(host) {}
+  // Creates the window hidden, owned by the widget.
+  bool Create(HINSTANCE instance);
   int ActiveTab() const { return activeTab_; }
 
  protected:
@@ -24,14 +29,13 @@ class TForm_Settings : public TSideDialog {
   // handler would write the registry again).
   void SetCheckedSilently(int id, bool value);
   void OnCommand(int id, int code);
-  void OnCheckBoxClick(int id);
   void CheckBox_AutoRunClick();
-  void CheckBox_DisplayEachCPUClick();
   void HotKey_FastSwitchAppModeChange();
   void SpinEdit_Change(int id);
   void ColorBox_Change(int id);
   void OnTrackBar(HWND trackBar);
 
+  IWidgetHost& host_;
   int activeTab_ = 0;
   bool silent_ = false;
   // The colour of the tab control's page area, for the controls lying on it.
@@ -39,5 +43,5 @@ class TForm_Settings : public TSideDialog {
   UniqueFont noteFont_;
   UniqueBrush pageBrush_;
   COLORREF pageColor_ = 0;
-  COLORREF colorBefore_[16] = {};  // each picker's colour before a change, for "Custom..."
+  COLORREF colorBefore_[kColorBoxCount] = {};  // each picker's colour before a change, for "Custom..."
 };

@@ -10,6 +10,7 @@
 #include "ui/AboutForm_win.h"
 #include "ui/SettingsForm_win.h"
 #include "ui/StatisticsForm_win.h"
+#include "ui/WidgetHost_win.h"
 
 namespace {
 HINSTANCE gInstance = nullptr;
@@ -35,19 +36,19 @@ bool DroppedDownCombo(HWND hwnd) {
 }
 }  // namespace
 
-void CreateSideForms(HINSTANCE instance, HWND owner) {
+void CreateSideForms(HINSTANCE instance, IWidgetHost& host) {
   gInstance = instance;
-  gOwner = owner;
+  gOwner = host.Handle();
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS |
                                            ICC_HOTKEY_CLASS | ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
                                            ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&icc);
-  gSettings = std::make_unique<TForm_Settings>();
-  gSettings->Create(instance, owner);
-  gStatistics = std::make_unique<TForm_Statistics>();
-  gStatistics->Create(instance, owner);
-  gAbout = std::make_unique<TForm_About>();
-  gAbout->Create(instance, owner);
+  gSettings = std::make_unique<TForm_Settings>(host);
+  gSettings->Create(instance);
+  gStatistics = std::make_unique<TForm_Statistics>(host);
+  gStatistics->Create(instance);
+  gAbout = std::make_unique<TForm_About>(host);
+  gAbout->Create(instance);
 }
 
 void ShowSettingsForm() {

@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
-// Creates the settings, statistics and about windows, hidden, owned by `owner`.
-void CreateSideForms(HINSTANCE instance, HWND owner);
+class IWidgetHost;
+
+// Creates the settings, statistics and about windows, hidden, owned by the widget and
+// reaching it through `host` only.
+void CreateSideForms(HINSTANCE instance, IWidgetHost& host);
 void ShowSettingsForm();
 void ShowStatisticsForm();
 void ShowAboutForm();

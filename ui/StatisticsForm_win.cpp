@@ -4,7 +4,6 @@
 #include <string>
 
 #include "base/uResStrings_win.h"
-#include "ui/SideFormsHost_win.h"
 #include "ui/StatisticsFormFormat.h"
 #include "ui/forms_res.h"
 
@@ -33,8 +32,8 @@ StatisticsWords Words() {
 }
 }  // namespace
 
-bool TForm_Statistics::Create(HINSTANCE instance, HWND owner) {
-  return TSideDialog::Create(instance, owner, IDD_STATISTICS);
+bool TForm_Statistics::Create(HINSTANCE instance) {
+  return TSideDialog::Create(instance, host_.Handle(), IDD_STATISTICS);
 }
 
 void TForm_Statistics::OnCreate() {
@@ -98,7 +97,7 @@ void TForm_Statistics::OnHide() { SetTimerEnabled(false); }
 
 void TForm_Statistics::Refresh() {
   StatisticsFigures figures;
-  const StatisticsTexts t = side_host::ReadStatistics(figures)
+  const StatisticsTexts t = host_.ReadStatistics(figures)
                                 ? FormatStatistics(figures, ::GetTickCount(), ShortMonthNames(), Words())
                                 : UnknownStatistics();
   const std::pair<int, const std::string*> rows[] = {
@@ -117,10 +116,9 @@ void TForm_Statistics::Refresh() {
 
 void TForm_Statistics::SpeedButton_ResetClick() {
   StatisticsFigures probe;
-  if (!side_host::ReadStatistics(probe)) return;  // no monitor: nothing to reset
+  if (!host_.ReadStatistics(probe)) return;  // no monitor: nothing to reset
   SetTimerEnabled(false);
-  side_host::ResetStatistics();
-  side_host::ClearAllSeries();
+  host_.ResetStatistics();
   Refresh();
   SetTimerEnabled(true);
 }

@@ -4,10 +4,13 @@
 
 #include "base/WinHandles_win.h"
 #include "base/SideFormsDialog_win.h"
+#include "ui/WidgetHost_win.h"
 
 class TForm_Statistics : public TSideDialog {
  public:
-  bool Create(HINSTANCE instance, HWND owner);
+  explicit TForm_Statistics(IWidgetHost& host) : host_(host) {}
+  // Creates the window hidden, owned by the widget.
+  bool Create(HINSTANCE instance);
   void Refresh();
 
  protected:
@@ -23,4 +26,5 @@ class TForm_Statistics : public TSideDialog {
   UniqueFont titleFont_;
   UniqueIcon resetIcon_;
   bool timerOn_ = false;
+  IWidgetHost& host_;
 };

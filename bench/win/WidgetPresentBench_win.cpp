@@ -58,7 +58,7 @@ int main() {
     std::printf("the widget could not be created\n");
     return 1;
   }
-  Config.Rate = 2000;  // the monitor's own samples stay out of the way
+  WriteShared<&TConfig::Rate>(2000);  // the monitor's own samples stay out of the way
   Pump();
 
   constexpr int kSamples = 2000;

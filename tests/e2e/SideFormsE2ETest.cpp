@@ -186,6 +186,39 @@ TEST_F(SideFormsE2E, TransparencyOffTurnsTheColourKeyOffAtOnceAndIsSaved) {
   EXPECT_NE(ReadText(dir_->ini()).find(L"Transparency=0"), std::wstring::npos);
 }
 
+TEST_F(SideFormsE2E, EachCheckBoxWritesItsOwnSetting) {
+  // Boxes whose change shows nothing at once: only the saved file tells which setting a
+  // click reached. Every one flips its default.
+  struct Box {
+    int tab, id;
+    const wchar_t* saved;
+  };
+  const Box boxes[] = {
+      {0, IDC_CHECKBOX_ALWAYSONTOP, L"AlwaysOnTop=0"},
+      {0, IDC_CHECKBOX_SHOWFREEMEMORY, L"ShowFreeMemory=1"},
+      {0, IDC_CHECKBOX_USEPHYSICALMEMORY, L"UsePhysicalMemory=0"},
+      {0, IDC_CHECKBOX_MEMORYASPERCENTAGE, L"MemoryAsPercentage=0"},
+      {0, IDC_CHECKBOX_UPDATESPEED, L"UpdateSpeed=0"},
+      {1, IDC_CHECKBOX_THICKERGRAPH, L"ThickerGraph=0"},
+      {1, IDC_CHECKBOX_HIDEBARGRAPH, L"HideBarGraph=1"},
+      {1, IDC_CHECKBOX_NUMERICTRAYICONS, L"NumericTrayIcons=1"},
+      {1, IDC_CHECKBOX_LOCKFORM, L"LockForm=1"},
+  };
+  StartZembra("SideFormsEachCheckBox");
+  HWND settings = OpenByKey(VK_F4, kSettingsTitle);
+  ASSERT_NE(settings, nullptr);
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.saved);
+    ShowTab(settings, b.tab);
+    const bool was = Checked(settings, b.id);
+    ClickControl(::GetDlgItem(settings, b.id));
+    ASSERT_TRUE(WaitUntil([&] { return Checked(settings, b.id) != was; }, 5s));
+  }
+  CloseZembra();
+  const std::wstring ini = ReadText(dir_->ini());
+  for (const Box& b : boxes) EXPECT_NE(ini.find(b.saved), std::wstring::npos) << b.saved;
+}
+
 TEST_F(SideFormsE2E, DisplayMemoryOffHidesTheReadoutAndEmptiesItsLine) {
   StartZembra("SideFormsDisplayMemory", "Rate=100\r\n");
   const TMainFormLayout layout = LayoutMainForm(250, 105, false);

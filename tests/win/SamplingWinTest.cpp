@@ -235,8 +235,8 @@ TEST(WmiDisabledChild, CounterMethodServes) {
   EXPECT_LT(mhz, 8589.0);
   // The thread switches to the counter after the failed query and posts its speed.
   SpeedSink sink;
-  WriteShared(Config.UpdateSpeed, false);
-  WriteShared(Config.AppTrayMode, false);
+  WriteShared<&TConfig::UpdateSpeed>(false);
+  WriteShared<&TConfig::AppTrayMode>(false);
   {
     TCPUSpeed speed(sink.window.get());
     speed.Resume();
@@ -250,7 +250,7 @@ TEST(WmiDisabledChild, CounterMethodServes) {
   EXPECT_EQ(SpeedSink::messages.load(), 1);
 
   // Measuring all the time: a stop in the middle of a measurement ends it at once.
-  WriteShared(Config.UpdateSpeed, true);
+  WriteShared<&TConfig::UpdateSpeed>(true);
   auto busy = std::make_unique<TCPUSpeed>(sink.window.get());
   busy->Resume();
   ::Sleep(1200);  // inside the second or third half-second count
@@ -311,8 +311,8 @@ TEST(WmiDisabled, CounterMethodServes) {
 TEST(ClockSpeedLive, WmiSpeedIsPosted) {
   if (WmiDisabled()) GTEST_SKIP();
   SpeedSink sink;
-  WriteShared(Config.UpdateSpeed, true);
-  WriteShared(Config.AppTrayMode, false);
+  WriteShared<&TConfig::UpdateSpeed>(true);
+  WriteShared<&TConfig::AppTrayMode>(false);
   TCPUSpeed speed(sink.window.get());
   EXPECT_EQ(speed.Speed(), -1.0);
   speed.Resume();
@@ -323,8 +323,8 @@ TEST(ClockSpeedLive, WmiSpeedIsPosted) {
 }
 
 TEST(MonitorLive, HandsSamplesToTheGuiThreadAndStopsWithAPendingHandOver) {
-  WriteShared(Config.Rate, std::uint16_t{50});
-  WriteShared(Config.DisplayMemory, true);
+  WriteShared<&TConfig::Rate>(std::uint16_t{50});
+  WriteShared<&TConfig::DisplayMemory>(true);
   InitLoadMeter();
   const DWORD gui = ::GetCurrentThreadId();
   std::atomic<int> presented{0};
