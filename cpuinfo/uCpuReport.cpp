@@ -154,8 +154,9 @@ std::string FormatReportText(const CpuReport& report) {
   for (size_t i = 0; i < report.pages.size(); ++i) {
     const ReportPage& page = report.pages[i];
     if (i > 0) out += '\n';
-    out += "== " + page.path + " ==\n";
-    for (const ReportRow& row : page.rows) out += row.property + ": " + row.value + "\n";
+    out += "== " + PrintableText(page.path) + " ==\n";
+    for (const ReportRow& row : page.rows)
+      out += PrintableText(row.property) + ": " + PrintableText(row.value) + "\n";
   }
   return out;
 }
@@ -164,7 +165,8 @@ std::string FormatReportTsv(const CpuReport& report) {
   std::string out;
   for (const ReportPage& page : report.pages)
     for (const ReportRow& row : page.rows)
-      out += std::to_string(row.tag) + "\t" + row.property + "\t" + row.value + "\n";
+      out += std::to_string(row.tag) + "\t" + PrintableText(row.property) + "\t" +
+             PrintableText(row.value) + "\n";
   return out;
 }
 
@@ -172,7 +174,7 @@ int RunCpuReport(const std::vector<std::string>& args, std::string& out, std::st
   CpuReportOptions options;
   std::string error;
   if (!ParseCpuReportArgs(args, options, error)) {
-    err = "cpureport: " + error + "\nTry 'cpureport --help'.\n";
+    err = "cpureport: " + PrintableText(error) + "\nTry 'cpureport --help'.\n";
     return 2;
   }
   if (options.help) {
@@ -182,18 +184,19 @@ int RunCpuReport(const std::vector<std::string>& args, std::string& out, std::st
 
   CpuContextRef context;
   if (!options.dumpFile.empty()) {
+    const std::string name = PrintableText(options.dumpFile);
     std::string text;
     if (!ReadFile(options.dumpFile, text)) {
-      err = "cpureport: cannot read the dump file '" + options.dumpFile + "'\n";
+      err = "cpureport: cannot read the dump file '" + name + "'\n";
       return 1;
     }
     std::vector<DumpLineError> errors;
     auto dump = std::make_shared<TCpuDump>(TCpuDump::Parse(text, errors));
     if (!errors.empty()) {
       for (const DumpLineError& e : errors) {
-        err += "cpureport: " + options.dumpFile;
+        err += "cpureport: " + name;
         if (e.line > 0) err += ":" + std::to_string(e.line);
-        err += ": " + e.message + "\n";
+        err += ": " + PrintableText(e.message) + "\n";
       }
       return 1;
     }
