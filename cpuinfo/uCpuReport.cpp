@@ -59,15 +59,20 @@ void AddPages(const TcxCpu& cpu, const InfoNode& node, const std::string& parent
   for (const InfoNode& child : node.children) AddPages(cpu, child, path, report);
 }
 
-bool ReadFile(const std::string& utf8Path, std::string& text) {
+enum class ReadResult { Done, Failed, Folder };
+
+ReadResult ReadFile(const std::string& utf8Path, std::string& text) {
   std::filesystem::path path(std::u8string(utf8Path.begin(), utf8Path.end()));
+  // A folder opens as a stream on some systems and then reads as nothing at all.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return ReadResult::Folder;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return ReadResult::Failed;
   std::ostringstream buffer;
   buffer << in.rdbuf();
-  if (in.bad()) return false;
+  if (in.bad()) return ReadResult::Failed;
   text = buffer.str();
-  return true;
+  return ReadResult::Done;
 }
 
 }  // namespace
@@ -186,9 +191,14 @@ int RunCpuReport(const std::vector<std::string>& args, std::string& out, std::st
   if (!options.dumpFile.empty()) {
     const std::string name = PrintableText(options.dumpFile);
     std::string text;
-    if (!ReadFile(options.dumpFile, text)) {
-      err = "cpureport: cannot read the dump file '" + name + "'\n";
-      return 1;
+    switch (ReadFile(options.dumpFile, text)) {
+      case ReadResult::Done: break;
+      case ReadResult::Folder:
+        err = "cpureport: '" + name + "' is a folder, not a dump file\n";
+        return 1;
+      case ReadResult::Failed:
+        err = "cpureport: cannot read the dump file '" + name + "'\n";
+        return 1;
     }
     std::vector<DumpLineError> errors;
     auto dump = std::make_shared<TCpuDump>(TCpuDump::Parse(text, errors));

@@ -77,6 +77,7 @@ TEST(CpuReportToolTest, ErrorsAreClearAndFail) {
   const Case cases[] = {
       {{"--dump", kData + "/no-such-dump.txt"}, 1, "cannot read the dump file"},
       {{"--dump", bad}, 1, bad + ":3: unreadable line"},
+      {{"--dump", ::testing::TempDir()}, 1, "is a folder, not a dump file"},
       {{"--dump", kData + "/no\x1B[2Jsuch.txt"}, 1, "no?[2Jsuch.txt"},
       {{"--frobnicate"}, 2, "unknown option '--frobnicate'"},
       {{"--\x1B]0;x\a"}, 2, "unknown option '--?]0;x?'"},
