@@ -85,6 +85,10 @@ HBITMAP DrawMark(bool available, int size) {
   return bitmap;
 }
 
+// A text of the library as a caption: its control characters replaced first, since the
+// brand and vendor strings are whatever the processor (or a virtual machine) says.
+std::wstring Caption(const std::string& utf8) { return Widen(cx::PrintableText(utf8)); }
+
 void SetItemText(HWND list, int row, int column, const std::wstring& text) {
   LVITEMW item{};
   item.iSubItem = column;
@@ -230,7 +234,7 @@ void TForm_Info::BuildNavigationTree() {
   ::SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
   const auto roots = cx::BuildInfoTree(cx::cxCpu());
   auto insert = [tree](auto& self, const cx::InfoNode& node, HTREEITEM parent) -> void {
-    std::wstring text = Widen(node.caption);
+    std::wstring text = Caption(node.caption);
     TVINSERTSTRUCTW ins{};
     ins.hParent = parent;
     ins.hInsertAfter = TVI_LAST;
@@ -263,8 +267,8 @@ void TForm_Info::cbActiveSetChange() {
   for (const auto& f : features.Rows) {
     const int row = AddRow(list, L"", f.Available ? 1 : 0);
     SetItemText(list, row, 1, std::to_wstring(f.Bit));
-    SetItemText(list, row, 2, Widen(f.Mnemonic));
-    SetItemText(list, row, 3, Widen(f.Description));
+    SetItemText(list, row, 2, Caption(f.Mnemonic));
+    SetItemText(list, row, 3, Caption(f.Description));
   }
 }
 
@@ -276,8 +280,8 @@ void TForm_Info::tvNavigationChange(LPARAM tag) {
   if (!rows) return;  // an item its group does not list: the page stays as it was
   ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   for (const auto& r : *rows) {
-    const int row = AddRow(list, Widen(r.property));
-    SetItemText(list, row, 1, Widen(r.value));
+    const int row = AddRow(list, Caption(r.property));
+    SetItemText(list, row, 1, Caption(r.value));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "cpuinfo/cxCpuName.h"
 
+#include <string_view>
+
 namespace cx {
 namespace {
 
@@ -130,12 +132,15 @@ std::string TProcessorNameDetect::Name() const {
 }
 
 std::string TrimBrandString(const std::string& raw) {
-  std::string name = raw.substr(0, raw.find('\0'));
   auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7F'; };
-  size_t begin = 0, end = name.size();
-  while (begin < end && blank(name[begin])) ++begin;
-  while (end > begin && blank(name[end - 1])) --end;
-  return name.substr(begin, end - begin);
+  auto trim = [&](std::string_view s) {
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+  };
+  // Leading zeros are padding some processors put before the name, not its end.
+  std::string_view name = trim(raw);
+  return std::string(trim(name.substr(0, name.find('\0'))));
 }
 
 TProcessorName::TProcessorName(CpuContextRef context, uint8_t processor)

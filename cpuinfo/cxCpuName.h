@@ -37,8 +37,10 @@ class TProcessorNameDetect final : public Implements<ICpuName> {
   uint8_t processor_;
 };
 
-// A brand string as a name: it ends at its first zero character (what may follow is
-// not part of the name), then leading and trailing blanks and control characters go.
+// A brand string as a name: leading and trailing blanks and control characters (zero
+// characters included) go, then the name ends at the first zero character left inside
+// (what follows it is not part of the name) and blanks before that zero go too. Other
+// control characters inside stay; whoever shows the name passes it through PrintableText.
 std::string TrimBrandString(const std::string& raw);
 
 // The name rules of one vendor type: each lookup keeps only its processor and applies

@@ -1,6 +1,7 @@
 #include "cpuinfo/cxCpuSpeed.h"
 
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 #include "cpuinfo/cxCpuCache.h"
@@ -46,6 +47,9 @@ uint32_t NormalizeSpeed(uint32_t mhz) {
   while (kRoundingPoints[i] <= r) ++i;  // the last point, 100, is above every r
   uint32_t down = r - kRoundingPoints[i - 1];
   uint32_t up = kRoundingPoints[i] - r;
+  // Near the top of the range the point above does not fit: the point below is the nearest
+  // that does.
+  if (up > UINT32_MAX - mhz) return mhz - down;
   return down < up ? mhz - down : mhz + up;
 }
 

@@ -12,7 +12,8 @@
 namespace cx {
 
 // Rounds a speed in MHz to the nearest point of the usual frequencies within its hundred
-// (0, 17, 20, 33, 50, 60, 66, 67, 80, 83, 90, 100); a tie goes up.
+// (0, 17, 20, 33, 50, 60, 66, 67, 80, 83, 90, 100); a tie goes up, except where the point
+// above would pass the largest 32-bit number: then the point below is the result.
 uint32_t NormalizeSpeed(uint32_t mhz);
 
 // The model rating of an Amd processor with this normalized speed and level-2 size in

@@ -106,6 +106,58 @@ std::string FillCpuText(std::string_view pattern, std::initializer_list<std::str
   return out;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the front of `s` and its code point;
+// 0 when the first byte does not start one (stray continuation, overlong form,
+// surrogate, beyond U+10FFFF, or cut short).
+size_t Utf8Sequence(std::string_view s, char32_t& codePoint) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(0);
+  size_t length;
+  char32_t min;
+  if (lead < 0x80) {
+    codePoint = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, min = 0x80, codePoint = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, min = 0x800, codePoint = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, min = 0x10000, codePoint = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (s.size() < length) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (byte(i) & 0x3Fu);
+  }
+  if (codePoint < min || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
+  return length;
+}
+
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+}  // namespace
+
+std::string PrintableText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    char32_t c = 0;
+    size_t n = Utf8Sequence(text, c);
+    if (n == 0 || IsControl(c)) {
+      out += '?';
+      n = n == 0 ? 1 : n;
+    } else {
+      out.append(text.substr(0, n));
+    }
+    text.remove_prefix(n);
+  }
+  return out;
+}
+
 const CpuNumberFormat& CpuFormat() { return Format(); }
 
 void SetCpuFormat(const CpuNumberFormat& format) { Format() = format; }

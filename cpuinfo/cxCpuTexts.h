@@ -47,6 +47,14 @@ void LoadCpuTextsFromResources();
 // than arguments leaves the rest empty, so a translated text can never read past them.
 std::string FillCpuText(std::string_view pattern, std::initializer_list<std::string_view> args);
 
+// `text` made safe to show: every control character (U+0000..U+001F, U+007F and
+// U+0080..U+009F, TAB and line ends included) and every byte that is not part of a
+// well-formed UTF-8 sequence becomes '?'; all else is kept. Texts that come from the
+// processor (its brand and vendor strings can hold any byte) pass through this before a
+// report prints them or a window shows them, so they can neither split a row or a line
+// nor send a terminal an escape sequence.
+std::string PrintableText(std::string_view text);
+
 // Separators for numbers with decimals ("%1.1n"). English by default.
 struct CpuNumberFormat {
   std::string decimalSeparator = ".";

@@ -99,10 +99,12 @@ std::optional<DataLine> ParseLeavesLine(std::string_view s) {
 }
 
 // "0x00000004 0x01: eax=0x00000121 ebx=0x01c0003f ecx=0x0000003f edx=0x00000000"
+// That listing always gives the leaf and the registers eight digits: a shorter register
+// is a line cut short, not a smaller value.
 std::optional<DataLine> ParseRawLine(std::string_view s) {
   DataLine out;
   if (!TakeLiteral(s, "0x")) return std::nullopt;
-  auto command = TakeHex(s);
+  auto command = TakeHex(s, 8);
   SkipBlanks(s);
   if (!command || !TakeLiteral(s, "0x")) return std::nullopt;
   auto sub = TakeHex(s);
@@ -112,11 +114,36 @@ std::optional<DataLine> ParseRawLine(std::string_view s) {
   static constexpr std::string_view kNames[4] = {"eax=0x", "ebx=0x", "ecx=0x", "edx=0x"};
   for (int r = 0; r < 4; ++r) {
     SkipBlanks(s);
-    auto value = TakeLiteral(s, kNames[r]) ? TakeHex(s) : std::nullopt;
+    auto value = TakeLiteral(s, kNames[r]) ? TakeHex(s, 8) : std::nullopt;
     if (!value) return std::nullopt;
     out.regs[r] = *value;
   }
   if (!Trim(s).empty()) return std::nullopt;
+  return out;
+}
+
+// An offending line as an error message shows it: its first kExcerptBytes bytes, every
+// byte outside printable ASCII (and the backslash) escaped, "..." when it goes on.
+constexpr std::size_t kExcerptBytes = 80;
+
+std::string Excerpt(std::string_view line) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < line.size() && i < kExcerptBytes; ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  if (line.size() > kExcerptBytes) out += "...";
   return out;
 }
 
@@ -172,7 +199,7 @@ TCpuDump TCpuDump::Parse(std::string_view text, std::vector<DumpLineError>& erro
                                    : format == DumpFormat::Raw  ? ParseRawLine(body)
                                                                 : std::nullopt;
     if (!data) {
-      errors.push_back({lineNumber, "unreadable line: " + std::string(Trim(line))});
+      errors.push_back({lineNumber, "unreadable line: " + Excerpt(Trim(line))});
       continue;
     }
     if (dump.processors_.empty()) dump.processors_.emplace_back();

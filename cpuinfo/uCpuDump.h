@@ -8,7 +8,10 @@
 //       the sub-leaf in hexadecimal; "CPU#n" lines start the section of a processor;
 //   CPU 0:
 //      0x00000004 0x01: eax=0x00000121 ebx=0x01c0003f ecx=0x0000003f edx=0x00000000
-//       the raw listing of Debian's "cpuid -r", "CPU n:" starting each processor.
+//       the raw listing of Debian's "cpuid -r", "CPU n:" starting each processor; leaf
+//       and registers have eight hexadecimal digits there too.
+// An unreadable line is reported with its number and at most its first 80 bytes, the
+// bytes outside printable ASCII escaped.
 // "#" starts a comment in both. A file without section lines is one processor.
 
 #include <array>

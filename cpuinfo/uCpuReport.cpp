@@ -59,15 +59,20 @@ void AddPages(const TcxCpu& cpu, const InfoNode& node, const std::string& parent
   for (const InfoNode& child : node.children) AddPages(cpu, child, path, report);
 }
 
-bool ReadFile(const std::string& utf8Path, std::string& text) {
+enum class ReadResult { Done, Failed, Folder };
+
+ReadResult ReadFile(const std::string& utf8Path, std::string& text) {
   std::filesystem::path path(std::u8string(utf8Path.begin(), utf8Path.end()));
+  // A folder opens as a stream on some systems and then reads as nothing at all.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return ReadResult::Folder;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return ReadResult::Failed;
   std::ostringstream buffer;
   buffer << in.rdbuf();
-  if (in.bad()) return false;
+  if (in.bad()) return ReadResult::Failed;
   text = buffer.str();
-  return true;
+  return ReadResult::Done;
 }
 
 }  // namespace
@@ -154,8 +159,9 @@ std::string FormatReportText(const CpuReport& report) {
   for (size_t i = 0; i < report.pages.size(); ++i) {
     const ReportPage& page = report.pages[i];
     if (i > 0) out += '\n';
-    out += "== " + page.path + " ==\n";
-    for (const ReportRow& row : page.rows) out += row.property + ": " + row.value + "\n";
+    out += "== " + PrintableText(page.path) + " ==\n";
+    for (const ReportRow& row : page.rows)
+      out += PrintableText(row.property) + ": " + PrintableText(row.value) + "\n";
   }
   return out;
 }
@@ -164,7 +170,8 @@ std::string FormatReportTsv(const CpuReport& report) {
   std::string out;
   for (const ReportPage& page : report.pages)
     for (const ReportRow& row : page.rows)
-      out += std::to_string(row.tag) + "\t" + row.property + "\t" + row.value + "\n";
+      out += std::to_string(row.tag) + "\t" + PrintableText(row.property) + "\t" +
+             PrintableText(row.value) + "\n";
   return out;
 }
 
@@ -172,7 +179,7 @@ int RunCpuReport(const std::vector<std::string>& args, std::string& out, std::st
   CpuReportOptions options;
   std::string error;
   if (!ParseCpuReportArgs(args, options, error)) {
-    err = "cpureport: " + error + "\nTry 'cpureport --help'.\n";
+    err = "cpureport: " + PrintableText(error) + "\nTry 'cpureport --help'.\n";
     return 2;
   }
   if (options.help) {
@@ -182,18 +189,24 @@ int RunCpuReport(const std::vector<std::string>& args, std::string& out, std::st
 
   CpuContextRef context;
   if (!options.dumpFile.empty()) {
+    const std::string name = PrintableText(options.dumpFile);
     std::string text;
-    if (!ReadFile(options.dumpFile, text)) {
-      err = "cpureport: cannot read the dump file '" + options.dumpFile + "'\n";
-      return 1;
+    switch (ReadFile(options.dumpFile, text)) {
+      case ReadResult::Done: break;
+      case ReadResult::Folder:
+        err = "cpureport: '" + name + "' is a folder, not a dump file\n";
+        return 1;
+      case ReadResult::Failed:
+        err = "cpureport: cannot read the dump file '" + name + "'\n";
+        return 1;
     }
     std::vector<DumpLineError> errors;
     auto dump = std::make_shared<TCpuDump>(TCpuDump::Parse(text, errors));
     if (!errors.empty()) {
       for (const DumpLineError& e : errors) {
-        err += "cpureport: " + options.dumpFile;
+        err += "cpureport: " + name;
         if (e.line > 0) err += ":" + std::to_string(e.line);
-        err += ": " + e.message + "\n";
+        err += ": " + PrintableText(e.message) + "\n";
       }
       return 1;
     }

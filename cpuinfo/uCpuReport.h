@@ -54,6 +54,8 @@ CpuReport BuildCpuReport(const TcxCpu& cpu, const std::vector<uint32_t>* usage =
 std::vector<uint32_t> MeasureProcessorUsage(uint32_t processors, uint32_t milliseconds);
 
 // "== path ==" headings and "Property: Value" lines, a blank line between pages.
+// Both forms print every path, property and value through PrintableText, so a control
+// character in a processor's text can never add a column, a row or a heading.
 std::string FormatReportText(const CpuReport& report);
 // "tag<TAB>property<TAB>value" lines, nothing else.
 std::string FormatReportTsv(const CpuReport& report);

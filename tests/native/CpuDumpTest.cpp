@@ -36,7 +36,7 @@ TEST(CpuDumpTest, BothSpellingsGiveTheSameRegisters) {
       "CPU 0:\n"
       "   0x00000000 0x00: eax=0x0000000d ebx=0x756e6547 ecx=0x6c65746e edx=0x49656e69\n"
       "   0x00000004 0x00: eax=0x00000121 ebx=0x01c0003f ecx=0x0000003f edx=0x00000000\n"
-      "   0x00000004 0x01: eax=0x00000122 ebx=0x01c0003f ecx=0x3f edx=0x0\n"
+      "   0x00000004 0x01: eax=0x00000122 ebx=0x01c0003f ecx=0x0000003f edx=0x00000000\n"
       "CPU 1:\n"
       "   0x00000001 0x00: eax=0x000206a7 ebx=0x01100800 ecx=0x1fbae3ff edx=0xbfebfbff\n",
   };
@@ -75,9 +75,11 @@ TEST(CpuDumpTest, UnreadableLinesAreReportedWithTheirNumbers) {
       {"CPUID 00000000: 0000000D-756E6547-6C65746E-49656E69 [SL 1\n", 1},   // open bracket
       {"CPUID 00000000: 0000000D-756E6547-6C65746E-49656E69 junk\n", 1},
       {"CPUID 00000000: 0000000D-756E6547-6C65746E-49656E69\nhello\n", 2},
-      {"CPU 0:\n   0x00000000 0x00: eax=0x1 ebx=0x2 ecx=0x3\n", 2},
-      {"CPU 0:\n   0x00000000 0x00: eax=0x1 ebx=0x2 ecx=0x3 edx=0x123456789\n", 2},
-      {"CPU 0:\n   0x00000000 0x00: eax=0x1 ebx=0x2 ecx=0x3 edx=0x4\n"
+      {"CPU 0:\n   0x00000000 0x00: eax=0x00000001 ebx=0x00000002 ecx=0x00000003\n", 2},
+      {"CPU 0:\n   0x00000000 0x00: eax=0x0000000d ebx=0x756e6547 ecx=0x6c65746e edx=0x4965\n", 2},
+      {"CPU 0:\n   0x00000000 0x00: eax=0x0000000d ebx=0x756e6547 ecx=0x6c65746e edx=0x123456789\n", 2},
+      {"CPU 0:\n   0x0 0x00: eax=0x0000000d ebx=0x756e6547 ecx=0x6c65746e edx=0x49656e69\n", 2},
+      {"CPU 0:\n   0x00000000 0x00: eax=0x00000001 ebx=0x00000002 ecx=0x00000003 edx=0x00000004\n"
        "CPUID 00000000: 0000000D-756E6547-6C65746E-49656E69\n", 3},         // formats mixed
       {"CPUID 00000000: 0000000D-756E6547-6C65746E-49656E69\nCPU#1\n", 2},  // data outside sections
       {"\n# only comments\n", 0},
@@ -89,6 +91,24 @@ TEST(CpuDumpTest, UnreadableLinesAreReportedWithTheirNumbers) {
     TCpuDump::Parse(c.text, errors);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].line, c.line);
+  }
+}
+
+// The message shows the start of the line, escaped, however long or binary the line is.
+TEST(CpuDumpTest, UnreadableLineIsShownShortAndEscaped) {
+  const struct {
+    std::string line;
+    std::string shown;
+  } cases[] = {
+      {"CPUID " + std::string(20'000'000, 'Z'), "CPUID " + std::string(74, 'Z') + "..."},
+      {"CPU\tID\x1B[2J\\\xFF junk", "CPU\\tID\\x1B[2J\\\\\\xFF junk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::vector<DumpLineError> errors;
+    TCpuDump::Parse(c.line + "\n", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "unreadable line: " + c.shown);
   }
 }
 

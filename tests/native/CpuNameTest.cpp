@@ -31,6 +31,8 @@ TEST(CpuNameTest, BrandStringTrimming) {
   } cases[] = {
       {std::string("  AMD Ryzen 7 5800X 8-Core Processor  \0\0\0", 42), "AMD Ryzen 7 5800X 8-Core Processor"},
       {std::string("Intel Pentium 4\0T\0\0", 19), "Intel Pentium 4"},  // a stray letter after the end
+      {std::string("\0\0\0\0  Intel Xeon\0\0", 18), "Intel Xeon"},     // zeros before the name
+      {std::string("\0 AMD K7 \0junk\0", 15), "AMD K7"},
       {std::string("\t\x01Name\r\n\x7F", 9), "Name"},
       {std::string("A\x01" "B", 3), "A\x01" "B"},
       {std::string(48, '\0'), ""},

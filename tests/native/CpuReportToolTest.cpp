@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -75,7 +77,10 @@ TEST(CpuReportToolTest, ErrorsAreClearAndFail) {
   const Case cases[] = {
       {{"--dump", kData + "/no-such-dump.txt"}, 1, "cannot read the dump file"},
       {{"--dump", bad}, 1, bad + ":3: unreadable line"},
+      {{"--dump", ::testing::TempDir()}, 1, "is a folder, not a dump file"},
+      {{"--dump", kData + "/no\x1B[2Jsuch.txt"}, 1, "no?[2Jsuch.txt"},
       {{"--frobnicate"}, 2, "unknown option '--frobnicate'"},
+      {{"--\x1B]0;x\a"}, 2, "unknown option '--?]0;x?'"},
       {{"--mhz", "fast"}, 2, "--mhz"},
   };
   for (const Case& c : cases) {
@@ -84,6 +89,7 @@ TEST(CpuReportToolTest, ErrorsAreClearAndFail) {
     EXPECT_EQ(RunCpuReport(c.args, out, err), c.code);
     EXPECT_TRUE(out.empty());
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x1B'), std::string::npos);
   }
   std::string out, err;
   EXPECT_EQ(RunCpuReport({"--help"}, out, err), 0);
@@ -225,6 +231,63 @@ TEST(CpuReportToolTest, TextPagesFollowTheTree) {
             std::string::npos);
   EXPECT_NE(out.find(p0 + " ==\nName: AMD EPYC\nSpeed: 0 Mhz\n\n"), std::string::npos)
       << "a dump without --mhz has no speed";
+}
+
+// A one-processor dump in CPUID lines whose brand string (commands 0x80000002..4) is
+// `brand`, padded with zeros to 48 characters.
+std::string WriteBrandDump(const std::string& brand, const std::string& name) {
+  std::string padded = brand;
+  padded.resize(48, '\0');
+  std::string text = "CPUID 00000000: 00000001-68747541-444D4163-69746E65\n"
+                     "CPUID 00000001: 00B00F21-00000800-00000000-00000000\n"
+                     "CPUID 80000000: 80000004-68747541-444D4163-69746E65\n";
+  char line[64];
+  for (uint32_t command = 0; command < 3; ++command) {
+    uint32_t r[4];
+    for (int i = 0; i < 4; ++i) {
+      r[i] = 0;
+      for (int b = 3; b >= 0; --b) r[i] = (r[i] << 8) | static_cast<unsigned char>(padded[command * 16 + i * 4 + b]);
+    }
+    std::snprintf(line, sizeof line, "CPUID %08X: %08X-%08X-%08X-%08X\n", 0x80000002u + command, r[0], r[1],
+                  r[2], r[3]);
+    text += line;
+  }
+  const std::string path = ::testing::TempDir() + "/" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// A brand string is whatever the processor (or a virtual machine) says: its control
+// characters reach neither the columns and rows of --tsv, nor the headings of the text
+// form, nor the terminal.
+TEST(CpuReportToolTest, ControlCharactersInTheBrandStayInTheirField) {
+  const std::string dump = WriteBrandDump("Evil\tCPU\n== Fake ==\r\n\x1B[2J\x1B]0;t\a", "cpureport-brand.txt");
+  const std::string name = "Evil?CPU?== Fake ==???[2J?]0;t";  // the BEL at the end is trimmed
+  std::string tsv, text, err;
+  ASSERT_EQ(RunCpuReport({"--tsv", "--dump", dump}, tsv, err), 0) << err;
+  ASSERT_EQ(RunCpuReport({"--dump", dump}, text, err), 0) << err;
+  for (const std::string* out : {&tsv, &text})
+    for (char c : *out) EXPECT_TRUE(c == '\t' || c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+
+  std::istringstream rows(tsv);
+  for (std::string row; std::getline(rows, row);)
+    EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 2) << row;
+  EXPECT_EQ(ParseTsv(tsv)[10]["Name"], name);
+
+  std::istringstream lines(text);
+  int headings = 0;
+  for (std::string line; std::getline(lines, line);) headings += line.rfind("== ", 0) == 0;
+  EXPECT_EQ(headings, 1 + 17);
+  EXPECT_NE(text.find("== Processors (1) > #0 " + name + " ==\nName: " + name + "\n"), std::string::npos)
+      << text;
+}
+
+// The largest speed the command line takes is reported as it is, not wrapped round.
+TEST(CpuReportToolTest, LargestSpeedDoesNotWrap) {
+  const std::string dump = WriteBrandDump("Fast CPU", "cpureport-fast.txt");
+  std::string out, err;
+  ASSERT_EQ(RunCpuReport({"--tsv", "--mhz", "4294967295", "--dump", dump}, out, err), 0) << err;
+  EXPECT_EQ(ParseTsv(out)[10]["Speed"], "4,294,967.3 Ghz");
 }
 
 #if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))

@@ -20,6 +20,8 @@ TEST(CpuSpeedTest, NormalizeSpeed) {
       {1425, 1420}, {1493, 1490}, {1668, 1667}, {1834, 1833}, {1, 0},       {0, 0},
       // ties go up
       {1455, 1460}, {1363, 1366}, {1395, 1400},
+      // the point above must fit in 32 bits
+      {4294967289u, 4294967290u}, {4294967295u, 4294967290u},
   };
   for (auto [raw, normalized] : cases) EXPECT_EQ(NormalizeSpeed(raw), normalized) << raw;
 }

@@ -105,6 +105,28 @@ TEST(CpuTextsTest, FillNeverReadsPastItsArguments) {
   EXPECT_EQ(FillCpuText("%1.1n Kb", {"1.5"}), "1.5 Kb");
 }
 
+// Control characters and broken UTF-8 become '?', one for each control character or
+// stray byte; well-formed text, non-ASCII included, stays as it is.
+TEST(CpuTextsTest, PrintableTextReplacesControlCharacters) {
+  const struct {
+    std::string raw;
+    std::string printable;
+  } cases[] = {
+      {"Intel(R) Core(TM) i7", "Intel(R) Core(TM) i7"},
+      {"A\tB\nC\r\x1B[31mD\x7F", "A?B?C??[31mD?"},
+      {std::string("A\0B", 3), "A?B"},
+      {"\xC2\x9B" "2J \xC2\x85", "?2J ?"},                         // C1 controls spelled in UTF-8
+      {"\xC2\xAE \xE2\x82\xAC \xF0\x9F\x92\xBB", "\xC2\xAE \xE2\x82\xAC \xF0\x9F\x92\xBB"},
+      {"\x9B" "2J \xAE", "?2J ?"},                                  // stray bytes
+      {"\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80", "?? ??? ????"},  // overlong, surrogate, too large
+      {"ab\xE2\x82", "ab??"},                                      // cut short at the end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printable);
+    EXPECT_EQ(PrintableText(c.raw), c.printable);
+  }
+}
+
 // Every row of the table: an id of the library's range and a text that a resource
 // compiler can carry.
 TEST(CpuTextsTest, EveryRowHasAnIdAndAText) {
