@@ -1,9 +1,10 @@
-// Program entry: settings file name, instance marker, command-line actions, windows,
-// message loop.
+// Program entry: settings file name, instance marker, command-line actions, load meter,
+// windows, message loop.
 #include <windows.h>
 #include <commctrl.h>
 
 #include "app/uStartup_win.h"
+#include "sampling/uPerfLib.h"
 #include "ui/MainForm_win.h"
 #include "ui/SideForms_win.h"
 
@@ -32,10 +33,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   InitConfigFileName();
   AlreadyRunning = CheckInstanceMarker(kInstanceMarkerName);
   HandleCommandLine();
+  // The load meter, before any window. A version query that fails here fails again in
+  // the start-up collection, which shows its message.
+  try {
+    InitLoadMeter();
+  } catch (const EqvCpuUsage&) {
+  }
   InitializeApplication();
   Form_Main = TForm_Main::Create(instance);
   CreateSideForms(instance, Form_Main->Handle());
   RunMessageLoop();
   DestroySideForms();
+  ReleaseLoadMeter();  // after every window that reads the meter
   return 0;
 }
