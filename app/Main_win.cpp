@@ -1,10 +1,11 @@
-// Program entry: settings file name, instance marker, command-line actions, windows,
-// message loop.
+// Program entry: settings file name, instance marker, command-line actions, load meter,
+// windows, message loop.
 #include <windows.h>
 #include <commctrl.h>
 
 #include "app/uStartup_win.h"
 #include "sampling/uThreads_win.h"
+#include "sampling/uPerfLib.h"
 #include "ui/MainForm_win.h"
 #include "ui/SideForms_win.h"
 
@@ -33,11 +34,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   InitConfigFileName();
   AlreadyRunning = CheckInstanceMarker(kInstanceMarkerName);
   HandleCommandLine();
+  // The load meter, before any window. A version query that fails here fails again in
+  // the start-up collection, which shows its message.
+  try {
+    InitLoadMeter();
+  } catch (const EqvCpuUsage&) {
+  }
   InitializeApplication();
   Form_Main = TForm_Main::Create(instance);
   CreateSideForms(instance, *Form_Main);
   RunMessageLoop();
   DestroySideForms();
+  ReleaseLoadMeter();  // after every window that reads the meter
   // Everything is saved; a thread stuck in a call must not outlive the static objects.
   if (ThreadsAbandoned()) ::ExitProcess(0);
   return 0;

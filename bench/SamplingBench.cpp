@@ -92,13 +92,13 @@ void SamplingCycle(benchmark::State& state) {
   ResourceSample sample;
   TSharedStatistics shared;
   const std::uint64_t atStart = gAllocations.load();
-  InitialiseSample(sample, &meter, FixedMemory, true, {}, 0, &shared);
+  InitialiseSample(sample, &meter, FixedMemory, true, {}, 0, shared);
   // The thread's start sizes the processor array: proof that the counter counts.
   state.counters["allocs_at_start"] = static_cast<double>(gAllocations.load() - atStart);
-  RunSampleCycle(sample, &meter, FixedMemory, true, true, &shared);  // the first cycle
+  RunSampleCycle(sample, &meter, FixedMemory, true, true, kAnyInterval, shared);  // the first cycle
   const std::uint64_t before = gAllocations.load();
   for (auto _ : state) {
-    RunSampleCycle(sample, &meter, FixedMemory, true, true, &shared);
+    RunSampleCycle(sample, &meter, FixedMemory, true, true, kAnyInterval, shared);
     benchmark::DoNotOptimize(sample.CpuLoad);
   }
   const std::uint64_t allocations = gAllocations.load() - before;

@@ -143,6 +143,20 @@ namespace {
                                                         : kMsgNoProcessorObject);
 }
 
+// The mean of n counters, without a sum that could overflow whatever a faulty source
+// reports: quotients and remainders are summed apart, in unsigned arithmetic (a negative
+// counter counts as its two's-complement value).
+std::int64_t MeanOf(const std::int64_t* values, std::int32_t n) {
+  const auto count = static_cast<std::uint64_t>(n);
+  std::uint64_t quotients = 0, remainders = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const auto v = static_cast<std::uint64_t>(values[i]);
+    quotients += v / count;     // the sum of the quotients is at most the largest value
+    remainders += v % count;    // below n * n
+  }
+  return static_cast<std::int64_t>(quotients + remainders / count);
+}
+
 double ClampedPercent(double fraction) {
   double v = fraction * 100.0;
   if (!(v >= 0.0)) v = 0.0;  // negative or not a number
@@ -197,7 +211,13 @@ void TLoadMeter::CollectNt() {
       return;
     }
     case Source::ProcessorInformation:
-      if (!CollectFromProcessorInformation()) throw EqvCpuUsage(kMsgNoProcessorObject);
+      // A failed query keeps the previous reading, as a failed performance-data query
+      // does: it is taken again, so the span to it is empty and the next good reading
+      // measures from it.
+      if (!CollectFromProcessorInformation()) {
+        std::copy(counters_.begin(), counters_.end(), scratch_.begin());
+        Commit(sampleTime_);
+      }
       return;
     case Source::Undecided:
       break;
@@ -258,11 +278,7 @@ bool TLoadMeter::CollectFromProcessorInformation() {
   const std::int32_t got =
       platform_.QueryProcessorIdleTimes(scratch_.data(), processorCount_, sampleTime);
   if (got != processorCount_) return false;
-  if (withTotal) {
-    std::int64_t sum = 0;
-    for (std::int32_t i = 0; i < processorCount_; ++i) sum += scratch_[i];
-    scratch_[processorCount_] = sum / processorCount_;
-  }
+  if (withTotal) scratch_[processorCount_] = MeanOf(scratch_.data(), processorCount_);
   Commit(sampleTime);
   return true;
 }
@@ -272,6 +288,7 @@ void TLoadMeter::AllocateCounters(std::int32_t count) {
   counters_.assign(count, 0);
   prevCounters_.assign(count, 0);
   scratch_.assign(count, 0);
+  readings_ = 0;
 }
 
 void TLoadMeter::Commit(std::int64_t sampleTime) {
@@ -280,6 +297,7 @@ void TLoadMeter::Commit(std::int64_t sampleTime) {
   std::swap(counters_, scratch_);
   prevSampleTime_ = sampleTime_;
   sampleTime_ = sampleTime;
+  if (readings_ < 2) ++readings_;
 }
 
 void TLoadMeter::CollectLegacy() {
@@ -332,6 +350,26 @@ std::int32_t TLoadMeter::CountProcessors() {
 
 double TLoadMeter::SampleProcessorLoads(std::int32_t n, double* loads) {
   CollectLoadSample();
+  return LoadsOfLatest(n, loads);
+}
+
+bool TLoadMeter::SampleProcessorLoadsWithin(std::int32_t n, double* loads, std::int64_t min100ns,
+                                            std::int64_t max100ns, double& total) {
+  CollectLoadSample();
+  if (!LatestIntervalWithin(min100ns, max100ns)) return false;
+  total = LoadsOfLatest(n, loads);
+  return true;
+}
+
+bool TLoadMeter::LatestIntervalWithin(std::int64_t min100ns, std::int64_t max100ns) const {
+  if (versionKnown_ && !isNtFamily_) return true;
+  if (readings_ < 2) return false;
+  const auto span = static_cast<std::int64_t>(static_cast<std::uint64_t>(sampleTime_) -
+                                              static_cast<std::uint64_t>(prevSampleTime_));
+  return span >= min100ns && span <= max100ns;
+}
+
+double TLoadMeter::LoadsOfLatest(std::int32_t n, double* loads) {
   if (n <= 1) return ClampedPercent(LoadFraction(0));
   double sum = 0;
   for (std::int32_t i = 0; i < n; ++i) {
@@ -376,6 +414,10 @@ bool IsWindows2000OrLaterOrFalse() noexcept {
 std::int32_t CountProcessors() { ZEMBRA_METER_CALL(CountProcessors()); }
 double SampleProcessorLoads(std::int32_t n, double* loads) {
   ZEMBRA_METER_CALL(SampleProcessorLoads(n, loads));
+}
+bool SampleProcessorLoadsWithin(std::int32_t n, double* loads, std::int64_t min100ns,
+                                std::int64_t max100ns, double& total) {
+  ZEMBRA_METER_CALL(SampleProcessorLoadsWithin(n, loads, min100ns, max100ns, total));
 }
 
 #undef ZEMBRA_METER_CALL

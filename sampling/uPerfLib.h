@@ -99,9 +99,10 @@ class IPerfPlatform {
                                     std::uint32_t& returned) = 0;
 
   // The other source of the same counters: the cumulative idle time of each processor
-  // (100-ns units) written to `idle` (room for `capacity`), and the time base
-  // (100-ns units since 1601). Returns the number of processors, or -1 when the source is
-  // not available. With capacity 0 it only reports the number of processors.
+  // (100-ns units) written to `idle` (room for `capacity`), and the time base: a
+  // monotonic clock in 100-ns units from any origin, which setting the wall clock does
+  // not move. Returns the number of processors, or -1 when the source is not available
+  // or the query failed. With capacity 0 it only reports the number of processors.
   virtual std::int32_t QueryProcessorIdleTimes(std::int64_t* idle, std::int32_t capacity,
                                                std::int64_t& sampleTime) = 0;
 
@@ -140,6 +141,17 @@ class TLoadMeter {
   // Collects once; returns the total load in per cent (0..100) and, when n > 1, the load
   // of each of the first n instances into loads[0..n-1].
   double SampleProcessorLoads(std::int32_t n, double* loads);
+  // The same for a caller that knows how long its readings should be apart: when the
+  // span of the new reading lies within [min100ns, max100ns], writes the loads and the
+  // total and returns true; otherwise the reading only starts the next span, nothing is
+  // written, and the result is false.
+  bool SampleProcessorLoadsWithin(std::int32_t n, double* loads, std::int64_t min100ns,
+                                  std::int64_t max100ns, double& total);
+  // Whether the latest two readings lie within [min100ns, max100ns] of each other in the
+  // source's time base: false before the second reading, and for a span outside the
+  // bounds (negative when the time base went back). The 9x statistic is the system's own
+  // figure and has no span: true.
+  bool LatestIntervalWithin(std::int64_t min100ns, std::int64_t max100ns) const;
 
   bool IsNtFamily() const { return isNtFamily_; }
   std::uint32_t PerfBufferSize() const { return static_cast<std::uint32_t>(perfBuffer_.size()); }
@@ -155,6 +167,7 @@ class TLoadMeter {
   bool CollectFromProcessorInformation();
   void AllocateCounters(std::int32_t count);
   void Commit(std::int64_t sampleTime);
+  double LoadsOfLatest(std::int32_t n, double* loads);
 
   IPerfPlatform& platform_;
   bool versionKnown_ = false;
@@ -169,6 +182,7 @@ class TLoadMeter {
   std::vector<std::int64_t> scratch_;  // a reading before it is committed
   std::int64_t sampleTime_ = 0;
   std::int64_t prevSampleTime_ = 0;
+  int readings_ = 0;  // readings committed since the counters were allocated, up to 2
   std::int32_t processorCount_ = 0;  // processor-information source only
   bool legacyCollecting_ = false;
   std::uint32_t legacyUsage_ = 0;
@@ -191,3 +205,5 @@ bool IsWindows2000OrLater();
 bool IsWindows2000OrLaterOrFalse() noexcept;
 std::int32_t CountProcessors();
 double SampleProcessorLoads(std::int32_t n, double* loads);
+bool SampleProcessorLoadsWithin(std::int32_t n, double* loads, std::int64_t min100ns,
+                                std::int64_t max100ns, double& total);

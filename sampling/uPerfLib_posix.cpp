@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600LL;
-
 class TProcStatSource final : public IPerfPlatform {
  public:
   // Reported like a current NT system: the total instance comes last.
@@ -26,9 +24,11 @@ class TProcStatSource final : public IPerfPlatform {
   }
   std::int32_t QueryProcessorIdleTimes(std::int64_t* idle, std::int32_t capacity,
                                        std::int64_t& sampleTime) override {
+    // Monotonic, like the idle times: neither moves while the system sleeps, and setting
+    // the wall clock moves neither.
     timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    sampleTime = (now.tv_sec + kSecondsFrom1601To1970) * 10000000LL + now.tv_nsec / 100;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    sampleTime = now.tv_sec * 10000000LL + now.tv_nsec / 100;
     std::FILE* f = std::fopen("/proc/stat", "r");
     if (!f) return -1;
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
@@ -42,7 +42,9 @@ class TProcStatSource final : public IPerfPlatform {
       if (std::sscanf(line + 3, "%*u %llu %llu %llu %llu %llu", &user, &nice, &system,
                       &idleTicks, &iowait) < 4)
         continue;
-      if (count < capacity) idle[count] = static_cast<std::int64_t>(idleTicks + iowait) * unitsPerTick;
+      if (count < capacity)  // unsigned: a wild figure wraps instead of overflowing
+        idle[count] = static_cast<std::int64_t>((idleTicks + iowait) *
+                                                static_cast<unsigned long long>(unitsPerTick));
       ++count;
     }
     std::fclose(f);

@@ -28,11 +28,17 @@ static_assert(sizeof(ProcessorPerformance) == 48 && sizeof(ProcessorIdle) == 48)
 
 constexpr const char* kCpuUsageValue = "KERNEL\\CPUUsage";
 
-std::int64_t SystemTime100ns() {
-  FILETIME ft;
-  ::GetSystemTimeAsFileTime(&ft);
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) |
-                                   ft.dwLowDateTime);
+// The performance counter in 100-ns units: monotonic, so that setting the wall clock
+// never shows as a span of idle time. The frequency is fixed at boot.
+std::int64_t Monotonic100ns() {
+  static const std::int64_t frequency = [] {
+    LARGE_INTEGER f{};
+    return ::QueryPerformanceFrequency(&f) && f.QuadPart > 0 ? f.QuadPart : 1;
+  }();
+  LARGE_INTEGER now{};
+  ::QueryPerformanceCounter(&now);
+  // Whole seconds and the rest apart, so that no product overflows.
+  return now.QuadPart / frequency * 10000000 + now.QuadPart % frequency * 10000000 / frequency;
 }
 
 std::uint32_t ReadCpuUsage(HKEY key) {
@@ -77,7 +83,7 @@ class TWin32PerfSource final : public IPerfPlatform {
     const auto query = dyn::NtQuerySystemInformation();
     if (!query) return -1;
     if (processors_ == 0 && !Probe(query)) return -1;
-    sampleTime = SystemTime100ns();
+    sampleTime = Monotonic100ns();
     ULONG got = 0;
     const ULONG bytes = static_cast<ULONG>(raw_.size());
     if (useIdleClass_) {

@@ -1,5 +1,6 @@
 #include "sampling/uThreads.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -30,24 +31,29 @@ void ResetStatistics(ResourceStatistics& stats, double cpuLoad, double memoryLoa
   stats.TotalMemoryMB = totalMemoryMB;
 }
 
-void TSharedStatistics::Reset(double cpuLoad, double memoryLoad, double totalMemoryMB,
-                              std::chrono::system_clock::time_point now, std::uint32_t tickNow) {
+void TSharedStatistics::Start(std::chrono::system_clock::time_point now, std::uint32_t tickNow) {
   std::lock_guard<std::mutex> guard(lock_);
-  lastCpuLoad_ = cpuLoad;
-  lastMemoryLoad_ = memoryLoad;
-  lastTotalMemoryMB_ = totalMemoryMB;
-  ResetStatistics(stats_, cpuLoad, memoryLoad, totalMemoryMB, now, tickNow);
+  haveLatest_ = false;
+  ResetStatistics(stats_, 0, 0, 0, now, tickNow);
 }
 
 void TSharedStatistics::ResetFromLatest(std::chrono::system_clock::time_point now,
                                         std::uint32_t tickNow) {
   std::lock_guard<std::mutex> guard(lock_);
-  ResetStatistics(stats_, lastCpuLoad_, lastMemoryLoad_, lastTotalMemoryMB_, now, tickNow);
+  if (haveLatest_)
+    ResetStatistics(stats_, lastCpuLoad_, lastMemoryLoad_, lastTotalMemoryMB_, now, tickNow);
+  else
+    ResetStatistics(stats_, 0, 0, 0, now, tickNow);
 }
 
 void TSharedStatistics::Update(double cpuLoad, double memoryLoad, double totalMemoryMB,
                                ResourceStatistics& sampleCopy) {
   std::lock_guard<std::mutex> guard(lock_);
+  if (!haveLatest_) {
+    // The first sample since the start: the statistics start from it.
+    ResetStatistics(stats_, cpuLoad, memoryLoad, totalMemoryMB, stats_.StartTime, stats_.StartTick);
+    haveLatest_ = true;
+  }
   lastCpuLoad_ = cpuLoad;
   lastMemoryLoad_ = memoryLoad;
   lastTotalMemoryMB_ = totalMemoryMB;
@@ -60,34 +66,41 @@ ResourceStatistics TSharedStatistics::Snapshot() const {
   return stats_;
 }
 
-namespace {
-double SampleLoads(TLoadMeter* meter, ResourceSample& sample) {
-  double* loads = sample.ProcessorLoads.data();
-  if (meter) return meter->SampleProcessorLoads(sample.ProcessorCount, loads);
-  return SampleProcessorLoads(sample.ProcessorCount, loads);
+TIntervalBounds MonitorIntervalBounds(std::uint32_t rateMs) {
+  const std::int64_t periodMs = std::clamp<std::int64_t>(rateMs, 10, 2000);
+  constexpr std::int64_t kUnitsPerMs = 10000;
+  return {periodMs * kUnitsPerMs / 2, std::max(4 * periodMs, periodMs + 2000) * kUnitsPerMs};
 }
-}  // namespace
 
 void InitialiseSample(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
                       bool physical, std::chrono::system_clock::time_point now,
-                      std::uint32_t tickNow, TSharedStatistics* shared) {
+                      std::uint32_t tickNow, TSharedStatistics& shared) {
   sample.ProcessorCount = meter ? meter->CountProcessors() : CountProcessors();
   sample.ProcessorLoads.assign(sample.ProcessorCount, 0.0);
   ApplyMemoryStatus(readMemory(physical), sample);
-  sample.CpuLoad = SampleLoads(meter, sample);
-  ResetStatistics(sample.Statistics, sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB,
-                  now, tickNow);
-  if (shared) shared->Reset(sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB, now, tickNow);
+  if (meter)
+    meter->CollectLoadSample();
+  else
+    CollectLoadSample();
+  sample.CpuLoad = 0;
+  shared.Start(now, tickNow);
+  sample.Statistics = shared.Snapshot();
 }
 
-void RunSampleCycle(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
-                    bool displayMemory, bool physical, TSharedStatistics* shared) {
-  sample.CpuLoad = SampleLoads(meter, sample);
+bool RunSampleCycle(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
+                    bool displayMemory, bool physical, TIntervalBounds bounds,
+                    TSharedStatistics& shared) {
+  double* loads = sample.ProcessorLoads.data();
+  const std::int32_t n = sample.ProcessorCount;
+  double total = 0;
+  const bool covered =
+      meter ? meter->SampleProcessorLoadsWithin(n, loads, bounds.Min100ns, bounds.Max100ns, total)
+            : SampleProcessorLoadsWithin(n, loads, bounds.Min100ns, bounds.Max100ns, total);
+  if (!covered) return false;
+  sample.CpuLoad = total;
   if (displayMemory) ApplyMemoryStatus(readMemory(physical), sample);
-  if (shared)
-    shared->Update(sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB, sample.Statistics);
-  else
-    UpdateStatistics(sample.Statistics, sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB);
+  shared.Update(sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB, sample.Statistics);
+  return true;
 }
 
 std::uint32_t CycleSleepMs(std::uint32_t rateMs, std::uint32_t elapsedMs) {

@@ -46,12 +46,16 @@ void ResetStatistics(ResourceStatistics& stats, double cpuLoad, double memoryLoa
 // The statistics behind one lock, for the two threads that touch them: the monitor
 // thread updates them each cycle; the GUI thread reads a copy (statistics window) and
 // resets them (its reset button), at any moment.
+//
+// Until a first sample has come in, the statistics wait for it: all loads read 0, and
+// the first update starts min = mean = max from that sample. The monitor's start-up
+// readings cover no full cycle, so they never enter.
 class TSharedStatistics {
  public:
-  // Restarts from the given loads (the monitor's start).
-  void Reset(double cpuLoad, double memoryLoad, double totalMemoryMB,
-             std::chrono::system_clock::time_point now, std::uint32_t tickNow);
-  // Restarts from the loads of the latest update (the reset button).
+  // Restarts empty, waiting for the first sample (the monitor's start).
+  void Start(std::chrono::system_clock::time_point now, std::uint32_t tickNow);
+  // Restarts from the loads of the latest update (the reset button); before any update,
+  // like Start.
   void ResetFromLatest(std::chrono::system_clock::time_point now, std::uint32_t tickNow);
   // One more sample; `sampleCopy` (the sample's own Statistics) receives the result.
   void Update(double cpuLoad, double memoryLoad, double totalMemoryMB,
@@ -61,22 +65,40 @@ class TSharedStatistics {
  private:
   mutable std::mutex lock_;
   ResourceStatistics stats_;
+  bool haveLatest_ = false;  // an update has come in since Start
   double lastCpuLoad_ = 0, lastMemoryLoad_ = 0, lastTotalMemoryMB_ = 0;
 };
 
 // Reads the memory pair; the Win32 layer passes ReadMemoryStatus.
 using MemoryReader = MemoryStatus (*)(bool physical);
 
+// The spans of time a monitor reading may cover, in 100-ns units. A reading covering
+// less than half a cycle (another caller collected in between, the first cycle of a
+// start), a negative span (the clock went back) or a span far longer than a cycle (the
+// system slept, the clock jumped, the GUI hung) would show a load that never was.
+struct TIntervalBounds {
+  std::int64_t Min100ns, Max100ns;
+};
+// For the cycle of `rateMs`, whose sleep lies within 10..2000 ms: from half the period
+// to four periods, and at least two seconds more than one.
+TIntervalBounds MonitorIntervalBounds(std::uint32_t rateMs);
+// Every span of two readings (for measuring the cycle's cost).
+inline constexpr TIntervalBounds kAnyInterval{INT64_MIN, INT64_MAX};
+
 // The monitor thread's start: ProcessorCount and its slots, a memory reading whatever
-// the display says, one load sample (which only primes the meter), statistics reset.
+// the display says, one collection (the start of the first cycle's span; no load is
+// computed from it), the statistics started empty.
+// `meter` null means the process-wide meter (under its lock).
 void InitialiseSample(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
                       bool physical, std::chrono::system_clock::time_point now,
-                      std::uint32_t tickNow, TSharedStatistics* shared = nullptr);
-// Steps 2-4 of a cycle: loads, memory when displayed, statistics. No allocation.
-// `meter` null means the process-wide meter (under its lock); with `shared` the
-// statistics are updated there (under its lock) and copied into the sample.
-void RunSampleCycle(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
-                    bool displayMemory, bool physical, TSharedStatistics* shared = nullptr);
+                      std::uint32_t tickNow, TSharedStatistics& shared);
+// Steps 2-4 of a cycle: loads, memory when displayed, statistics (updated in `shared`
+// under its lock and copied into the sample). No allocation. Returns false, with the
+// sample and the statistics untouched, when the reading's span lies outside `bounds`;
+// the reading then starts the next cycle's span.
+bool RunSampleCycle(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
+                    bool displayMemory, bool physical, TIntervalBounds bounds,
+                    TSharedStatistics& shared);
 
 // The monitor's sleep after a cycle: Rate minus the work's duration, within 10..2000 ms.
 std::uint32_t CycleSleepMs(std::uint32_t rateMs, std::uint32_t elapsedMs);

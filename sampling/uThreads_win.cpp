@@ -89,7 +89,8 @@ void RegisterHandOverClass(WNDPROC proc) {
 
 }  // namespace
 
-TResMonitor::TResMonitor() : handOverDone_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+TResMonitor::TResMonitor(TLoadMeter* meter)
+    : meter_(meter), handOverDone_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
   RegisterHandOverClass(HandOverProc);
   handOverWindow_.reset(::CreateWindowExW(0, kHandOverClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                           nullptr, ::GetModuleHandleW(nullptr), nullptr));
@@ -141,17 +142,36 @@ void TResMonitor::WaitForEnd() {
   }
 }
 
+void TResMonitor::Step(bool& started, std::uint32_t rateMs) {
+  try {
+    if (!started) {
+      InitialiseSample(sample_, meter_, ReadMemoryStatus, ReadShared<&TConfig::UsePhysicalMemory>(),
+                       std::chrono::system_clock::now(), ::GetTickCount(), statistics_);
+      started = true;
+      return;
+    }
+    if (RunSampleCycle(sample_, meter_, ReadMemoryStatus, ReadShared<&TConfig::DisplayMemory>(),
+                       ReadShared<&TConfig::UsePhysicalMemory>(), MonitorIntervalBounds(rateMs),
+                       statistics_))
+      HandOver();
+  } catch (...) {
+    // The readings stay as they were; the next cycle reads afresh.
+    failures_.fetch_add(1);
+  }
+  if (started) cycles_.fetch_add(1);
+}
+
 void TResMonitor::Execute() {
-  InitialiseSample(sample_, nullptr, ReadMemoryStatus, ReadShared<&TConfig::UsePhysicalMemory>(),
-                   std::chrono::system_clock::now(), ::GetTickCount(), &statistics_);
+  // Start, then: wait out the period, read, hand over. The wait comes first so that the
+  // first load covers a whole cycle from the start's reading.
+  bool started = false;
+  DWORD t0 = ::GetTickCount();
+  Step(started, ReadShared<&TConfig::Rate>());
   while (!Terminated()) {
-    const DWORD t0 = ::GetTickCount();
-    RunSampleCycle(sample_, nullptr, ReadMemoryStatus, ReadShared<&TConfig::DisplayMemory>(),
-                   ReadShared<&TConfig::UsePhysicalMemory>(), &statistics_);
-    HandOver();
-    cycles_.fetch_add(1);
-    if (Terminated()) break;
-    if (SleepOrStop(CycleSleepMs(ReadShared<&TConfig::Rate>(), ::GetTickCount() - t0))) break;
+    const std::uint32_t rate = ReadShared<&TConfig::Rate>();
+    if (SleepOrStop(CycleSleepMs(rate, ::GetTickCount() - t0))) break;
+    t0 = ::GetTickCount();
+    Step(started, rate);
   }
 }
 

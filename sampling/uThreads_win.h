@@ -74,11 +74,18 @@ class TBackgroundThread {
   bool joined_ = false;
 };
 
+// The resource monitor. Its start only takes the first reading of the first cycle's span;
+// each cycle then waits its period before it reads, so every load shown covers a whole
+// cycle. A reading whose span is far from the period (see MonitorIntervalBounds) is
+// dropped: nothing is handed over, the statistics stay, and it starts the next span. A
+// cycle that raises is dropped the same way; nothing ends the thread but a stop.
 class TResMonitor : public TBackgroundThread {
  public:
   using PresentCallback = std::function<void(const ResourceSample&)>;
 
-  TResMonitor();  // on the GUI thread: the hand-over window belongs to it
+  // On the GUI thread: the hand-over window belongs to it. `meter`: a meter of the
+  // caller's that outlives the thread; null means the process-wide one.
+  explicit TResMonitor(TLoadMeter* meter = nullptr);
   ~TResMonitor() override;
 
   // Set before Resume; runs on the GUI thread once per cycle while the monitor waits.
@@ -88,8 +95,10 @@ class TResMonitor : public TBackgroundThread {
   ResourceStatistics Statistics() const;
   // Restarts the statistics from the latest sample (also from inside the callback).
   void ResetStatistics();
-  // Cycles completed (hand-overs offered); for tests and the statistics window.
+  // Cycles completed, handed over or dropped; for tests and the statistics window.
   std::uint32_t CycleCount() const { return cycles_.load(); }
+  // Cycles (and starts) that raised and were dropped.
+  std::uint32_t FailedCycles() const { return failures_.load(); }
 
  protected:
   void Execute() override;
@@ -99,13 +108,17 @@ class TResMonitor : public TBackgroundThread {
   static LRESULT CALLBACK HandOverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void HandOver();
   void ServeHandOvers();
+  // One step of the loop: the start until it has worked, then cycles. No exception leaves.
+  void Step(bool& started, std::uint32_t rateMs);
 
+  TLoadMeter* meter_;
   ResourceSample sample_;
   PresentCallback present_;
   UniqueWindow handOverWindow_;
   UniqueKernelHandle handOverDone_;
   TSharedStatistics statistics_;
   std::atomic<std::uint32_t> cycles_{0};
+  std::atomic<std::uint32_t> failures_{0};
 };
 
 class TCPUSpeed : public TBackgroundThread {

@@ -17,10 +17,10 @@ int main() {
   CollectLoadSample();
   ResourceSample sample;
   TSharedStatistics shared;
-  InitialiseSample(sample, nullptr, ReadMemoryStatus, true, {}, ::GetTickCount(), &shared);
+  InitialiseSample(sample, nullptr, ReadMemoryStatus, true, {}, ::GetTickCount(), shared);
   constexpr int kCycles = 2000;
   double wall = WallSeconds(), cpu = ThreadCpuSeconds();
-  for (int i = 0; i < kCycles; ++i) RunSampleCycle(sample, nullptr, ReadMemoryStatus, true, true, &shared);
+  for (int i = 0; i < kCycles; ++i) RunSampleCycle(sample, nullptr, ReadMemoryStatus, true, true, kAnyInterval, shared);
   wall = WallSeconds() - wall;
   cpu = ThreadCpuSeconds() - cpu;
   std::printf("live sampling cycle, %d processors: %.2f us wall, %.2f us CPU (mean of %d)\n",

@@ -386,6 +386,39 @@ TEST_F(SideFormsE2E, StatisticsCountGrowsAndResetShowsNoRate) {
   CloseZembra();
 }
 
+// Under Wine the idle times move in 10-ms steps, so a load read over the microseconds
+// between the readings of a start shows every processor fully busy. Every sample covers a
+// whole cycle: on an idle machine the maximum after the first samples stays below 100 %,
+// also after a reset pressed before the first sample.
+TEST_F(SideFormsE2E, StatisticsStartWithoutALoadSpike) {
+  struct Run {
+    const char* name;
+    const char* rate;
+    bool resetAtOnce;
+  };
+  for (const Run run : {Run{"SideFormsStartSpike", "Rate=250\r\n", false},
+                        Run{"SideFormsStartSpikeReset", "Rate=2000\r\n", true}}) {
+    SCOPED_TRACE(run.name);
+    StartZembra(run.name, run.rate);
+    if (run.resetAtOnce) {
+      // The statistics window exists, hidden, from the start: its reset button's command.
+      HWND hidden = nullptr;
+      ASSERT_TRUE(WaitUntil([&] {
+        for (HWND w : WindowsOfProcess(z_.pid(), L"#32770"))
+          if (WindowText(w) == kStatisticsTitle) hidden = w;
+        return hidden != nullptr;
+      }, 5s));
+      ::SendMessageW(hidden, WM_COMMAND, MAKEWPARAM(IDC_SPEEDBUTTON_RESET, BN_CLICKED), 0);
+    }
+    HWND stats = OpenByKey(VK_F5, kStatisticsTitle);
+    ASSERT_NE(stats, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return SampleCount(stats) >= 2; }, 15s));
+    const std::wstring max = Text(stats, IDC_LABEL_CPUUSAGEMAX);
+    EXPECT_LT(std::wcstod(max.c_str(), nullptr), 100.0) << std::string(max.begin(), max.end());
+    CloseZembra();
+  }
+}
+
 TEST_F(SideFormsE2E, WidthFieldTakesThreeTypedDigitsAndReachesAThousandByItsArrows) {
   StartZembra("SideFormsWidth");
   HWND settings = OpenByKey(VK_F4, kSettingsTitle);

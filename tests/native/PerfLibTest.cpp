@@ -306,6 +306,43 @@ TEST_F(LoadMeter, ProcessorInformationServesWhenTheBlockHasNoProcessorObject) {
   EXPECT_EQ(static_cast<int>(platform.RequestedSizes.size()), perfQueries);
 }
 
+TEST_F(LoadMeter, AFailedProcessorInformationQueryKeepsTheReading) {
+  platform.IdleAvailable = true;
+  platform.Idle = {0, 0};
+  platform.IdleTime = 5 * kSecond;
+  meter.InitLoadMeter();
+  meter.CollectLoadSample();
+  ASSERT_EQ(meter.ActiveSource(), TLoadMeter::Source::ProcessorInformation);
+  platform.IdleAvailable = false;  // the system query fails
+  platform.IdleTime = 6 * kSecond;
+  EXPECT_NO_THROW(meter.CollectLoadSample());
+  EXPECT_DOUBLE_EQ(meter.LoadFraction(0), 0.0);  // the same reading again, as the registry path does
+  EXPECT_FALSE(meter.LatestIntervalWithin(1, kSecond));
+  platform.IdleAvailable = true;
+  platform.Idle = {5000000, 15000000};
+  platform.IdleTime = 7 * kSecond;
+  meter.CollectLoadSample();  // measured from the kept reading, two seconds before
+  EXPECT_DOUBLE_EQ(meter.LoadFraction(0), 0.75);
+  EXPECT_DOUBLE_EQ(meter.LoadFraction(1), 0.25);
+  EXPECT_TRUE(meter.LatestIntervalWithin(kSecond, 2 * kSecond));
+}
+
+TEST_F(LoadMeter, TotalOfHugeIdleCountersDoesNotOverflow) {
+  // A faulty source near the top of the range: the total is the mean all the same.
+  constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+  platform.IdleAvailable = true;
+  platform.Idle = {kTop - 3 * kSecond, kTop - 3 * kSecond};
+  platform.IdleTime = 5 * kSecond;
+  meter.InitLoadMeter();
+  meter.CollectLoadSample();
+  platform.Idle = {kTop - 2 * kSecond - kSecond / 2, kTop - 2 * kSecond};
+  platform.IdleTime = 6 * kSecond;
+  meter.CollectLoadSample();
+  EXPECT_DOUBLE_EQ(meter.LoadFraction(0), 0.5);
+  EXPECT_DOUBLE_EQ(meter.LoadFraction(1), 0.0);
+  EXPECT_DOUBLE_EQ(meter.LoadFraction(2), 0.25);
+}
+
 TEST_F(LoadMeter, BothSourcesFailing) {
   platform.Answers.push_back({kErrorSuccess, Build({}).Bytes});
   meter.InitLoadMeter();

@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "app/uConfig.h"
+#include "tests/native/PerfDataFixture.h"
 #include "base/uResStrings_win.h"
 #include "sampling/uMemory_win.h"
 #include "sampling/uPerfLib.h"
@@ -360,6 +362,70 @@ TEST(MonitorLive, HandsSamplesToTheGuiThreadAndStopsWithAPendingHandOver) {
   monitor->Terminate();
   monitor.reset();
   EXPECT_LT(Clock::now() - t0, std::chrono::seconds(5));
+}
+
+// A registry source built on each query: the wall clock's time and two processors half
+// idle since it was made; while `broken` is set the block has no "Processor" object, so
+// every collection raises.
+class TFlakySource final : public IPerfPlatform {
+ public:
+  std::atomic<bool> broken{false};
+  bool QueryVersion(OsVersion& v) override {
+    v = OsVersion{2, 5, 1};
+    return true;
+  }
+  long QueryPerformanceData(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& returned) override {
+    SYSTEMTIME st;
+    ::GetSystemTime(&st);
+    const fixture::Time t{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
+    const std::int64_t idle = static_cast<std::int64_t>(::GetTickCount64() - start_) * 10000 / 2;
+    fixture::Object object;
+    if (broken) {
+      object.TitleIndex = 230;
+      object.Instances.push_back(1);
+    } else {
+      object.Instances.assign(3, idle);
+    }
+    const std::vector<std::uint8_t> bytes = fixture::Build({object}, t).Bytes;
+    if (bytes.size() > size) return kErrorMoreData;
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    returned = static_cast<std::uint32_t>(bytes.size());
+    return kErrorSuccess;
+  }
+  std::int32_t QueryProcessorIdleTimes(std::int64_t*, std::int32_t, std::int64_t&) override { return -1; }
+  bool StartLegacyStatistics(std::uint32_t&) override { return false; }
+  bool OpenLegacyStatData() override { return false; }
+  std::uint32_t ReadLegacyUsage() override { return 0; }
+  void StopLegacyStatistics() override {}
+
+ private:
+  ULONGLONG start_ = ::GetTickCount64();
+};
+
+TEST(MonitorLive, FailingCyclesLeaveTheMonitorRunning) {
+  WriteShared<&TConfig::Rate>(std::uint16_t{50});
+  TFlakySource source;
+  TLoadMeter meter(source);
+  meter.InitLoadMeter();
+  std::atomic<int> presented{0};
+  std::atomic<double> load{-1};
+  auto monitor = std::make_unique<TResMonitor>(&meter);
+  monitor->SetPresentCallback([&](const ResourceSample& s) {
+    load = s.CpuLoad;
+    ++presented;
+  });
+  meter.CollectLoadSample();
+  monitor->Resume();
+  ASSERT_TRUE(PumpUntil([&] { return presented.load() >= 2; }, std::chrono::seconds(10)));
+  source.broken = true;
+  ASSERT_TRUE(PumpUntil([&] { return monitor->FailedCycles() >= 3; }, std::chrono::seconds(10)));
+  const int before = presented.load();
+  source.broken = false;
+  EXPECT_TRUE(PumpUntil([&] { return presented.load() >= before + 2; }, std::chrono::seconds(10)));
+  EXPECT_FALSE(monitor->Finished());
+  EXPECT_NEAR(load.load(), 50.0, 25.0);  // half idle, read over whole cycles
+  monitor->Terminate();
+  monitor.reset();
 }
 
 TEST(MonitorLive, AThreadNeverStartedIsReleasedWithoutRunning) {
