@@ -1,19 +1,15 @@
 // Program entry: settings file name, instance marker, command-line actions, windows,
 // message loop.
 #include <windows.h>
-#include <commctrl.h>
 
+#include "app/uDialogs_win.h"
 #include "app/uStartup_win.h"
 #include "ui/MainForm_win.h"
 #include "ui/SideForms_win.h"
 
 namespace {
 
-void InitializeApplication() {
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
-                                           ICC_USEREX_CLASSES | ICC_HOTKEY_CLASS | ICC_BAR_CLASSES};
-  ::InitCommonControlsEx(&icc);
-}
+void InitializeApplication() { InitCommonControlClasses(); }
 
 int RunMessageLoop() {
   MSG msg;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600LL;
-
 class TProcStatSource final : public IPerfPlatform {
  public:
   // Reported like a current NT system: the total instance comes last.
@@ -30,7 +28,7 @@ class TProcStatSource final : public IPerfPlatform {
                                        std::int64_t& sampleTime) override {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    sampleTime = (now.tv_sec + kSecondsFrom1601To1970) * 10000000LL + now.tv_nsec / 100;
+    sampleTime = kUnixEpochIn100ns + now.tv_sec * 10000000LL + now.tv_nsec / 100;
     std::FILE* f = std::fopen("/proc/stat", "r");
     if (!f) return -1;
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
