@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "sampling/uWindowMessages.h"
 #include "tests/e2e/WidgetE2E.h"
 #include "ui/ui_res.h"
 
@@ -194,10 +195,10 @@ TEST(WidgetE2E, TrayDoubleClickTogglesTheMode) {
   ZembraProcess z;
   HWND main = StartVisible(z, dir);
   ASSERT_NE(main, nullptr);
-  ::PostMessageW(main, WM_USER + 123, 0, WM_LBUTTONDBLCLK);
+  ::PostMessageW(main, WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }, 5s));
-  ::PostMessageW(main, WM_USER + 123, 0, WM_LBUTTONDOWN);  // other mouse messages do nothing
-  ::PostMessageW(main, WM_USER + 123, 0, WM_LBUTTONDBLCLK);
+  ::PostMessageW(main, WM_TRAYNOTIFY, 0, WM_LBUTTONDOWN);  // other mouse messages do nothing
+  ::PostMessageW(main, WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5s));
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
@@ -244,7 +245,7 @@ TEST(WidgetE2E, StartsInTrayModeWithoutShowingTheWidget) {
   ASSERT_NE(main, nullptr);
   ::Sleep(1500);
   EXPECT_FALSE(::IsWindowVisible(main));
-  ::PostMessageW(main, WM_USER + 123, 0, WM_LBUTTONDBLCLK);
+  ::PostMessageW(main, WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5s));
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
