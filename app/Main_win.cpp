@@ -1,8 +1,8 @@
 // Program entry: settings file name, instance marker, command-line actions, load meter,
 // windows, message loop.
 #include <windows.h>
-#include <commctrl.h>
 
+#include "base/uDialogs_win.h"
 #include "app/uStartup_win.h"
 #include "sampling/uThreads_win.h"
 #include "sampling/uPerfLib.h"
@@ -11,11 +11,7 @@
 
 namespace {
 
-void InitializeApplication() {
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
-                                           ICC_USEREX_CLASSES | ICC_HOTKEY_CLASS | ICC_BAR_CLASSES};
-  ::InitCommonControlsEx(&icc);
-}
+void InitializeApplication() { InitCommonControlClasses(); }
 
 int RunMessageLoop() {
   MSG msg;

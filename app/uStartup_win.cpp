@@ -1,12 +1,11 @@
 #include "app/uStartup_win.h"
 
-#include <shellapi.h>
-
 #include <string>
 
 #include "app/uConfig.h"
 #include "base/uDialogs_win.h"
 #include "app/uModules_win.h"
+#include "base/uResStrings_win.h"
 
 bool AlreadyRunning = false;
 
@@ -17,17 +16,12 @@ bool CheckInstanceMarker(const wchar_t* name) {
 }
 
 TCommandLineAction CommandLineAction(const wchar_t* commandLine) {
-  int argc = 0;
-  LPWSTR* argv = ::CommandLineToArgvW(commandLine, &argc);
-  if (!argv) return TCommandLineAction::None;
-  TCommandLineAction action = TCommandLineAction::None;
-  if (argc >= 2) {
-    const std::wstring first = argv[1];
-    if (first == L"/install") action = TCommandLineAction::Install;
-    else if (first == L"/uninstall") action = TCommandLineAction::Uninstall;
-  }
-  ::LocalFree(argv);
-  return action;
+  const auto words = CommandLineWords(commandLine);
+  if (!words || words->size() < 2) return TCommandLineAction::None;
+  const std::wstring& first = (*words)[1];
+  if (first == L"/install") return TCommandLineAction::Install;
+  if (first == L"/uninstall") return TCommandLineAction::Uninstall;
+  return TCommandLineAction::None;
 }
 
 void HandleCommandLine() {

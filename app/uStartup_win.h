@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include "app/uVersion.h"
+
 // Title of the application; also the first tip of the tray icon.
-inline constexpr wchar_t kApplicationTitle[] = L"Zembra";
+inline constexpr const wchar_t* kApplicationTitle = kProgramTitle;
 // Name of the mutex that exists while some instance of the program runs.
 inline constexpr wchar_t kInstanceMarkerName[] = L"Zembra [by Tolun] @ Varek Sonn";
 

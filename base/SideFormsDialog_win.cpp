@@ -16,6 +16,15 @@ bool TSideDialog::Create(HINSTANCE instance, HWND owner, int templateId) {
   return hwnd_ != nullptr;
 }
 
+UniqueFont TSideDialog::SetBoldFont(std::initializer_list<int> ids) {
+  LOGFONTW lf{};
+  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(hwnd_, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+  lf.lfWeight = FW_BOLD;
+  UniqueFont bold(::CreateFontIndirectW(&lf));
+  for (int id : ids) ::SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(bold.get()), FALSE);
+  return bold;
+}
+
 void TSideDialog::Show() {
   if (!hwnd_) return;
   if (!::IsWindowVisible(hwnd_)) {

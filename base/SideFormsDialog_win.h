@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
+
+#include "base/WinHandles_win.h"
 
 class TSideDialog {
  public:
@@ -33,6 +36,9 @@ class TSideDialog {
   // A control at a designed position in client pixels.
   void Place(int id, int x, int y, int width, int height);
   HINSTANCE Instance() const { return instance_; }
+  // Gives the controls `ids` the bold form of the dialog's font; keep the returned font
+  // while they show it.
+  UniqueFont SetBoldFont(std::initializer_list<int> ids);
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

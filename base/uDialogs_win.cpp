@@ -1,5 +1,7 @@
 #include "base/uDialogs_win.h"
 
+#include <commctrl.h>
+
 #include "base/base_res.h"
 #include "base/uResStrings_win.h"
 
@@ -59,4 +61,11 @@ TMessageDlgHandler SetMessageDlgHandler(TMessageDlgHandler handler) {
   TMessageDlgHandler old = gHandler;
   gHandler = handler;
   return old;
+}
+
+void InitCommonControlClasses() {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
+                                           ICC_USEREX_CLASSES | ICC_HOTKEY_CLASS | ICC_BAR_CLASSES |
+                                           ICC_UPDOWN_CLASS | ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES};
+  ::InitCommonControlsEx(&icc);
 }

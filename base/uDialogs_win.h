@@ -36,3 +36,8 @@ std::wstring DialogCaption(TMsgDlgType type);
 using TMessageDlgHandler = TModalResult (*)(const std::wstring& text, TMsgDlgType type,
                                             unsigned buttons, HWND owner);
 TMessageDlgHandler SetMessageDlgHandler(TMessageDlgHandler handler);
+
+// Registers the common-control classes that the program's windows use (tabs, bars,
+// up-down, hot key, list and tree views, the extended combo box). Calling it again is
+// harmless.
+void InitCommonControlClasses();

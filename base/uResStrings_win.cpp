@@ -1,5 +1,17 @@
 #include "base/uResStrings_win.h"
 
+#include <shellapi.h>
+
+#include <memory>
+
+namespace {
+// Memory the system handed out with LocalAlloc.
+struct LocalFreeDeleter {
+  void operator()(void* p) const { ::LocalFree(p); }
+};
+using UniqueLocal = std::unique_ptr<void, LocalFreeDeleter>;
+}  // namespace
+
 std::wstring ResString(UINT id, const wchar_t* fallback) {
   const wchar_t* text = nullptr;
   // With a zero buffer size LoadStringW hands out a pointer into the resource itself.
@@ -24,4 +36,23 @@ std::string Narrow(const std::wstring& wide) {
   ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
                         nullptr, nullptr);
   return out;
+}
+
+std::wstring SystemMessageText(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD n = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  const UniqueLocal owner(text);
+  std::wstring s = n && text ? std::wstring(text, n) : std::wstring();
+  while (!s.empty() && (s.back() == L'\n' || s.back() == L'\r' || s.back() == L' ')) s.pop_back();
+  return s;
+}
+
+std::optional<std::vector<std::wstring>> CommandLineWords(const wchar_t* commandLine) {
+  int count = 0;
+  LPWSTR* words = ::CommandLineToArgvW(commandLine, &count);
+  if (!words) return std::nullopt;
+  const UniqueLocal owner(words);
+  return std::vector<std::wstring>(words, words + count);
 }

@@ -10,12 +10,10 @@
 namespace cx {
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
-  std::vector<std::string> args;
-  int count = 0;
-  LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  const auto wide = CommandLineWords(::GetCommandLineW());
   if (!wide) return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
-  for (int i = 1; i < count; ++i) args.push_back(Narrow(wide[i]));
-  ::LocalFree(wide);
+  std::vector<std::string> args;
+  for (std::size_t i = 1; i < wide->size(); ++i) args.push_back(Narrow((*wide)[i]));
   return args;
 }
 

@@ -40,7 +40,7 @@ constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
   return era * 146097 + doe - 719468;
 }
 constexpr std::int64_t kDays1601To1970 = -DaysFromCivil(1601, 1, 1);
-static_assert(kDays1601To1970 == 134774);
+static_assert(kDays1601To1970 * 864'000'000'000LL == kUnixEpochIn100ns);
 
 bool IsLeap(unsigned y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 

@@ -70,6 +70,9 @@ PerfParseResult ParsePerfData(const std::uint8_t* block, std::size_t length,
                               std::int32_t instanceCount, std::int64_t* values,
                               PerfParsed& parsed);
 
+// 1970-01-01 in the system's time base: 100-ns units since 1601-01-01 UTC.
+inline constexpr std::int64_t kUnixEpochIn100ns = 116444736000000000LL;
+
 // Calendar conversion of a SYSTEMTIME-like UTC date to 100-ns units since 1601-01-01;
 // false when a field is out of range.
 bool SystemTimeTo100ns(std::uint16_t year, std::uint16_t month, std::uint16_t day,

@@ -9,13 +9,7 @@ namespace {
 constexpr long kForwardOnly = 32;  // wbemFlagForwardOnly
 
 std::string HresultText(HRESULT hr) {
-  wchar_t* text = nullptr;
-  const DWORD n = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message;
-  if (n && text) message = TrimBlanks(Narrow(text));
-  if (text) ::LocalFree(text);
+  std::string message = TrimBlanks(Narrow(SystemMessageText(static_cast<DWORD>(hr))));
   if (message.empty()) {
     char buf[48];
     wsprintfA(buf, "OLE error %08X", static_cast<unsigned>(hr));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws the application icon (a strip chart with a load bar) into res/Zembra.ico.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 tmp=$(mktemp -d)
 convert -size 48x48 xc:none \
   -fill '#FFFFFF' -stroke '#000080' -strokewidth 2 -draw 'roundrectangle 1,1 46,46 6,6' \

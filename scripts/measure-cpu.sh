@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/win32}" && pwd) || exit 1
 seconds=${2:-60}
 . "$root/scripts/wine-session.sh"
-/usr/lib/wine/wineserver -p 2>/dev/null
+$wine_dir/wineserver -p 2>/dev/null
 "$loader" cmd /c exit </dev/null >/dev/null 2>&1
 ticks=$(getconf CLK_TCK)
 scratch=$(mktemp -d "$build/measure-cpu.XXXX")
@@ -76,7 +76,7 @@ for rate in 500 100; do
 done
 
 rm -rf "$scratch"
-/usr/lib/wine/wineserver -k 2>/dev/null
+$wine_dir/wineserver -k 2>/dev/null
 if [ -n "$xvfb_pid" ]; then
   kill "$xvfb_pid" 2>/dev/null
   wait "$xvfb_pid" 2>/dev/null

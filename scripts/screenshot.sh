@@ -30,7 +30,7 @@ mkdir -p "$(dirname "$out")"
 import -window root -crop 290x145+380+280 +repage "$out" && echo "screenshot: $out"
 kill "$zpid" 2>/dev/null
 wait "$zpid" 2>/dev/null
-WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null
+WINEPREFIX=$prefix $wine_dir/wineserver -k 2>/dev/null
 rm -rf "$scratch"
 if [ -n "$xvfb_pid" ]; then
   kill "$xvfb_pid" 2>/dev/null

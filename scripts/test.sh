@@ -4,7 +4,8 @@
 # Ends with CTest's summary line.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+cd "$root" || exit 1
+. scripts/wine-dir.sh
 bash scripts/bootstrap.sh || exit 1
 
 jobs=$(nproc)
@@ -25,7 +26,7 @@ mkdir -p build/all
 xvfb_pid=""
 cleanup() {
   for p in win32 win64; do
-    [ -d "build/$p/wineprefix" ] && WINEPREFIX="$root/build/$p/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null
+    [ -d "build/$p/wineprefix" ] && WINEPREFIX="$root/build/$p/wineprefix" $wine_dir/wineserver -k 2>/dev/null
   done
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
 }
@@ -38,7 +39,7 @@ fi
 for p in win32 win64; do
   scripts/wine-prefix.sh "$root/build/$p/wineprefix" || exit 1
   # A persistent server makes each Wine launch cheap.
-  WINEPREFIX="$root/build/$p/wineprefix" /usr/lib/wine/wineserver -p
+  WINEPREFIX="$root/build/$p/wineprefix" $wine_dir/wineserver -p
 done
 
 log=build/all/ctest.log

@@ -3,6 +3,7 @@
 # Usage: wine-prefix.sh PREFIX
 set -euo pipefail
 prefix=$1
+. "$(dirname "$0")/wine-dir.sh"
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
@@ -10,9 +11,9 @@ if [ -f "$prefix/.zembra-ready" ]; then exit 0; fi
 rm -rf "$prefix"
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
-/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
-/usr/lib/wine/wineserver -w
-reg() { /usr/lib/wine/wine64 reg add "$@" /f >/dev/null 2>&1; }
+$wine_dir/wine64 wineboot -i >/dev/null 2>&1 || true
+$wine_dir/wineserver -w
+reg() { $wine_dir/wine64 reg add "$@" /f >/dev/null 2>&1; }
 # Without a window manager every hide of a managed window stalls.
 reg 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N
 # A crash exits with a code instead of opening a dialog that blocks forever.
@@ -27,5 +28,5 @@ repl='HKCU\Software\Wine\Fonts\Replacements'
 reg "$repl" /v Arial /t REG_SZ /d 'Liberation Sans'
 reg "$repl" /v 'Times New Roman' /t REG_SZ /d 'Liberation Serif'
 reg "$repl" /v 'Courier New' /t REG_SZ /d 'Liberation Mono'
-/usr/lib/wine/wineserver -w
+$wine_dir/wineserver -w
 touch "$prefix/.zembra-ready"

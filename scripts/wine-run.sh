@@ -5,6 +5,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 loader=$1; prefix=$2; shift 2
+. "$here/wine-dir.sh"
 "$here/wine-prefix.sh" "$prefix" || exit 125
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 xvfb_pid=""
@@ -18,7 +19,7 @@ fi
 "$loader" "$@"
 rc=$?
 if [ -n "$xvfb_pid" ]; then
-  WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null
+  WINEPREFIX=$prefix $wine_dir/wineserver -k 2>/dev/null
   kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
 fi
 exit $rc

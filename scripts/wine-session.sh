@@ -2,8 +2,9 @@
 # picks the loader for the build in $build, prepares its Wine prefix and, without a
 # display, starts a private Xvfb whose PID is left in $xvfb_pid for the caller to stop.
 # Needs $root and $build.
-loader=/usr/lib/wine/wine
-if grep -q 'x86_64-w64' "$build/CMakeCache.txt" 2>/dev/null; then loader=/usr/lib/wine/wine64; fi
+. "$root/scripts/wine-dir.sh"
+loader=$wine_dir/wine
+if grep -q 'x86_64-w64' "$build/CMakeCache.txt" 2>/dev/null; then loader=$wine_dir/wine64; fi
 prefix=$build/wineprefix
 "$root/scripts/wine-prefix.sh" "$prefix" >/dev/null || exit 1
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -1,12 +1,12 @@
 #pragma once
-// The facts the about window shows: contact addresses (one place for both), the copied
-// version line and the distribution terms.
+// The facts the about window shows: contact addresses (kSupportEmail and kWebSite, from
+// the program's facts), the copied version line and the distribution terms.
 
 #include <string>
 #include <string_view>
 
-inline constexpr const char* kSupportEmail = "support@example.com";
-inline constexpr const char* kWebSite = "https://www.example.com/zembra/";
+#include "app/uVersion.h"
+
 inline constexpr const char* kAuthor = "Tolun Team";
 inline constexpr const char* kTranslatorDesignCaption = "#Translator#";
 

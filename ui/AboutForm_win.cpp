@@ -35,18 +35,13 @@ void TForm_About::OnCreate() {
   }
   Place(IDC_MEMO_LICENSE, 0, 313 - 98, 337, 98);
 
-  LOGFONTW lf{};
-  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
-  lf.lfWeight = FW_BOLD;
-  boldFont_.reset(::CreateFontIndirectW(&lf));
-  for (int id : {IDC_ABOUT_CAPTION_AUTHOR, IDC_ABOUT_CAPTION_EMAIL, IDC_ABOUT_CAPTION_WEBSITE,
-                 IDC_ABOUT_CAPTION_TRANSLATION})
-    ::SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(boldFont_.get()), FALSE);
+  boldFont_ = SetBoldFont({IDC_ABOUT_CAPTION_AUTHOR, IDC_ABOUT_CAPTION_EMAIL, IDC_ABOUT_CAPTION_WEBSITE,
+                           IDC_ABOUT_CAPTION_TRANSLATION});
 
   picture_.reset(static_cast<HICON>(
       ::LoadImageW(Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, kPictureSize, kPictureSize, 0)));
 
-  ::SetWindowTextW(Item(IDC_LABEL_TITLE), L"Zembra");
+  ::SetWindowTextW(Item(IDC_LABEL_TITLE), kProgramTitle);
   ::SetWindowTextW(Item(IDC_LABEL_VERSION),
                    Widen(AboutVersionText(Narrow(WindowTextOf(Item(IDC_LABEL_VERSION))))).c_str());
   ::SetWindowTextW(Item(IDC_LABEL_DATE),
@@ -69,7 +64,7 @@ void TForm_About::OnShow() {
     titleFont_.reset(::CreateFontIndirectW(&lf));
   }
   ::SendMessageW(Item(IDC_LABEL_TITLE), WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.get()), TRUE);
-  ::SetWindowTextW(Item(IDC_LABEL_TITLE), L"Zembra");
+  ::SetWindowTextW(Item(IDC_LABEL_TITLE), kProgramTitle);
   HWND memo = Item(IDC_MEMO_LICENSE);
   ::SetWindowTextW(memo, Widen(LicenseText()).c_str());
   ::SendMessageW(memo, EM_SETSEL, 0, 0);

@@ -9,6 +9,7 @@
 #include "base/uDialogs_win.h"
 #include "app/uModules_win.h"
 #include "base/uResStrings_win.h"
+#include "app/uVersion.h"
 #include "ui/MainFormIds_win.h"
 #include "ui/MainForm_win.h"
 #include "ui/SideForms_win.h"
@@ -18,8 +19,6 @@
 namespace {
 
 // The product's pages on the web.
-constexpr wchar_t kHelpAddress[] = L"https://www.zembra.example/help/";
-constexpr wchar_t kForumAddress[] = L"https://forum.zembra.example/";
 
 struct TShortcut {
   UINT command;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "base/uDialogs_win.h"
 #include "cpuinfo/InfoForm_win.h"
 #include "ui/AboutForm_win.h"
 #include "ui/SettingsForm_win.h"
@@ -39,10 +40,7 @@ bool DroppedDownCombo(HWND hwnd) {
 void CreateSideForms(HINSTANCE instance, IWidgetHost& host) {
   gInstance = instance;
   gOwner = host.Handle();
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS |
-                                           ICC_HOTKEY_CLASS | ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
-                                           ICC_STANDARD_CLASSES};
-  ::InitCommonControlsEx(&icc);
+  InitCommonControlClasses();
   gSettings = std::make_unique<TForm_Settings>(host);
   gSettings->Create(instance);
   gStatistics = std::make_unique<TForm_Statistics>(host);

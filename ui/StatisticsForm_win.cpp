@@ -66,12 +66,7 @@ void TForm_Statistics::OnCreate() {
   }
   Place(IDC_SPEEDBUTTON_RESET, 8, 360, 225, 22);
 
-  LOGFONTW lf{};
-  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
-  lf.lfWeight = FW_BOLD;
-  titleFont_.reset(::CreateFontIndirectW(&lf));
-  for (int id : {IDC_STAT_TITLE_CPU, IDC_STAT_TITLE_MEMORY, IDC_STAT_TITLE_COUNTER, IDC_STAT_TITLE_TIME})
-    ::SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.get()), FALSE);
+  titleFont_ = SetBoldFont({IDC_STAT_TITLE_CPU, IDC_STAT_TITLE_MEMORY, IDC_STAT_TITLE_COUNTER, IDC_STAT_TITLE_TIME});
   // The reset button's small picture: the program's icon.
   resetIcon_.reset(static_cast<HICON>(::LoadImageW(Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0)));
   if (resetIcon_)

@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/e2e/E2E.h"
 
@@ -27,6 +30,23 @@ HWND StartVisible(ZembraProcess& z, const ScratchDir& dir);
 RECT WindowRectOf(HWND hwnd);
 // Asks the widget to close (WM_CLOSE, as its Close button does) and waits for the exit.
 long CloseAndWait(ZembraProcess& z, HWND main);
+
+// The common start of a widget test: a scratch folder with a settings file, the program
+// started there and its visible main window. Use it as
+//   ASSERT_NO_FATAL_FAILURE(Start("FolderName", WidgetIni({...})));
+// then `dir`, `z` and `main`; the process is ended by `z` if the test leaves it running.
+class TWidgetStart : public ::testing::Test {
+ protected:
+  void Start(const std::string& folder, const std::string& ini) {
+    dir = std::make_unique<ScratchDir>(folder);
+    WriteText(dir->ini(), ini);
+    main = StartVisible(z, *dir);
+    ASSERT_NE(main, nullptr) << "the widget did not become visible";
+  }
+  std::unique_ptr<ScratchDir> dir;
+  ZembraProcess z;
+  HWND main = nullptr;
+};
 
 // Mouse and keyboard through SendInput; screen coordinates.
 void MouseMoveTo(int x, int y);

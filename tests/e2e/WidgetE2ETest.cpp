@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "sampling/uWindowMessages.h"
 #include "tests/e2e/WidgetE2E.h"
 #include "ui/ui_res.h"
 
@@ -29,13 +30,16 @@ std::string OpaqueIni(const TIniEntries& more = {}) {
   return WidgetIni(entries);
 }
 
+// Every widget test runs in this fixture; most begin with its Start.
+class WidgetE2E : public TWidgetStart {};
+
 RECT WorkArea() {
   RECT r{};
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
   return r;
 }
 
-TEST(WidgetE2E, OpensCentredOnFirstLaunchAndStoresThePosition) {
+TEST_F(WidgetE2E, OpensCentredOnFirstLaunchAndStoresThePosition) {
   ScratchDir dir("WidgetFirstLaunch");
   ZembraProcess z;
   HWND main = StartVisible(z, dir);
@@ -60,12 +64,8 @@ TEST(WidgetE2E, OpensCentredOnFirstLaunchAndStoresThePosition) {
   EXPECT_EQ(IniValue(ini, "PosY"), std::to_string((h - 105) / 2));
 }
 
-TEST(WidgetE2E, StoredPositionOffTheDesktopIsBroughtBack) {
-  ScratchDir dir("WidgetClamp");
-  WriteText(dir.ini(), WidgetIni({{"PosX", "-5000"}, {"PosY", "5000"}, {"AlwaysOnTop", "0"}}));
-  ZembraProcess z;
-  HWND main = StartVisible(z, dir);
-  ASSERT_NE(main, nullptr);
+TEST_F(WidgetE2E, StoredPositionOffTheDesktopIsBroughtBack) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetClamp", WidgetIni({{"PosX", "-5000"}, {"PosY", "5000"}, {"AlwaysOnTop", "0"}})));
   const RECT r = WindowRectOf(main);
   EXPECT_EQ(r.left, ::GetSystemMetrics(SM_XVIRTUALSCREEN));
   EXPECT_EQ(r.top, ::GetSystemMetrics(SM_YVIRTUALSCREEN) + ::GetSystemMetrics(SM_CYVIRTUALSCREEN) - 20);
@@ -73,7 +73,7 @@ TEST(WidgetE2E, StoredPositionOffTheDesktopIsBroughtBack) {
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
-TEST(WidgetE2E, ScreenShowsTheChartLinesAndTheGauge) {
+TEST_F(WidgetE2E, ScreenShowsTheChartLinesAndTheGauge) {
   ScratchDir dir("WidgetScreenshot");
   // Transparency on, as by default: the background is cut out, the drawing stays.
   WriteText(dir.ini(), WidgetIni({{"PosX", "400"}, {"PosY", "300"}, {"Rate", "100"},
@@ -106,12 +106,8 @@ TEST(WidgetE2E, ScreenShowsTheChartLinesAndTheGauge) {
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
-TEST(WidgetE2E, DraggingMovesTheWindowAndTheFileStoresIt) {
-  ScratchDir dir("WidgetDrag");
-  WriteText(dir.ini(), OpaqueIni());
-  ZembraProcess z;
-  HWND main = StartVisible(z, dir);
-  ASSERT_NE(main, nullptr);
+TEST_F(WidgetE2E, DraggingMovesTheWindowAndTheFileStoresIt) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetDrag", OpaqueIni()));
   const RECT before = WindowRectOf(main);
   // By the Move handle, then by a bare part of the surface (right of the labels).
   MouseDrag({before.left + 10, before.top + 10}, {before.left + 110, before.top + 60});
@@ -122,17 +118,13 @@ TEST(WidgetE2E, DraggingMovesTheWindowAndTheFileStoresIt) {
   ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(main).left == mid.left - 30; }, 3s));
   EXPECT_EQ(WindowRectOf(main).top, mid.top + 40);
   ASSERT_EQ(CloseAndWait(z, main), 0);
-  const std::wstring ini = ReadText(dir.ini());
+  const std::wstring ini = ReadText(dir->ini());
   EXPECT_EQ(IniValue(ini, "PosX"), std::to_string(mid.left - 30));
   EXPECT_EQ(IniValue(ini, "PosY"), std::to_string(mid.top + 40));
 }
 
-TEST(WidgetE2E, LockedWindowDoesNotMoveButPresetsDo) {
-  ScratchDir dir("WidgetLocked");
-  WriteText(dir.ini(), OpaqueIni({{"LockForm", "1"}}));
-  ZembraProcess z;
-  HWND main = StartVisible(z, dir);
-  ASSERT_NE(main, nullptr);
+TEST_F(WidgetE2E, LockedWindowDoesNotMoveButPresetsDo) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetLocked", OpaqueIni({{"LockForm", "1"}})));
   const RECT before = WindowRectOf(main);
   MouseDrag({before.left + 10, before.top + 10}, {before.left + 110, before.top + 60});
   EXPECT_EQ(WindowRectOf(main).left, before.left);
@@ -149,30 +141,26 @@ TEST(WidgetE2E, LockedWindowDoesNotMoveButPresetsDo) {
   ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(main).top == work.bottom - 105; }, 3s));
   EXPECT_EQ(WindowRectOf(main).left, work.left);
   ASSERT_EQ(CloseAndWait(z, main), 0);
-  const std::wstring ini = ReadText(dir.ini());
+  const std::wstring ini = ReadText(dir->ini());
   EXPECT_EQ(IniValue(ini, "PosX"), std::to_string(work.left));
   EXPECT_EQ(IniValue(ini, "PosY"), std::to_string(work.bottom - 105));
   EXPECT_EQ(IniValue(ini, "LockForm"), "1");
 }
 
-TEST(WidgetE2E, HotKeyTogglesTrayModeAndBack) {
-  ScratchDir dir("WidgetHotKey");
-  WriteText(dir.ini(), OpaqueIni());
-  ZembraProcess z;
-  HWND main = StartVisible(z, dir);
-  ASSERT_NE(main, nullptr);
+TEST_F(WidgetE2E, HotKeyTogglesTrayModeAndBack) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetHotKey", OpaqueIni()));
   KeyChord({VK_CONTROL, VK_MENU, VK_F11});
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }, 5s));
   KeyChord({VK_CONTROL, VK_MENU, VK_F11});
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5s));
   ASSERT_EQ(CloseAndWait(z, main), 0);
-  const std::wstring ini = ReadText(dir.ini());
+  const std::wstring ini = ReadText(dir->ini());
   EXPECT_EQ(IniValue(ini, "AppTrayMode"), "0");
   EXPECT_EQ(IniValue(ini, "AppModeHotkey"), "122");
   EXPECT_EQ(IniValue(ini, "AppModeHotkeyModifiers"), "3");
 }
 
-TEST(WidgetE2E, HotKeyHeldByAnotherProgramIsDroppedSilently) {
+TEST_F(WidgetE2E, HotKeyHeldByAnotherProgramIsDroppedSilently) {
   ScratchDir dir("WidgetHotKeyTaken");
   WriteText(dir.ini(), OpaqueIni());
   // This test process holds Ctrl+Alt+F11 while the widget starts.
@@ -188,39 +176,27 @@ TEST(WidgetE2E, HotKeyHeldByAnotherProgramIsDroppedSilently) {
   EXPECT_EQ(IniValue(ini, "AppModeHotkeyModifiers"), "0");
 }
 
-TEST(WidgetE2E, TrayDoubleClickTogglesTheMode) {
-  ScratchDir dir("WidgetTrayClick");
-  WriteText(dir.ini(), OpaqueIni());
-  ZembraProcess z;
-  HWND main = StartVisible(z, dir);
-  ASSERT_NE(main, nullptr);
-  ::PostMessageW(main, WM_USER + 123, 0, WM_LBUTTONDBLCLK);
+TEST_F(WidgetE2E, TrayDoubleClickTogglesTheMode) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetTrayClick", OpaqueIni()));
+  ::PostMessageW(main, WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }, 5s));
-  ::PostMessageW(main, WM_USER + 123, 0, WM_LBUTTONDOWN);  // other mouse messages do nothing
-  ::PostMessageW(main, WM_USER + 123, 0, WM_LBUTTONDBLCLK);
+  ::PostMessageW(main, WM_TRAYNOTIFY, 0, WM_LBUTTONDOWN);  // other mouse messages do nothing
+  ::PostMessageW(main, WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5s));
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
-TEST(WidgetE2E, HideButtonEntersTrayMode) {
-  ScratchDir dir("WidgetHideButton");
-  WriteText(dir.ini(), OpaqueIni());
-  ZembraProcess z;
-  HWND main = StartVisible(z, dir);
-  ASSERT_NE(main, nullptr);
+TEST_F(WidgetE2E, HideButtonEntersTrayMode) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetHideButton", OpaqueIni()));
   const RECT r = WindowRectOf(main);
   MouseClick(r.right - 29, r.top + 13);  // the bar of the Hide button, 16 wide left of Close
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }, 5s));
   ASSERT_EQ(CloseAndWait(z, main), 0);
-  EXPECT_EQ(IniValue(ReadText(dir.ini()), "AppTrayMode"), "1");
+  EXPECT_EQ(IniValue(ReadText(dir->ini()), "AppTrayMode"), "1");
 }
 
-TEST(WidgetE2E, ControlButtonsHideThreeSecondsAfterTheLastMouseMove) {
-  ScratchDir dir("WidgetAutoHide");
-  WriteText(dir.ini(), OpaqueIni({{"AutoHideControls", "1"}, {"TextColor", std::to_string(kText)}}));
-  ZembraProcess z;
-  HWND main = StartVisible(z, dir);
-  ASSERT_NE(main, nullptr);
+TEST_F(WidgetE2E, ControlButtonsHideThreeSecondsAfterTheLastMouseMove) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetAutoHide", OpaqueIni({{"AutoHideControls", "1"}, {"TextColor", std::to_string(kText)}})));
   const RECT r = WindowRectOf(main);
   const RECT closeButton{(r.right - r.left) - 20, 0, r.right - r.left, 20};
   const auto closeDrawn = [&] { return CaptureScreen(r).Count(kText, closeButton) > 5; };
@@ -235,7 +211,7 @@ TEST(WidgetE2E, ControlButtonsHideThreeSecondsAfterTheLastMouseMove) {
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
-TEST(WidgetE2E, StartsInTrayModeWithoutShowingTheWidget) {
+TEST_F(WidgetE2E, StartsInTrayModeWithoutShowingTheWidget) {
   ScratchDir dir("WidgetTrayStart");
   WriteText(dir.ini(), OpaqueIni({{"AppTrayMode", "1"}}));
   ZembraProcess z;
@@ -244,7 +220,7 @@ TEST(WidgetE2E, StartsInTrayModeWithoutShowingTheWidget) {
   ASSERT_NE(main, nullptr);
   ::Sleep(1500);
   EXPECT_FALSE(::IsWindowVisible(main));
-  ::PostMessageW(main, WM_USER + 123, 0, WM_LBUTTONDBLCLK);
+  ::PostMessageW(main, WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5s));
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
@@ -258,12 +234,8 @@ bool TrayIconPresent(HWND owner) {
   return ::Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
 }
 
-TEST(WidgetE2E, TrayIconComesBackAfterTaskbarCreated) {
-  ScratchDir dir("WidgetTaskbarCreated");
-  WriteText(dir.ini(), OpaqueIni());
-  ZembraProcess z;
-  HWND main = StartVisible(z, dir);
-  ASSERT_NE(main, nullptr);
+TEST_F(WidgetE2E, TrayIconComesBackAfterTaskbarCreated) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetTaskbarCreated", OpaqueIni()));
   ASSERT_TRUE(WaitUntil([&] { return TrayIconPresent(main); }, 5s)) << "visible in both modes by default";
   // The shell "restarts": its icons are gone until the programs add them again.
   NOTIFYICONDATAW nid{};
@@ -278,12 +250,8 @@ TEST(WidgetE2E, TrayIconComesBackAfterTaskbarCreated) {
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
-TEST(WidgetE2E, TrayIconHiddenWhileTheWidgetShowsWhenAsked) {
-  ScratchDir dir("WidgetHideTrayWhenVisible");
-  WriteText(dir.ini(), OpaqueIni({{"HideTrayWhenVisible", "1"}}));
-  ZembraProcess z;
-  HWND main = StartVisible(z, dir);
-  ASSERT_NE(main, nullptr);
+TEST_F(WidgetE2E, TrayIconHiddenWhileTheWidgetShowsWhenAsked) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetHideTrayWhenVisible", OpaqueIni({{"HideTrayWhenVisible", "1"}})));
   ::Sleep(1000);
   EXPECT_FALSE(TrayIconPresent(main));
   ::PostMessageW(main, WM_COMMAND, IDM_SHOW_HIDE, 0);
@@ -295,18 +263,14 @@ TEST(WidgetE2E, TrayIconHiddenWhileTheWidgetShowsWhenAsked) {
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
-TEST(WidgetE2E, MissingVersionHistoryIsLookedForBesideTheProgramAndReported) {
-  ScratchDir dir("WidgetOpenDocument");
-  WriteText(dir.ini(), OpaqueIni());
-  ZembraProcess z;
-  HWND main = StartVisible(z, dir);
-  ASSERT_NE(main, nullptr);
+TEST_F(WidgetE2E, MissingVersionHistoryIsLookedForBesideTheProgramAndReported) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetOpenDocument", OpaqueIni()));
   ::PostMessageW(main, WM_COMMAND, IDM_VERSION_HISTORY, 0);
   HWND dialog = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (dialog = FindDialog(z.pid(), L"Could not open")) != nullptr; }));
   EXPECT_EQ(WindowText(dialog), L"Warning");
   const std::wstring text = DialogText(dialog);
-  EXPECT_NE(text.find(dir.file(L"History.txt")), std::wstring::npos) << "the folder of the executable";
+  EXPECT_NE(text.find(dir->file(L"History.txt")), std::wstring::npos) << "the folder of the executable";
   EXPECT_NE(text.find(L"Error: "), std::wstring::npos) << text;
   EXPECT_NE(text.find(L"(2)."), std::wstring::npos) << "file not found";
   ASSERT_TRUE(ClickDialogButton(dialog, L"OK"));
@@ -314,27 +278,19 @@ TEST(WidgetE2E, MissingVersionHistoryIsLookedForBesideTheProgramAndReported) {
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
-TEST(WidgetE2E, CloseButtonSavesAndEnds) {
-  ScratchDir dir("WidgetCloseButton");
-  WriteText(dir.ini(), OpaqueIni({{"Rate", "250"}}));
-  ZembraProcess z;
-  HWND main = StartVisible(z, dir);
-  ASSERT_NE(main, nullptr);
+TEST_F(WidgetE2E, CloseButtonSavesAndEnds) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetCloseButton", OpaqueIni({{"Rate", "250"}})));
   const RECT r = WindowRectOf(main);
   MouseClick(r.right - 10, r.top + 10);  // the X of the Close button
   ASSERT_EQ(z.WaitExit(), 0);
-  const std::wstring ini = ReadText(dir.ini());
+  const std::wstring ini = ReadText(dir->ini());
   EXPECT_EQ(IniValue(ini, "Rate"), "250");
   EXPECT_EQ(IniValue(ini, "PosX"), "300");
-  EXPECT_FALSE(FileExists(dir.file(L"Zembra.ini.tmp")));
+  EXPECT_FALSE(FileExists(dir->file(L"Zembra.ini.tmp")));
 }
 
-TEST(WidgetE2E, AltF4ExitsThroughTheMenuShortcutAndSaves) {
-  ScratchDir dir("WidgetAltF4");
-  WriteText(dir.ini(), OpaqueIni());
-  ZembraProcess z;
-  HWND main = StartVisible(z, dir);
-  ASSERT_NE(main, nullptr);
+TEST_F(WidgetE2E, AltF4ExitsThroughTheMenuShortcutAndSaves) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetAltF4", OpaqueIni()));
   // Something to save: a preset moves the window.
   ::PostMessageW(main, WM_COMMAND, IDM_TOP_LEFT, 0);
   const RECT work = WorkArea();
@@ -342,7 +298,7 @@ TEST(WidgetE2E, AltF4ExitsThroughTheMenuShortcutAndSaves) {
   ASSERT_TRUE(Activate(main));
   KeyChord({VK_MENU, VK_F4});
   ASSERT_EQ(z.WaitExit(), 0);
-  const std::wstring ini = ReadText(dir.ini());
+  const std::wstring ini = ReadText(dir->ini());
   EXPECT_EQ(IniValue(ini, "PosX"), std::to_string(work.left));
   EXPECT_EQ(IniValue(ini, "PosY"), std::to_string(work.top));
 }

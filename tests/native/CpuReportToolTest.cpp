@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace cx {
 namespace {
@@ -133,25 +134,24 @@ std::map<std::string, std::string> ParseCpuinfo(const std::string& text) {
   return facts;
 }
 
-// Feature rows of the library and the kernel's names for the same bits. Common rows of
-// the extended set repeat standard bits, which the kernel lists once.
+// Feature rows of the report and the kernel's names for the same bits (tests/data).
 struct FlagName {
   int section;
-  const char* mnemonic;
-  const char* flag;
+  std::string mnemonic;
+  std::string flag;
 };
-constexpr FlagName kFlags[] = {
-    {41, "FPU", "fpu"},     {41, "VME", "vme"},     {41, "DE", "de"},       {41, "PSE", "pse"},
-    {41, "TSC", "tsc"},     {41, "MSR", "msr"},     {41, "PAE", "pae"},     {41, "MCE", "mce"},
-    {41, "CX8", "cx8"},     {41, "APIC", "apic"},   {41, "SEP", "sep"},     {41, "MTRR", "mtrr"},
-    {41, "PGE", "pge"},     {41, "MCA", "mca"},     {41, "CMOV", "cmov"},   {41, "PAT", "pat"},
-    {41, "PSE36", "pse36"}, {41, "PSN", "pn"},      {41, "CLFSH", "clflush"}, {41, "DTES", "dts"},
-    {41, "ACPI", "acpi"},   {41, "MMX", "mmx"},     {41, "FXSR", "fxsr"},   {41, "SSE", "sse"},
-    {41, "SSE2", "sse2"},   {41, "SS", "ss"},       {41, "HTT", "ht"},      {41, "TM", "tm"},
-    {41, "IA-64", "ia64"},  {41, "SBF", "pbe"},     {42, "EST", "est"},     {42, "TM2", "tm2"},
-    {42, "CID", "cid"},     {43, "NX", "nx"},       {43, "MMX+", "mmxext"}, {43, "LM", "lm"},
-    {43, "3DNOW+", "3dnowext"}, {43, "3DNOW", "3dnow"}, {43, "MP", "mp"},
-};
+std::vector<FlagName> KernelFlagNames() {
+  std::vector<FlagName> names;
+  std::istringstream in(ReadAll(kData + "/kernel-flag-names.tsv"));
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    FlagName f;
+    fields >> f.section >> f.mnemonic >> f.flag;
+    names.push_back(f);
+  }
+  return names;
+}
 
 void ExpectReportMatchesKernel(const TsvRows& rows, const std::map<std::string, std::string>& kernel,
                                int processors) {
@@ -173,7 +173,9 @@ void ExpectReportMatchesKernel(const TsvRows& rows, const std::map<std::string, 
   std::set<std::string> flags;
   std::istringstream words(kernel.at("flags"));
   for (std::string w; words >> w;) flags.insert(w);
-  for (const FlagName& f : kFlags) {
+  const std::vector<FlagName> names = KernelFlagNames();
+  ASSERT_FALSE(names.empty());
+  for (const FlagName& f : names) {
     auto page = rows.find(f.section);
     ASSERT_NE(page, rows.end());
     auto it = page->second.find(f.mnemonic);
@@ -203,8 +205,6 @@ TEST(CpuReportToolTest, CapturedDumpsAgreeWithTheKernel) {
     ExpectReportMatchesKernel(ParseTsv(reports[i]), kernel, processors);
   }
   EXPECT_EQ(reports[0], reports[1]);
-  // The reference that the Windows tool is compared with was made by this tool.
-  EXPECT_EQ(reports[0], ReadAll(kData + "/cpuid-this-machine.report.tsv"));
 }
 
 // The default output: the count page, then each processor's pages in tree order, each

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "base/uDialogs_win.h"
 #include "cpuinfo/InfoForm_win.h"
 #include "ui/SettingsFormColorBox_win.h"
 #include "ui/SettingsFormLogic.h"
@@ -16,8 +17,7 @@ namespace {
 // A hidden parent with one child control of `cls`.
 struct ControlHost {
   explicit ControlHost(const wchar_t* cls, DWORD style) {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    ::InitCommonControlsEx(&icc);
+    InitCommonControlClasses();
     parent = ::CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
     control = ::CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 280, 200, parent, nullptr,
                                 nullptr, nullptr);

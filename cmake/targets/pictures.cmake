@@ -1,0 +1,7 @@
+# render_pictures: BMP pictures of the chart, the gauge and the tray icons for a look by
+# eye (not a test). Run it under Wine: scripts/wine-run.sh ... render_pictures.exe <folder>.
+if(WIN32)
+  add_executable(render_pictures ${CMAKE_SOURCE_DIR}/tools/win/render_pictures.cpp)
+  target_link_libraries(render_pictures PRIVATE zembra)
+  target_link_options(render_pictures PRIVATE -mconsole)
+endif()
