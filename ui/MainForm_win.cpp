@@ -362,7 +362,8 @@ void TForm_Main::ApplyDisplaySettings() {
   alphaValue_ = Config.AlphaBlendValue;
   ApplyLayeredAttributes();
   gauge_.SetForeColor(Config.BarColor);
-  chart_.ApplyColors(Config);
+  chart_.SetColors({Config.GraphMemoryColor, Config.GraphCPUColor1, Config.GraphCPUColor2,
+                    Config.GraphCPUColor3, Config.GraphCPUColor4});
   SetThickerGraph();
   SetTextColor(Config.TextColor);
   SetDisplayMemory(Config.DisplayMemory);
