@@ -4,10 +4,20 @@
 #include <commctrl.h>
 
 #include "app/uStartup_win.h"
+#include "cpuinfo/cxCpu40.h"
+#include "cpuinfo/cxCpuLive.h"
+#include "sampling/uPerfLibLive.h"
 #include "ui/MainForm_win.h"
 #include "ui/SideForms_win.h"
 
 namespace {
+
+// The live sources of the portable core: the load meter reads this system, the CPU
+// library's instance the live processor.
+void InstallLiveSources() {
+  SetLoadMeterPlatform(DefaultPerfPlatform());
+  cx::SetCxCpuContextMaker(cx::MakeLiveCpuContext);
+}
 
 void InitializeApplication() {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
@@ -29,6 +39,7 @@ int RunMessageLoop() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  InstallLiveSources();
   InitConfigFileName();
   AlreadyRunning = CheckInstanceMarker(kInstanceMarkerName);
   HandleCommandLine();

@@ -11,7 +11,7 @@
 #include "app/uConfig.h"
 #include "base/uResStrings_win.h"
 #include "sampling/uMemory_win.h"
-#include "sampling/uPerfLib.h"
+#include "sampling/uPerfLibLive.h"
 #include "sampling/uThreads_win.h"
 #include "sampling/uWMI_win.h"
 #include "sampling/uWindowMessages.h"
