@@ -5,8 +5,8 @@
 // report object of one section for that processor.
 //
 // The library is used from the GUI thread only (the CPU information window); cxCpu's
-// lazy creation is not guarded, nor is the maker it creates through. A TcxCpu of its own over another context (a dump, a
-// fixture) serves the report tool and the tests.
+// lazy creation is not guarded, nor is the maker it creates through. A TcxCpu of its own
+// over another context (a dump, a fixture) serves the report tool and the tests.
 
 #include <cstdint>
 #include <functional>

@@ -64,7 +64,7 @@ std::string FormatReportTsv(const CpuReport& report);
 
 // This machine's seams, which the tool reads when no dump is given; the program supplies
 // the live ones (cxCpuLive.h). --mhz puts fixed timers in place of `timers`; --usage
-// reads `load`.
+// reads `load`, which it needs.
 struct CpuReportMachine {
   std::shared_ptr<ICpuRegisterSource> registers;
   std::shared_ptr<ICpuTimers> timers;
