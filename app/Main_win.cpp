@@ -4,12 +4,22 @@
 
 #include "base/uDialogs_win.h"
 #include "app/uStartup_win.h"
-#include "sampling/uThreads_win.h"
+#include "cpuinfo/cxCpu40.h"
+#include "cpuinfo/cxCpuLive.h"
 #include "sampling/uPerfLib.h"
+#include "sampling/uPerfLibLive.h"
+#include "sampling/uThreads_win.h"
 #include "ui/MainForm_win.h"
 #include "ui/SideForms_win.h"
 
 namespace {
+
+// The live sources of the portable core: the load meter reads this system, the CPU
+// library's instance the live processor.
+void InstallLiveSources() {
+  SetLoadMeterPlatform(DefaultPerfPlatform());
+  cx::SetCxCpuContextMaker(cx::MakeLiveCpuContext);
+}
 
 void InitializeApplication() { InitCommonControlClasses(); }
 
@@ -27,6 +37,7 @@ int RunMessageLoop() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  InstallLiveSources();
   InitConfigFileName();
   AlreadyRunning = CheckInstanceMarker(kInstanceMarkerName);
   HandleCommandLine();

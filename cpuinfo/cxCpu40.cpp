@@ -1,6 +1,8 @@
 #include "cpuinfo/cxCpu40.h"
 
 #include <memory>
+#include <stdexcept>
+#include <utility>
 
 namespace cx {
 namespace {
@@ -8,6 +10,11 @@ namespace {
 std::unique_ptr<TcxCpu>& Instance() {
   static std::unique_ptr<TcxCpu> instance;
   return instance;
+}
+
+CxCpuContextMaker& Maker() {
+  static CxCpuContextMaker maker;
+  return maker;
 }
 
 }  // namespace
@@ -37,15 +44,20 @@ Ref<IProcessorSpeedInformation> TProcessorInformation::Speed() const {
   return std::make_shared<TProcessorSpeedInformation>(context_, processor_);
 }
 Ref<IProcessorUsage> TProcessorInformation::Usage() const {
-  return std::make_shared<TProcessorUsage>(processor_);
+  return std::make_shared<TProcessorUsage>(context_, processor_);
 }
 Ref<IProcessorVendor> TProcessorInformation::Vendor() const {
   return std::make_shared<TProcessorVendor>(context_, processor_);
 }
 
+void SetCxCpuContextMaker(CxCpuContextMaker make) { Maker() = std::move(make); }
+
 TcxCpu& cxCpu() {
   auto& instance = Instance();
-  if (!instance) instance = std::make_unique<TcxCpu>(MakeLiveCpuContext(Level2CacheSize));
+  if (!instance) {
+    if (!Maker()) throw std::logic_error("cxCpu: no context maker installed");
+    instance = std::make_unique<TcxCpu>(Maker()(Level2CacheSize));
+  }
   return *instance;
 }
 

@@ -5,10 +5,11 @@
 // report object of one section for that processor.
 //
 // The library is used from the GUI thread only (the CPU information window); cxCpu's
-// lazy creation is not guarded. A TcxCpu of its own over another context (a dump, a
-// fixture) serves the report tool and the tests.
+// lazy creation is not guarded, nor is the maker it creates through. A TcxCpu of its own
+// over another context (a dump, a fixture) serves the report tool and the tests.
 
 #include <cstdint>
+#include <functional>
 
 #include "cpuinfo/cxCpuCache.h"
 #include "cpuinfo/cxCpuFeatures.h"
@@ -75,9 +76,16 @@ class TcxCpu {
   CpuContextRef context_;
 };
 
-// The library instance over the live processor, created on the first call. On Windows
-// its creation is library start-up: the texts come from the executable's resources and
-// the affinity call is looked up by name.
+// How cxCpu makes the context of its instance, given the cache layer's level-2 size: the
+// program installs the live processor at start (`SetCxCpuContextMaker(MakeLiveCpuContext)`,
+// cxCpuLive.h), before the first cxCpu.
+using CxCpuContextMaker = std::function<CpuContextRef(TCpuContext::Level2SizeFn level2Size)>;
+void SetCxCpuContextMaker(CxCpuContextMaker make);
+
+// The library instance of the program, created on the first call through the installed
+// maker (std::logic_error when none is installed). With the live processor its creation
+// is library start-up: on Windows the texts come from the executable's resources and the
+// affinity call is looked up by name.
 TcxCpu& cxCpu();
 
 // Library shut-down: frees the instance (a later cxCpu creates a new one).

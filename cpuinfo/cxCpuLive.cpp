@@ -1,5 +1,10 @@
-// The live CPUID source and the context; the same code for every build.
-#include "cpuinfo/cxCpuSource.h"
+// The live CPUID source, the load meter as the library's load, and the context; the
+// same code for every build.
+#include "cpuinfo/cxCpuLive.h"
+
+#include <mutex>
+
+#include "sampling/uPerfLib.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
@@ -9,10 +14,12 @@
 namespace cx {
 
 TCpuContext::TCpuContext(std::shared_ptr<ICpuRegisterSource> registers,
-                         std::shared_ptr<ICpuTimers> timers, std::shared_ptr<ICpuSystem> system)
+                         std::shared_ptr<ICpuTimers> timers, std::shared_ptr<ICpuSystem> system,
+                         std::shared_ptr<ICpuLoad> load)
     : registers_(std::move(registers)),
       timers_(std::move(timers)),
       system_(std::move(system)),
+      load_(std::move(load)),
       multiProcessor_(system_->ProcessorCount() > 1) {}
 
 namespace {
@@ -37,11 +44,34 @@ class TLiveRegisterSource final : public ICpuRegisterSource {
   }
 };
 
+// The lock keeps the monitor thread from collecting between this collection and the
+// fractions read from it.
+class TLiveLoad final : public ICpuLoad {
+ public:
+  double CollectFraction(uint8_t processor) override {
+    std::lock_guard<std::recursive_mutex> lock(LoadMeterLock());
+    CollectLoadSample();
+    return LoadFraction(processor);
+  }
+  std::vector<double> CollectFractions() override {
+    std::lock_guard<std::recursive_mutex> lock(LoadMeterLock());
+    CollectLoadSample();
+    std::vector<double> fractions;
+    for (int32_t i = 0, n = LoadInstanceCount(); i < n; ++i) fractions.push_back(LoadFraction(i));
+    return fractions;
+  }
+};
+
 }  // namespace
 
 std::shared_ptr<ICpuRegisterSource> LiveRegisterSource() {
   static const auto source = std::make_shared<TLiveRegisterSource>();
   return source;
+}
+
+std::shared_ptr<ICpuLoad> LiveLoad() {
+  static const auto load = std::make_shared<TLiveLoad>();
+  return load;
 }
 
 }  // namespace cx

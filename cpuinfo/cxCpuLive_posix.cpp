@@ -10,7 +10,7 @@
 #include <x86intrin.h>
 #endif
 
-#include "cpuinfo/cxCpuSource.h"
+#include "cpuinfo/cxCpuLive.h"
 
 namespace cx {
 namespace {
@@ -89,7 +89,8 @@ std::shared_ptr<ICpuTimers> LiveTimers() { return std::make_shared<TPosixTimers>
 std::shared_ptr<ICpuSystem> LiveSystem() { return std::make_shared<TPosixSystem>(); }
 
 CpuContextRef MakeLiveCpuContext(TCpuContext::Level2SizeFn level2Size) {
-  auto context = std::make_shared<TCpuContext>(LiveRegisterSource(), LiveTimers(), LiveSystem());
+  auto context =
+      std::make_shared<TCpuContext>(LiveRegisterSource(), LiveTimers(), LiveSystem(), LiveLoad());
   context->SetLevel2Size(std::move(level2Size));
   return context;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/uDynCalls_win.h"
-#include "cpuinfo/cxCpuSource.h"
+#include "cpuinfo/cxCpuLive.h"
 #include "cpuinfo/cxCpuTexts.h"
 
 namespace cx {
@@ -27,6 +27,9 @@ class TWinTimers final : public ICpuTimers {
   }
   uint32_t TickCount() override { return ::GetTickCount(); }
   void Sleep(uint32_t milliseconds) override { ::Sleep(milliseconds); }
+  void RaiseMeasurementPriority() override {
+    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+  }
 };
 
 // The pin applies to the whole process, through SetProcessAffinityMask looked up by
@@ -74,7 +77,8 @@ CpuContextRef MakeLiveCpuContext(TCpuContext::Level2SizeFn level2Size) {
     return true;
   }();
   (void)textsLoaded;
-  auto context = std::make_shared<TCpuContext>(LiveRegisterSource(), LiveTimers(), LiveSystem());
+  auto context =
+      std::make_shared<TCpuContext>(LiveRegisterSource(), LiveTimers(), LiveSystem(), LiveLoad());
   context->SetLevel2Size(std::move(level2Size));
   return context;
 }

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "cpuinfo/cxCpuFeatures.h"
-#include "sampling/uPerfLib.h"
 
 namespace cx {
 namespace {
@@ -114,9 +112,8 @@ uint32_t UsagePercent(double fraction) {
 }
 
 Ref<ICpuNumber> TProcessorUsage::Usage() const {
-  std::lock_guard<std::recursive_mutex> lock(LoadMeterLock());
-  CollectLoadSample();
-  return MakeCpuNumber(UsagePercent(LoadFraction(processor_)));
+  ICpuLoad* load = context_->Load();
+  return MakeCpuNumber(load ? UsagePercent(load->CollectFraction(processor_)) : 0);
 }
 
 }  // namespace cx

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cpuinfo/cxCpuVendor.h"
@@ -94,15 +95,19 @@ class IProcessorUsage : public ICxObject {
   virtual Ref<ICpuNumber> Usage() const = 0;  // per cent, truncated
 };
 
-// Reads the process-wide load meter: one new collection, then the processor's fraction.
-// The value covers the time since the meter's previous collection by anyone. A
-// processor the meter does not know raises its EqvCpuUsage ("CPU index out of bounds").
+// Reads the context's load (the live one: the process-wide load meter): one new
+// collection, then the processor's fraction. The value covers the time since the meter's
+// previous collection by anyone. A processor the meter does not know raises the meter's
+// error (on the live load EqvCpuUsage, "CPU index out of bounds"); a context without a
+// load (a dump, a fixture) reads 0.
 class TProcessorUsage final : public Implements<IProcessorUsage> {
  public:
-  explicit TProcessorUsage(uint8_t processor) : processor_(processor) {}
+  TProcessorUsage(CpuContextRef context, uint8_t processor)
+      : context_(std::move(context)), processor_(processor) {}
   Ref<ICpuNumber> Usage() const override;
 
  private:
+  CpuContextRef context_;
   uint8_t processor_;
 };
 

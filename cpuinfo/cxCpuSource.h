@@ -1,13 +1,16 @@
 #pragma once
 // Where the CPU identification library takes its facts from: the registers of CPUID,
-// the timers of the clock measurement, the processor count and the process affinity.
+// the timers of the clock measurement, the processor count and the process affinity,
+// the processor load.
 // Each comes through an abstract seam, so that the decoding runs on fixtures and on
 // dumps as well as on the live processor. A `TCpuContext` bundles the seams of one
-// library instance; every library object holds a reference to its context.
+// library instance; every library object holds a reference to its context. The live
+// seams are declared in cxCpuLive.h, for the programs that install them.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace cx {
 
@@ -43,6 +46,11 @@ class ICpuTimers {
   virtual int64_t PerformanceFrequency() = 0;     // its counts per second; 0 when absent
   virtual uint32_t TickCount() = 0;               // milliseconds, wraps
   virtual void Sleep(uint32_t milliseconds) = 0;
+  // Raises the calling thread (the measurement's own) to time-critical priority where
+  // the system allows it. Timers that are not the live processor's, and systems where an
+  // ordinary process may not raise it, leave it: a measurement of 200 ms or more is
+  // barely disturbed by the scheduler.
+  virtual void RaiseMeasurementPriority() {}
 };
 
 // The processors the system reports and the process affinity.
@@ -62,19 +70,35 @@ class ICpuSystem {
   virtual void GiveUpTimeSlice() = 0;
 };
 
+// The load of the system's processors, as the program's load meter reads it (the one
+// meter of the process, shared with whoever else collects). Each call collects once; a
+// fraction is the share of wall time a processor was busy since the meter's previous
+// collection by anyone, not clamped. Both raise the meter's own error when the system's
+// counters cannot be read.
+class ICpuLoad {
+ public:
+  virtual ~ICpuLoad() = default;
+  // The fraction of `processor`; raises the meter's error for one it does not know.
+  virtual double CollectFraction(uint8_t processor) = 0;
+  // The fraction of every instance the meter knows, in its order.
+  virtual std::vector<double> CollectFractions() = 0;
+};
+
 class TCpuContext;
 using CpuContextRef = std::shared_ptr<const TCpuContext>;
 
 // The seams of one library instance and its multi-processor flag (fixed at creation:
 // true when the system reports more than one processor; only then is anything pinned).
+// The load is optional: a dump or a fixture has none to read.
 class TCpuContext {
  public:
   TCpuContext(std::shared_ptr<ICpuRegisterSource> registers, std::shared_ptr<ICpuTimers> timers,
-              std::shared_ptr<ICpuSystem> system);
+              std::shared_ptr<ICpuSystem> system, std::shared_ptr<ICpuLoad> load = nullptr);
 
   ICpuRegisterSource& Registers() const { return *registers_; }
   ICpuTimers& Timers() const { return *timers_; }
   ICpuSystem& System() const { return *system_; }
+  ICpuLoad* Load() const { return load_.get(); }  // null when there is none
   bool MultiProcessor() const { return multiProcessor_; }
 
   // The level-2 cache size of a processor in bytes, which the Intel name rules need.
@@ -89,16 +113,9 @@ class TCpuContext {
   std::shared_ptr<ICpuRegisterSource> registers_;
   std::shared_ptr<ICpuTimers> timers_;
   std::shared_ptr<ICpuSystem> system_;
+  std::shared_ptr<ICpuLoad> load_;
   bool multiProcessor_;
   Level2SizeFn level2Size_;
 };
-
-// The live processor: CPUID, the time-stamp counter, the system's timers, processor
-// count and affinity call. On Windows this is also library start-up: it loads the
-// library's texts from the executable's resources.
-std::shared_ptr<ICpuRegisterSource> LiveRegisterSource();
-std::shared_ptr<ICpuTimers> LiveTimers();
-std::shared_ptr<ICpuSystem> LiveSystem();
-CpuContextRef MakeLiveCpuContext(TCpuContext::Level2SizeFn level2Size = {});
 
 }  // namespace cx

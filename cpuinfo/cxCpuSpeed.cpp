@@ -92,7 +92,7 @@ uint32_t TruncateSpeed(double mhz) {
 
 TCpuSpeedThread::TCpuSpeedThread(CpuContextRef context) : context_(std::move(context)) {
   thread_ = std::thread([this] {
-    RaiseMeasurementPriority();
+    context_->Timers().RaiseMeasurementPriority();
     speed_ = MeasureClock(context_->Timers());
   });
 }

@@ -26,11 +26,9 @@ std::string ModelRatingFor(CpuVendor vendor, uint32_t normalizedMhz, uint32_t le
 // a run that saw no time pass gives 0.
 double MeasureClock(ICpuTimers& timers);
 
-// Raises the calling thread to time-critical priority where the system allows it.
-void RaiseMeasurementPriority();
-
-// Runs one MeasureClock in a thread of its own, at time-critical priority, from
-// construction on; WaitFor blocks until it has ended. Speed is 0 until then.
+// Runs one MeasureClock in a thread of its own, at time-critical priority where the
+// context's timers raise it, from construction on; WaitFor blocks until it has ended.
+// Speed is 0 until then.
 class TCpuSpeedThread {
  public:
   explicit TCpuSpeedThread(CpuContextRef context);

@@ -12,8 +12,10 @@ CpuidRegisters TDumpRegisterSource::Execute(uint8_t processor, uint32_t command,
 }
 
 CpuContextRef MakeCpuContext(std::shared_ptr<ICpuRegisterSource> registers,
-                             std::shared_ptr<ICpuTimers> timers, std::shared_ptr<ICpuSystem> system) {
-  auto context = std::make_shared<TCpuContext>(std::move(registers), std::move(timers), std::move(system));
+                             std::shared_ptr<ICpuTimers> timers, std::shared_ptr<ICpuSystem> system,
+                             std::shared_ptr<ICpuLoad> load) {
+  auto context = std::make_shared<TCpuContext>(std::move(registers), std::move(timers),
+                                               std::move(system), std::move(load));
   context->SetLevel2Size(Level2CacheSize);
   return context;
 }

@@ -58,6 +58,7 @@ CpuContextRef MakeDumpCpuContext(std::shared_ptr<const TCpuDump> dump, uint32_t 
 
 // A context over any seams, with the cache layer installed (tests, other sources).
 CpuContextRef MakeCpuContext(std::shared_ptr<ICpuRegisterSource> registers,
-                             std::shared_ptr<ICpuTimers> timers, std::shared_ptr<ICpuSystem> system);
+                             std::shared_ptr<ICpuTimers> timers, std::shared_ptr<ICpuSystem> system,
+                             std::shared_ptr<ICpuLoad> load = nullptr);
 
 }  // namespace cx

@@ -3,12 +3,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <stdexcept>
 #include <sstream>
 #include <thread>
 
 #include "cpuinfo/uCpuDumpSource.h"
-#include "sampling/uPerfLib.h"
 
 namespace cx {
 namespace {
@@ -137,20 +136,15 @@ CpuReport BuildCpuReport(const TcxCpu& cpu, const std::vector<uint32_t>* usage) 
   return report;
 }
 
-std::vector<uint32_t> MeasureProcessorUsage(uint32_t processors, uint32_t milliseconds) {
-  {
-    std::lock_guard<std::recursive_mutex> lock(LoadMeterLock());
-    CollectLoadSample();
-  }
+std::vector<uint32_t> MeasureProcessorUsage(ICpuLoad& load, uint32_t processors,
+                                            uint32_t milliseconds) {
+  load.CollectFractions();
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-  std::lock_guard<std::recursive_mutex> lock(LoadMeterLock());
-  CollectLoadSample();
+  const std::vector<double> fractions = load.CollectFractions();
   // The meter may know fewer processors than the system reports (then those rows stay out).
   std::vector<uint32_t> usage;
-  int32_t known = LoadInstanceCount();
-  if (known >= 0 && static_cast<uint32_t>(known) < processors) processors = static_cast<uint32_t>(known);
-  for (uint32_t p = 0; p < processors; ++p)
-    usage.push_back(UsagePercent(LoadFraction(static_cast<int32_t>(p))));
+  for (uint32_t p = 0; p < processors && p < fractions.size(); ++p)
+    usage.push_back(UsagePercent(fractions[p]));
   return usage;
 }
 
@@ -175,7 +169,8 @@ std::string FormatReportTsv(const CpuReport& report) {
   return out;
 }
 
-int RunCpuReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
+int RunCpuReport(const std::vector<std::string>& args, const CpuReportMachine& machine,
+                 std::string& out, std::string& err) {
   CpuReportOptions options;
   std::string error;
   if (!ParseCpuReportArgs(args, options, error)) {
@@ -213,16 +208,17 @@ int RunCpuReport(const std::vector<std::string>& args, std::string& out, std::st
     context = MakeDumpCpuContext(std::move(dump), options.mhz.value_or(0));
   } else {
     std::shared_ptr<ICpuTimers> timers =
-        options.mhz ? std::make_shared<TFixedClockTimers>(*options.mhz) : LiveTimers();
-    context = MakeCpuContext(LiveRegisterSource(), std::move(timers), LiveSystem());
+        options.mhz ? std::make_shared<TFixedClockTimers>(*options.mhz) : machine.timers;
+    context = MakeCpuContext(machine.registers, std::move(timers), machine.system, machine.load);
   }
   TcxCpu cpu(context);
 
   std::vector<uint32_t> usage;
   if (options.usage) {
     try {
-      usage = MeasureProcessorUsage(cpu.ProcessorCount()->Available()->Value(), kUsageMilliseconds);
-    } catch (const EqvCpuUsage& e) {
+      usage = MeasureProcessorUsage(*context->Load(), cpu.ProcessorCount()->Available()->Value(),
+                                    kUsageMilliseconds);
+    } catch (const std::runtime_error& e) {  // the meter's EqvCpuUsage
       err = std::string("cpureport: cannot measure the processor load: ") + e.what() + "\n";
       return 1;
     }

@@ -4,10 +4,12 @@
 // information window) and its two printed forms.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cpuinfo/cxCpuSource.h"
 #include "cpuinfo/uInfoPages.h"
 
 namespace cx {
@@ -49,9 +51,11 @@ struct CpuReport {
 // processor; its value ends that processor's page as a "Usage" row.
 CpuReport BuildCpuReport(const TcxCpu& cpu, const std::vector<uint32_t>* usage = nullptr);
 
-// Each processor's load over `milliseconds`, from two collections of the load meter.
-// Raises the meter's EqvCpuUsage when it cannot read the system's counters.
-std::vector<uint32_t> MeasureProcessorUsage(uint32_t processors, uint32_t milliseconds);
+// The load in per cent of each of the first `processors` over `milliseconds`, from two
+// collections of `load` (fewer when the meter knows fewer). Raises the meter's error when
+// it cannot read the system's counters.
+std::vector<uint32_t> MeasureProcessorUsage(ICpuLoad& load, uint32_t processors,
+                                            uint32_t milliseconds);
 
 // "== path ==" headings and "Property: Value" lines, a blank line between pages.
 // Both forms print every path, property and value through PrintableText, so a control
@@ -60,9 +64,20 @@ std::string FormatReportText(const CpuReport& report);
 // "tag<TAB>property<TAB>value" lines, nothing else.
 std::string FormatReportTsv(const CpuReport& report);
 
+// This machine's seams, which the tool reads when no dump is given; the program supplies
+// the live ones (cxCpuLive.h). --mhz puts fixed timers in place of `timers`; --usage
+// reads `load`, which it needs.
+struct CpuReportMachine {
+  std::shared_ptr<ICpuRegisterSource> registers;
+  std::shared_ptr<ICpuTimers> timers;
+  std::shared_ptr<ICpuSystem> system;
+  std::shared_ptr<ICpuLoad> load;
+};
+
 // The whole tool: arguments after the program name in, exit code out (0 done, 1 the
 // dump or the system could not be read, 2 a bad command line).
-int RunCpuReport(const std::vector<std::string>& args, std::string& out, std::string& err);
+int RunCpuReport(const std::vector<std::string>& args, const CpuReportMachine& machine,
+                 std::string& out, std::string& err);
 
 // The arguments of this process after the program name, in UTF-8.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);

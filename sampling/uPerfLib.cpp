@@ -1,6 +1,7 @@
 #include "sampling/uPerfLib.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -383,15 +384,48 @@ double TLoadMeter::LoadsOfLatest(std::int32_t n, double* loads) {
 // ---------------------------------------------------------------------------------------
 
 namespace {
+
+// The platform of a process that installed none: it has no version to give, so the
+// meter raises before it would query anything else.
+class TNoPerfPlatform final : public IPerfPlatform {
+ public:
+  bool QueryVersion(OsVersion&) override { return false; }
+  long QueryPerformanceData(std::uint8_t*, std::uint32_t, std::uint32_t& returned) override {
+    returned = 0;
+    return -1;
+  }
+  std::int32_t QueryProcessorIdleTimes(std::int64_t*, std::int32_t, std::int64_t&) override { return -1; }
+  bool StartLegacyStatistics(std::uint32_t&) override { return false; }
+  bool OpenLegacyStatData() override { return false; }
+  std::uint32_t ReadLegacyUsage() override { return 0; }
+  void StopLegacyStatistics() override {}
+};
+
+// Both under LoadMeterLock().
+IPerfPlatform* installedPlatform = nullptr;
+std::unique_ptr<TLoadMeter> processMeter;
+
 TLoadMeter& ProcessMeter() {
-  static TLoadMeter meter(DefaultPerfPlatform());
-  return meter;
+  if (!processMeter) {
+    static TNoPerfPlatform none;
+    processMeter = std::make_unique<TLoadMeter>(installedPlatform ? *installedPlatform : none);
+  }
+  return *processMeter;
 }
+
 }  // namespace
 
 std::recursive_mutex& LoadMeterLock() {
   static std::recursive_mutex lock;
   return lock;
+}
+
+void SetLoadMeterPlatform(IPerfPlatform& platform) {
+  std::lock_guard<std::recursive_mutex> guard(LoadMeterLock());
+  if (installedPlatform == &platform) return;
+  if (processMeter) processMeter->ReleaseLoadMeter();
+  processMeter.reset();
+  installedPlatform = &platform;
 }
 
 #define ZEMBRA_METER_CALL(expr)                             \

@@ -9,10 +9,11 @@
 //    block without the "Processor" object or its counter.
 //  - IPerfPlatform: the seam to the system (version, the performance-data query, the
 //    per-processor idle times of the system's processor information, the 9x statistics).
-//    The Win32 layer (uPerfLib_win.cpp) and the Linux /proc/stat source provide one each;
-//    tests provide their own.
+//    The Win32 layer (uPerfLib_win.cpp) and the Linux /proc/stat source provide one each
+//    (DefaultPerfPlatform, uPerfLibLive.h); tests provide their own.
 //  - TLoadMeter: the meter state and arithmetic over any IPerfPlatform.
-//  - The process-wide meter (InitLoadMeter ... EqvCpuUsage) over DefaultPerfPlatform().
+//  - The process-wide meter (InitLoadMeter ... EqvCpuUsage) over the platform the program
+//    installs at start with SetLoadMeterPlatform.
 //
 // Threads: the process-wide entry points take LoadMeterLock() (a recursive mutex) each,
 // and SampleProcessorLoads holds it for its whole collect-and-read sequence. A caller that
@@ -124,9 +125,6 @@ class IPerfPlatform {
   virtual void Release() {}
 };
 
-// The system's own source: Win32 on Windows, /proc/stat on Linux. Lives for the process.
-IPerfPlatform& DefaultPerfPlatform();
-
 // ---------------------------------------------------------------------------------------
 // The meter
 
@@ -192,7 +190,15 @@ class TLoadMeter {
 };
 
 // ---------------------------------------------------------------------------------------
-// The process-wide meter (one per process, over DefaultPerfPlatform()).
+// The process-wide meter (one per process).
+
+// The system the process-wide meter reads: the program installs its live platform
+// (DefaultPerfPlatform, uPerfLibLive.h) at start, before the first use; `platform` must
+// outlive the meter's use. Until then the meter has no system: its first use raises
+// kMsgNoWindowsVersion and IsWindows2000OrLaterOrFalse reads false. Installing another
+// platform releases the meter and starts a new one over it; installing the same one again
+// changes nothing.
+void SetLoadMeterPlatform(IPerfPlatform& platform);
 
 std::recursive_mutex& LoadMeterLock();
 void InitLoadMeter();

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "sampling/uPerfLib.h"
+#include "sampling/uPerfLibLive.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "base/WinHandles_win.h"
 #include "base/uDynCalls_win.h"
-#include "sampling/uPerfLib.h"
+#include "sampling/uPerfLibLive.h"
 
 namespace {
 

@@ -12,8 +12,10 @@ cycle. Layers, lowest first:
   ui        widget, tray, side windows
   program   the entry point app/Main_win.cpp, tools/, res/
 
-A file may include its own layer and any layer below. tests/ and bench/ sit above
-everything and are not checked.
+A file may include its own layer and any layer below. Across the platforms the portable
+core sits below the platform files: a portable file (no `_win` / `_posix` suffix, not a
+resource script) that includes a `_win.h` or `_posix.h` header is an upward include too,
+whatever the layers. tests/ and bench/ sit above everything and are not checked.
 
 Usage: include-graph.py [source-dir]
 """
@@ -26,6 +28,19 @@ FOLDERS = ["base", "app", "sampling", "cpuinfo", "ui", "tools", "res"]
 PROGRAM_FILES = {"app/Main_win.cpp"}
 SUFFIXES = (".cpp", ".h", ".inc", ".rc")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+PLATFORM_SUFFIXES = ("_win", "_posix")
+
+
+def platform_of(path):
+    """The platform suffix of a file ("_win", "_posix"), or None for a portable one.
+    Resource scripts are Windows-only whatever their name."""
+    stem, ext = os.path.splitext(os.path.basename(path))
+    for suffix in PLATFORM_SUFFIXES:
+        if stem.endswith(suffix):
+            return suffix
+    return "_win" if ext == ".rc" else None
 
 
 def layer_of(path):
@@ -101,6 +116,8 @@ def main():
     for source, targets in includes.items():
         src = layer_of(source)
         for target in targets:
+            if platform_of(source) is None and platform_of(target) is not None:
+                upward.append(f"{source} -> {target} (portable -> {platform_of(target)})")
             dst = layer_of(target)
             if src is None or dst is None or src == dst:
                 continue

@@ -367,7 +367,8 @@ void TForm_Main::ApplyDisplaySettings() {
   alphaValue_ = UsableAlphaBlendValue(Config);
   ApplyLayeredAttributes();
   gauge_.SetForeColor(Config.BarColor);
-  chart_.ApplyColors(Config);
+  chart_.SetColors({Config.GraphMemoryColor, Config.GraphCPUColor1, Config.GraphCPUColor2,
+                    Config.GraphCPUColor3, Config.GraphCPUColor4});
   SetThickerGraph(Config.ThickerGraph);
   SetTextColor(Config.TextColor);
   SetDisplayMemory(Config.DisplayMemory);

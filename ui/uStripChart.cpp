@@ -4,8 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/uConfig.h"
-
 TStripChart::TSeries& TStripChart::At(int series) {
   if (series < 0 || series >= kSeriesCount) throw std::out_of_range("chart series index");
   return series_[static_cast<std::size_t>(series)];
@@ -79,13 +77,8 @@ void TStripChart::SetColor(int series, std::int32_t color) { At(series).Color = 
 
 std::int32_t TStripChart::Color(int series) const { return At(series).Color; }
 
-void TStripChart::ApplyColors(const TConfig& config) {
-  SetColor(kMemorySeries, config.GraphMemoryColor);
-  SetColor(1, config.GraphCPUColor1);
-  SetColor(2, config.GraphCPUColor2);
-  SetColor(3, config.GraphCPUColor3);
-  SetColor(4, config.GraphCPUColor4);
-  SetLineWidth(config.ThickerGraph ? 2 : 1);
+void TStripChart::SetColors(const std::array<std::int32_t, kSeriesCount>& colors) {
+  for (int series = 0; series < kSeriesCount; ++series) SetColor(series, colors[series]);
 }
 
 void TStripChart::SetLineWidth(int width) { lineWidth_ = std::max(width, 1); }

@@ -10,8 +10,6 @@
 #include <optional>
 #include <span>
 
-struct TConfig;
-
 struct TChartPoint {
   double X = 0;  // the sample's SampleCount
   double Y = 0;  // a load in per cent
@@ -76,9 +74,8 @@ class TStripChart {
   // Colours are 0x00BBGGRR.
   void SetColor(int series, std::int32_t color);
   std::int32_t Color(int series) const;
-  // Series 0 GraphMemoryColor, series 1..4 GraphCPUColor1..4, the line width per
-  // ThickerGraph.
-  void ApplyColors(const TConfig& config);
+  // All series at once, in series order: memory first, then processors 1..4.
+  void SetColors(const std::array<std::int32_t, kSeriesCount>& colors);
   void SetLineWidth(int width);  // 2 with ThickerGraph, else 1
   int LineWidth() const { return lineWidth_; }
   void SetTextColor(std::int32_t color) { textColor_ = color; }  // axis labels

@@ -8,11 +8,12 @@
 
 #include "bench/win/BenchClock_win.h"
 #include "sampling/uMemory_win.h"
-#include "sampling/uPerfLib.h"
+#include "sampling/uPerfLibLive.h"
 #include "sampling/uThreads_win.h"
 #include "sampling/uWMI_win.h"
 
 int main() {
+  SetLoadMeterPlatform(DefaultPerfPlatform());
   InitLoadMeter();
   CollectLoadSample();
   ResourceSample sample;

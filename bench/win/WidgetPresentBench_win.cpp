@@ -9,6 +9,7 @@
 
 #include "app/uConfig.h"
 #include "bench/win/BenchClock_win.h"
+#include "sampling/uPerfLibLive.h"
 #include "sampling/uThreads.h"
 #include "ui/MainForm_win.h"
 
@@ -49,6 +50,7 @@ double MeasurePaintOnly(TForm_Main& form, int count) {
 }  // namespace
 
 int main() {
+  SetLoadMeterPlatform(DefaultPerfPlatform());
   wchar_t temp[MAX_PATH] = {};
   ::GetTempPathW(MAX_PATH, temp);
   ConfigFileName = std::filesystem::path(temp) / L"ZembraWidgetBench.ini";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CpuFixture.h"
+#include "cpuinfo/cxCpuLive.h"
 #include "cpuinfo/uCpuDumpSource.h"
 #include "cpuinfo/uCpuReport.h"
 
@@ -62,6 +63,34 @@ TEST(CpuFacadeTest, DumpContext) {
   EXPECT_EQ(cpu.Processors(0)->Vendor()->Signature(), "GenuineIntel");
   EXPECT_EQ(cpu.Processors(1)->Cpuid()->Standard()->MaximumCommand()->Value(), 1u);
   EXPECT_EQ(cpu.Processors(0)->Speed()->NormalizedSpeed()->Value(), 2400u);
+}
+
+// The program's instance is made on first use, once, through the installed maker, which
+// is handed the cache layer's level-2 size; after shut-down the next use makes another.
+TEST(CpuFacadeTest, InstanceComesFromTheInstalledMaker) {
+  CpuFixture f = AmdProcessors(3);
+  int made = 0;
+  SetCxCpuContextMaker([&](TCpuContext::Level2SizeFn level2Size) {
+    ++made;
+    f.mutableContext->SetLevel2Size(std::move(level2Size));
+    return f.context;
+  });
+  ReleaseCxCpu();
+  EXPECT_EQ(made, 0);
+  TcxCpu& cpu = cxCpu();
+  EXPECT_EQ(&cxCpu(), &cpu);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(cpu.Context(), f.context);
+  EXPECT_TRUE(cpu.MultiProcessor());
+  EXPECT_EQ(f.context->Level2Size(f.context, 0), 512u * 1024);
+  ReleaseCxCpu();
+  cxCpu();
+  EXPECT_EQ(made, 2);
+
+  SetCxCpuContextMaker(nullptr);
+  ReleaseCxCpu();
+  EXPECT_THROW(cxCpu(), std::logic_error);
+  SetCxCpuContextMaker(MakeLiveCpuContext);  // as the tests' main left it
 }
 
 }  // namespace

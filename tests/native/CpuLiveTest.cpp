@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "cpuinfo/cxCpuLive.h"
 #include "cpuinfo/cxCpuVendor.h"
 
 namespace cx {

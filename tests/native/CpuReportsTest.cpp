@@ -4,13 +4,35 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "CpuFixture.h"
+#include "cpuinfo/uCpuDumpSource.h"
+#include "cpuinfo/uCpuReport.h"
 
 namespace cx {
 namespace {
 
 using test::CpuFixture;
+
+// A load meter that knows `fractions` and counts its collections.
+class TFakeLoad final : public ICpuLoad {
+ public:
+  explicit TFakeLoad(std::vector<double> fractions) : fractions_(std::move(fractions)) {}
+  double CollectFraction(uint8_t processor) override {
+    ++collections;
+    if (processor >= fractions_.size()) throw std::runtime_error("CPU index out of bounds");
+    return fractions_[processor];
+  }
+  std::vector<double> CollectFractions() override {
+    ++collections;
+    return fractions_;
+  }
+  int collections = 0;
+
+ private:
+  std::vector<double> fractions_;
+};
 
 constexpr uint32_t kHtt = 1u << 28;
 constexpr uint32_t kPsn = 1u << 18;
@@ -107,6 +129,39 @@ TEST(CpuReportsTest, UsagePercent) {
   EXPECT_EQ(UsagePercent(1.2), 100u);
   EXPECT_EQ(UsagePercent(-0.01), 0u);
   EXPECT_EQ(UsagePercent(std::nan("")), 0u);
+}
+
+// Usage collects once per reading from the context's load; a context without one reads 0.
+TEST(CpuReportsTest, UsageReadsTheContextsLoad) {
+  CpuFixture f(2);
+  auto load = std::make_shared<TFakeLoad>(std::vector<double>{0.25, 0.999, 0.6});
+  CpuContextRef context = MakeCpuContext(f.map, f.timers, f.system, load);
+  EXPECT_EQ(TProcessorUsage(context, 1).Usage()->Value(), 99u);
+  EXPECT_EQ(TProcessorUsage(context, 0).Usage()->Value(), 25u);
+  EXPECT_EQ(load->collections, 2);
+  EXPECT_THROW(TProcessorUsage(context, 3).Usage(), std::runtime_error) << "the meter's own error";
+  EXPECT_EQ(TProcessorUsage(f.context, 0).Usage()->Value(), 0u);
+}
+
+// Two collections; as many rows as the system has processors, or fewer when the meter
+// knows fewer (the meter's last instance may be the total, which stays out).
+TEST(CpuReportsTest, MeasureProcessorUsage) {
+  struct Case {
+    std::vector<double> fractions;
+    uint32_t processors;
+    std::vector<uint32_t> expected;
+  };
+  const Case cases[] = {
+      {{0.5, 1.2, 0.85}, 2, {50, 100}},
+      {{0.5}, 4, {50}},
+      {{}, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.processors);
+    TFakeLoad load(c.fractions);
+    EXPECT_EQ(MeasureProcessorUsage(load, c.processors, 0), c.expected);
+    EXPECT_EQ(load.collections, 2);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "CpuFixture.h"
 #include "cpuinfo/uCpuDumpSource.h"
@@ -13,6 +14,22 @@ namespace cx {
 namespace {
 
 using test::CpuFixture;
+
+// Timers that note the thread asking them to raise its priority.
+class TPriorityTimers final : public ICpuTimers {
+ public:
+  explicit TPriorityTimers(std::shared_ptr<ICpuTimers> timers) : timers_(std::move(timers)) {}
+  uint64_t TimeStampCounter() override { return timers_->TimeStampCounter(); }
+  int64_t PerformanceCounter() override { return timers_->PerformanceCounter(); }
+  int64_t PerformanceFrequency() override { return timers_->PerformanceFrequency(); }
+  uint32_t TickCount() override { return timers_->TickCount(); }
+  void Sleep(uint32_t milliseconds) override { timers_->Sleep(milliseconds); }
+  void RaiseMeasurementPriority() override { raisedOn.push_back(std::this_thread::get_id()); }
+  std::vector<std::thread::id> raisedOn;
+
+ private:
+  std::shared_ptr<ICpuTimers> timers_;
+};
 
 TEST(CpuSpeedTest, NormalizeSpeed) {
   const std::pair<uint32_t, uint32_t> cases[] = {
@@ -92,10 +109,13 @@ TEST(CpuSpeedTest, SpeedObjectMeasuresInItsOwnThreadAndRounds) {
   f.timers->tsc = {0, 1999500000};  // 1999.5 MHz over one second
   f.timers->counter = {0, 1000};
   f.timers->frequency = 1000;
-  TProcessorSpeedInformation speed(f.context, 0);
+  auto timers = std::make_shared<TPriorityTimers>(f.timers);
+  TProcessorSpeedInformation speed(MakeCpuContext(f.map, timers, f.system), 0);
   EXPECT_EQ(speed.RawSpeed()->Value(), 1999u);
   EXPECT_EQ(speed.NormalizedSpeed()->Value(), 2000u);
   EXPECT_EQ(speed.ModelRating(), "2400+");
+  ASSERT_EQ(timers->raisedOn.size(), 1u) << "the priority is raised once, for the measurement";
+  EXPECT_NE(timers->raisedOn[0], std::this_thread::get_id());
 }
 
 TEST(CpuSpeedTest, FixedClockOfADumpReadsTheGivenSpeedExactly) {

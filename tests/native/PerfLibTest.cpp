@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "PerfDataFixture.h"
-#include "sampling/uPerfLib.h"
+#include "sampling/uPerfLibLive.h"
 
 using fixture::Block;
 using fixture::Build;
@@ -392,6 +392,25 @@ TEST(LoadMeter9x, UsageStatistic) {
   EXPECT_EQ(MessageOf([&] { m3.CollectLoadSample(); }), kMsgCannotReadStats);
   m3.ReleaseLoadMeter();
   EXPECT_EQ(noData.Stops, 0);  // statistics were never started
+}
+
+// The process-wide meter reads the platform installed last; installing another releases
+// the meter first, installing the same one again leaves it running.
+TEST(ProcessLoadMeter, ReadsTheInstalledPlatform) {
+  FakePlatform a, b;
+  a.Version = b.Version = OsVersion{1, 4, 10};
+  a.Usage = 37;
+  b.Usage = 80;
+  SetLoadMeterPlatform(a);
+  EXPECT_DOUBLE_EQ(SampleProcessorLoads(1, nullptr), 37.0);
+  SetLoadMeterPlatform(a);
+  EXPECT_EQ(a.Stops, 0);
+  SetLoadMeterPlatform(b);
+  EXPECT_EQ(a.Stops, 1);
+  EXPECT_FALSE(IsWindows2000OrLater());
+  EXPECT_DOUBLE_EQ(SampleProcessorLoads(1, nullptr), 80.0);
+  SetLoadMeterPlatform(DefaultPerfPlatform());  // as the tests' main left it
+  EXPECT_EQ(b.Stops, 1);
 }
 
 }  // namespace

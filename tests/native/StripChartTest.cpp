@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/uConfig.h"
 #include "ui/uBarGauge.h"
 #include "ui/uStripChart.h"
 
@@ -148,21 +147,14 @@ TEST(StripChart, MapsPointsIntoThePlotArea) {
   EXPECT_LE(area.Right, 217);
 }
 
-TEST(StripChart, TakesColoursAndWidthFromTheSettings) {
-  TConfig config;
-  config.GraphMemoryColor = 0x0000FF;
-  config.GraphCPUColor1 = 0x000001;
-  config.GraphCPUColor2 = 0x000002;
-  config.GraphCPUColor3 = 0x000003;
-  config.GraphCPUColor4 = 0x000004;
-  config.ThickerGraph = true;
+TEST(StripChart, TakesColoursInSeriesOrderAndAWidthOfAtLeastOne) {
   TStripChart chart;
-  chart.ApplyColors(config);
-  EXPECT_EQ(chart.Color(0), 0x0000FF);
+  chart.SetColors({0x0000FF, 0x000001, 0x000002, 0x000003, 0x000004});
+  EXPECT_EQ(chart.Color(TStripChart::kMemorySeries), 0x0000FF);
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(chart.Color(i), i);
+  chart.SetLineWidth(2);
   EXPECT_EQ(chart.LineWidth(), 2);
-  config.ThickerGraph = false;
-  chart.ApplyColors(config);
+  chart.SetLineWidth(0);
   EXPECT_EQ(chart.LineWidth(), 1);
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/WinHandles_win.h"
 #include "base/uResStrings_win.h"
+#include "cpuinfo/cxCpuLive.h"
 #include "cpuinfo/cxCpuVendor.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "tests/native/PerfDataFixture.h"
 #include "base/uResStrings_win.h"
 #include "sampling/uMemory_win.h"
-#include "sampling/uPerfLib.h"
+#include "sampling/uPerfLibLive.h"
 #include "sampling/uThreads_win.h"
 #include "sampling/uWMI_win.h"
 #include "sampling/uWindowMessages.h"
