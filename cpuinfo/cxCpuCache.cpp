@@ -8,31 +8,57 @@ namespace {
 
 using K = CacheKind;
 
-// Indexes of the associativity table.
-// Direct (1), 16-way (5) and full (6) are rows of the table that no descriptor here names.
-constexpr uint8_t kNone = 0, k2Way = 2, k4Way = 3, k8Way = 4;
+// Ways of the rows: a plain count, as the manual gives it.
+constexpr uint8_t kNone = 0;
 
+// The first 36 rows stand in their original order; the manual's other cache descriptors
+// follow them. Only the order among rows of one kind matters (the last sized match wins),
+// and a sized row always wins over 0x40.
 constexpr CacheDescriptorRecord kDescriptors[] = {
-    {0x06, K::Level1Code, k4Way, 8, 32},     {0x08, K::Level1Code, k4Way, 16, 32},
-    {0x30, K::Level1Code, k8Way, 32, 64},    {0x0A, K::Level1Data, k2Way, 8, 32},
-    {0x0C, K::Level1Data, k4Way, 16, 32},    {0x2C, K::Level1Data, k8Way, 32, 64},
-    {0x66, K::Level1Data, k4Way, 8, 64},     {0x67, K::Level1Data, k4Way, 16, 64},
-    {0x68, K::Level1Data, k4Way, 32, 64},    {0x39, K::Level2, k4Way, 128, 64},
-    {0x3B, K::Level2, k2Way, 128, 64},       {0x3C, K::Level2, k4Way, 256, 64},
-    {0x40, K::Level2, kNone, 0, 0},          {0x41, K::Level2, k4Way, 128, 32},
-    {0x42, K::Level2, k4Way, 256, 32},       {0x43, K::Level2, k4Way, 512, 32},
-    {0x44, K::Level2, k4Way, 1024, 32},      {0x45, K::Level2, k4Way, 2048, 32},
-    {0x79, K::Level2, k8Way, 128, 64},       {0x7A, K::Level2, k8Way, 256, 64},
-    {0x7B, K::Level2, k8Way, 512, 64},       {0x7C, K::Level2, k8Way, 1024, 64},
-    {0x82, K::Level2, k8Way, 256, 32},       {0x83, K::Level2, k8Way, 512, 32},
-    {0x84, K::Level2, k8Way, 1024, 32},      {0x85, K::Level2, k8Way, 2048, 32},
-    {0x86, K::Level2, k4Way, 512, 64},       {0x87, K::Level2, k8Way, 1024, 64},
-    {0x22, K::Level3, k4Way, 512, 64},       {0x23, K::Level3, k8Way, 1024, 64},
-    {0x25, K::Level3, k8Way, 2048, 64},      {0x29, K::Level3, k8Way, 4096, 64},
-    {0x40, K::Level3, kNone, 0, 0},          {0x70, K::Trace, k8Way, 12, 0},
-    {0x71, K::Trace, k8Way, 16, 0},          {0x72, K::Trace, k8Way, 32, 0},
+    {0x06, K::Level1Code, 4, 8, 32},     {0x08, K::Level1Code, 4, 16, 32},
+    {0x30, K::Level1Code, 8, 32, 64},    {0x0A, K::Level1Data, 2, 8, 32},
+    {0x0C, K::Level1Data, 4, 16, 32},    {0x2C, K::Level1Data, 8, 32, 64},
+    {0x66, K::Level1Data, 4, 8, 64},     {0x67, K::Level1Data, 4, 16, 64},
+    {0x68, K::Level1Data, 4, 32, 64},    {0x39, K::Level2, 4, 128, 64},
+    {0x3B, K::Level2, 2, 128, 64},       {0x3C, K::Level2, 4, 256, 64},
+    {0x40, K::Level2, kNone, 0, 0},      {0x41, K::Level2, 4, 128, 32},
+    {0x42, K::Level2, 4, 256, 32},       {0x43, K::Level2, 4, 512, 32},
+    {0x44, K::Level2, 4, 1024, 32},      {0x45, K::Level2, 4, 2048, 32},
+    {0x79, K::Level2, 8, 128, 64},       {0x7A, K::Level2, 8, 256, 64},
+    {0x7B, K::Level2, 8, 512, 64},       {0x7C, K::Level2, 8, 1024, 64},
+    {0x82, K::Level2, 8, 256, 32},       {0x83, K::Level2, 8, 512, 32},
+    {0x84, K::Level2, 8, 1024, 32},      {0x85, K::Level2, 8, 2048, 32},
+    {0x86, K::Level2, 4, 512, 64},       {0x87, K::Level2, 8, 1024, 64},
+    {0x22, K::Level3, 4, 512, 64},       {0x23, K::Level3, 8, 1024, 64},
+    {0x25, K::Level3, 8, 2048, 64},      {0x29, K::Level3, 8, 4096, 64},
+    {0x40, K::Level3, kNone, 0, 0},      {0x70, K::Trace, 8, 12, 0},
+    {0x71, K::Trace, 8, 16, 0},          {0x72, K::Trace, 8, 32, 0},
+    // The rest of the manual's table.
+    {0x09, K::Level1Code, 4, 32, 64},    {0x0D, K::Level1Data, 4, 16, 64},
+    {0x0E, K::Level1Data, 6, 24, 64},    {0x60, K::Level1Data, 8, 16, 64},
+    {0x1D, K::Level2, 2, 128, 64},       {0x21, K::Level2, 8, 256, 64},
+    {0x24, K::Level2, 16, 1024, 64},     {0x3A, K::Level2, 6, 192, 64},
+    {0x3D, K::Level2, 6, 384, 64},       {0x3E, K::Level2, 4, 512, 64},
+    {0x48, K::Level2, 12, 3072, 64},     {0x49, K::Level2, 16, 4096, 64},
+    {0x4E, K::Level2, 24, 6144, 64},     {0x78, K::Level2, 4, 1024, 64},
+    {0x7D, K::Level2, 8, 2048, 64},      {0x7F, K::Level2, 2, 512, 64},
+    {0x80, K::Level2, 8, 512, 64},       {0x46, K::Level3, 4, 4096, 64},
+    {0x47, K::Level3, 8, 8192, 64},      {0x49, K::Level3, 16, 4096, 64},
+    {0x4A, K::Level3, 12, 6144, 64},     {0x4B, K::Level3, 16, 8192, 64},
+    {0x4C, K::Level3, 12, 12288, 64},    {0x4D, K::Level3, 16, 16384, 64},
+    {0xD0, K::Level3, 4, 512, 64},       {0xD1, K::Level3, 4, 1024, 64},
+    {0xD2, K::Level3, 4, 2048, 64},      {0xD6, K::Level3, 8, 1024, 64},
+    {0xD7, K::Level3, 8, 2048, 64},      {0xD8, K::Level3, 8, 4096, 64},
+    {0xDC, K::Level3, 12, 1536, 64},     {0xDD, K::Level3, 12, 3072, 64},
+    {0xDE, K::Level3, 12, 6144, 64},     {0xE2, K::Level3, 16, 2048, 64},
+    {0xE3, K::Level3, 16, 4096, 64},     {0xE4, K::Level3, 16, 8192, 64},
+    {0xEA, K::Level3, 24, 12288, 64},    {0xEB, K::Level3, 24, 18432, 64},
+    {0xEC, K::Level3, 24, 24576, 64},    {0x73, K::Trace, 8, 64, 0},
 };
-static_assert(std::size(kDescriptors) == 36);
+
+// 0x49 is a level-3 cache on the Xeon MP of family 15, model 6, a level-2 cache on
+// every other processor.
+constexpr uint8_t kLevel2OrLevel3 = 0x49;
 
 constexpr uint32_t kCacheParameters = 4;           // Intel deterministic cache parameters
 constexpr uint32_t kLevel1Leaf = 0x80000005;
@@ -121,7 +147,10 @@ CacheWays DecodeLevel1Associativity(uint32_t field) {
 TCpuCacheDescriptors::TCpuCacheDescriptors(const CpuContextRef& context, uint8_t processor,
                                            CacheKind kind) {
   CpuidRegisters r;
-  if (DetectVendor(context, processor) == CpuVendor::Intel) {
+  CpuVendor vendor = DetectVendor(context, processor);
+  // An unknown vendor's extended leaves are in AMD's layout, if anything: only command
+  // 2 holds descriptors there.
+  if (vendor == CpuVendor::Intel || vendor == CpuVendor::Unknown) {
     uint32_t rounds = ReadCpuid(context, processor, 2).EAX & 0xFF;
     r = ReadCpuid(context, processor, 2, static_cast<int32_t>(rounds));
   } else {
@@ -190,15 +219,18 @@ Ref<ICpuNumber> TCpuCacheBase::Size() const { return MakeCpuNumber(facts_.size);
 
 // --- decoding rules --------------------------------------------------------------------------
 
-CacheFacts CacheFromDescriptors(const uint8_t (&cells)[16], CacheKind kind) {
+CacheFacts CacheFromDescriptors(const uint8_t (&cells)[16], CacheKind kind, bool xeonMp) {
   CacheFacts facts;
   for (const CacheDescriptorRecord& row : kDescriptors) {
-    if (row.kind != kind || row.descriptor == 0) continue;
+    if (row.kind != kind || row.descriptor == 0 || row.sizeKb == 0) continue;
+    if (row.descriptor == kLevel2OrLevel3 && (kind == K::Level3) != xeonMp) continue;
     if (std::find(std::begin(cells), std::end(cells), row.descriptor) == std::end(cells)) continue;
-    // The last matching row wins, for size, line size and associativity alike.
+    // The last matching row wins, for size, line size and associativity alike. 0x40
+    // ("no level 2", or "no level 3" beside a level-2 descriptor) only confirms that
+    // no row of the kind matched: the cache stays absent.
     facts.size = uint32_t{row.sizeKb} * 1024;
     facts.lineSize = row.lineSize;
-    facts.ways = AssociativityTableEntry(row.associativity);
+    facts.ways = DecodeLevel1Associativity(row.ways);
   }
   return facts;
 }
@@ -245,10 +277,16 @@ CacheFacts CacheFromExtendedLeaves(const CpuidRegisters& leaf5, const CpuidRegis
     case K::Level2: {
       // Only the C3 cores of family 6, models 7 and 8, put the size in bits 31..24; every
       // later Centaur core (Nehemiah, C7, Nano) uses bits 31..16 like everyone else.
+      // Those cores lay the level-2 field out as a level-1 field: size in bits 31..24,
+      // a plain count of ways in bits 23..16, the line in bits 7..0.
       bool c3Erratum = vendor == CpuVendor::Idt && family == 6 && (model == 7 || model == 8);
       uint32_t kb = c3Erratum ? Bits(leaf6.ECX, 31, 24) : Bits(leaf6.ECX, 31, 16);
       facts.size = kb * 1024;
       facts.lineSize = Bits(leaf6.ECX, 7, 0);
+      if (c3Erratum) {
+        facts.ways = DecodeLevel1Associativity(Bits(leaf6.ECX, 23, 16));
+        break;
+      }
       uint32_t code = vendor == CpuVendor::Amd && family == 6 ? 8 : Bits(leaf6.ECX, 15, 12);
       facts.ways = DecodeExtendedAssociativity(code);
       break;
@@ -270,7 +308,12 @@ TCacheByDescriptor::TCacheByDescriptor(const CpuContextRef& context, uint8_t pro
     : descriptors_(std::make_shared<TCpuCacheDescriptors>(context, processor, kind)) {
   uint8_t cells[16];
   for (uint8_t i = 0; i < 16; ++i) cells[i] = static_cast<uint8_t>(descriptors_->Descriptor(i + 1));
-  facts_ = CacheFromDescriptors(cells, kind);
+  bool xeonMp = false;
+  if (kind == K::Level2 || kind == K::Level3) {
+    CpuFamilyModelStepping s = ReadFamilyModelStepping(context, processor);
+    xeonMp = s.family == 15 && s.model == 6;
+  }
+  facts_ = CacheFromDescriptors(cells, kind, xeonMp);
   if (facts_.size == 0 && kind != K::Trace && DetectVendor(context, processor) == CpuVendor::Intel &&
       CommandAvailable(*context, processor, kCacheParameters)) {
     if (auto found = FindInCacheParameters(context, processor, kCacheParameters, kind))
@@ -283,7 +326,7 @@ TCacheByExtendedCpuid::TCacheByExtendedCpuid(const CpuContextRef& context, uint8
     : registers_(std::make_shared<TCpuid>(context, processor, LeafOfExtendedKind(kind))) {
   uint32_t leaf = LeafOfExtendedKind(kind);
   if (leaf == kUnusedLeaf) return;  // no level-1 unified or trace cache on this path
-  CpuVendor vendor = DetectVendor(context, processor);
+  CpuVendor vendor = DesignVendor(DetectVendor(context, processor));
   CpuFamilyModelStepping signature;
   if (kind == K::Level2) signature = ReadFamilyModelStepping(context, processor);
   const CpuidRegisters& r = registers_->Registers();

@@ -4,8 +4,9 @@
 // associativity.
 //
 // Two ways, chosen by the vendor's CacheDetectMethod:
-//  - descriptor bytes looked up in a fixed 36-row table (StandardCpuid, CombinedCpuid):
-//    Intel's command 2, the extended leaves for the other vendors. Current Intel
+//  - descriptor bytes looked up in a fixed table of the manual's cache descriptors
+//    (StandardCpuid, CombinedCpuid): command 2 for Intel and for unknown vendors, the
+//    extended leaves for the other vendors. Current Intel
 //    processors name no cache there (command 2 says "see command 4"), so for Intel a
 //    cache the table leaves without a size is taken from the deterministic cache
 //    parameters of command 4 when that command exists;
@@ -28,11 +29,12 @@ enum class CacheKind : uint8_t {
 };
 
 // One row of the descriptor table. Sizes in KB (thousands of micro-operations for the
-// trace cache); `associativity` indexes the seven-entry associativity table.
+// trace cache); `ways` is a plain count (0 none, 1 direct-mapped), as the manual gives
+// it: its 6-, 12- and 24-way caches have no entry in the seven-entry table.
 struct CacheDescriptorRecord {
   uint8_t descriptor;
   CacheKind kind;
-  uint8_t associativity;
+  uint8_t ways;
   uint16_t sizeKb;
   uint16_t lineSize;
 };
@@ -66,9 +68,9 @@ class ICpuCacheDescriptors : public ICxObject {
   virtual Ref<ICpuBoolean> HasDescriptor(uint8_t value) const = 0;
 };
 
-// The 16 descriptor bytes of a processor for a cache kind: Intel's command 2 (executed
-// as often as its first result says), else 0x80000005 (kinds 0, 1, 2, 5) or 0x80000006
-// (kinds 3, 4). A register with bit 31 set contributes no bytes.
+// The 16 descriptor bytes of a processor for a cache kind: command 2 for Intel and
+// unknown vendors (executed as often as its first result says), else 0x80000005 (kinds
+// 0, 1, 2, 5) or 0x80000006 (kinds 3, 4). A register with bit 31 set contributes no bytes.
 class TCpuCacheDescriptors final : public Implements<ICpuCacheDescriptors> {
  public:
   TCpuCacheDescriptors(const CpuContextRef& context, uint8_t processor, CacheKind kind);
@@ -130,8 +132,9 @@ class TCpuCacheBase : public Implements<ICpuCache> {
   CacheFacts facts_;
 };
 
-// Descriptor table lookup: the last matching row wins (so 0x40 after an earlier level-2
-// row means no level 2); for Intel, command 4 fills a kind the table leaves without a size.
+// Descriptor table lookup: the last matching sized row wins, and 0x40 never hides a
+// cache that another descriptor names; for Intel, command 4 fills a kind the table
+// leaves without a size.
 class TCacheByDescriptor final : public TCpuCacheBase {
  public:
   TCacheByDescriptor(const CpuContextRef& context, uint8_t processor, CacheKind kind);
@@ -150,8 +153,9 @@ class TCacheByExtendedCpuid final : public TCpuCacheBase {
 };
 
 // The decoding rules over plain register values, for tests and for both classes.
-// Descriptor lookup of one kind over the 16 cells (0 cells never match a row).
-CacheFacts CacheFromDescriptors(const uint8_t (&cells)[16], CacheKind kind);
+// Descriptor lookup of one kind over the 16 cells (0 cells never match a row);
+// `xeonMp` for family 15 model 6, where 0x49 is a level-3 cache.
+CacheFacts CacheFromDescriptors(const uint8_t (&cells)[16], CacheKind kind, bool xeonMp = false);
 // Command 4 sub-leaf registers: the cache they describe, and whether it is of `kind`.
 bool Leaf4Matches(const CpuidRegisters& r, CacheKind kind);
 CacheFacts CacheFromLeaf4(const CpuidRegisters& r);

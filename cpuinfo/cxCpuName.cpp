@@ -118,6 +118,8 @@ Ref<ICpuName> MakeProcessorLookup(const CpuContextRef& context, uint8_t processo
     case CV::Umc: return std::make_shared<TUmcProcessorLookup>(context, processor);
     case CV::Rise: return std::make_shared<TRiseProcessorLookup>(context, processor);
     case CV::Transmeta: return std::make_shared<TTransmetaProcessorLookup>(context, processor);
+    case CV::Hygon: return std::make_shared<TVendorProcessorLookup<CV::Hygon>>(context, processor);
+    case CV::Zhaoxin: return std::make_shared<TVendorProcessorLookup<CV::Zhaoxin>>(context, processor);
     default: return std::make_shared<TUnknownProcessorLookup>(context, processor);
   }
 }

@@ -20,16 +20,29 @@ std::string Group(uint32_t value) {
 
 // --- count -----------------------------------------------------------------------------------
 
-uint32_t CountDistinctApicIds(const std::vector<uint8_t>& apicIds) {
-  bool seen[256] = {};
-  uint32_t count = 0;
-  for (uint8_t id : apicIds)
-    if (!seen[id]) {
-      seen[id] = true;
-      ++count;
-    }
-  return count;
+uint32_t CountDistinctApicIds(const std::vector<uint32_t>& apicIds) {
+  std::vector<uint32_t> ids = apicIds;
+  std::sort(ids.begin(), ids.end());
+  return static_cast<uint32_t>(std::unique(ids.begin(), ids.end()) - ids.begin());
 }
+
+namespace {
+
+constexpr uint32_t kHyperThreadingBit = 1u << 28;  // command 1 EDX
+constexpr uint32_t kTopologyLeaf = 0x0B;
+constexpr uint32_t kTopologyLeafV2 = 0x1F;
+
+// The APIC id of a processor: the 32-bit x2APIC id of the topology leaf (0xB, else
+// 0x1F) where the processor has it, else the 8-bit initial APIC id of command 1.
+uint32_t ApicIdOf(const CpuContextRef& context, uint8_t processor, const CpuidRegisters& leaf1) {
+  for (uint32_t leaf : {kTopologyLeaf, kTopologyLeafV2}) {
+    CpuidRegisters r = ReadCpuid(context, processor, leaf);
+    if ((r.EBX & 0xFFFF) != 0) return r.EDX;  // a leaf without levels reads EBX 0
+  }
+  return leaf1.EBX >> 24;
+}
+
+}  // namespace
 
 Ref<ICpuNumber> TProcessorCount::Available() const {
   return MakeCpuNumber(context_->System().ProcessorCount());
@@ -37,11 +50,20 @@ Ref<ICpuNumber> TProcessorCount::Available() const {
 
 Ref<ICpuNumber> TProcessorCount::Virtual() const {
   uint32_t available = std::min(context_->System().ProcessorCount(), kMaxProcessors);
-  std::vector<uint8_t> apicIds;
+  std::vector<uint32_t> apicIds;
   apicIds.reserve(available);
-  for (uint32_t p = 0; p < available; ++p)
-    apicIds.push_back(static_cast<uint8_t>(ReadCpuid(context_, static_cast<uint8_t>(p), 1).EBX >> 24));
-  return MakeCpuNumber(CountDistinctApicIds(apicIds));
+  bool anyHyperThreading = false;
+  for (uint32_t p = 0; p < available; ++p) {
+    auto processor = static_cast<uint8_t>(p);
+    CpuidRegisters leaf1 = ReadCpuid(context_, processor, 1);
+    anyHyperThreading = anyHyperThreading || (leaf1.EDX & kHyperThreadingBit) != 0;
+    apicIds.push_back(ApicIdOf(context_, processor, leaf1));
+  }
+  // Processors that report no id at all (P6 cores: command 1 EBX is 0 on each) all read
+  // the same one; without Hyper-Threading each of them is one logical processor.
+  uint32_t distinct = CountDistinctApicIds(apicIds);
+  if (distinct == 1 && available > 1 && !anyHyperThreading) return MakeCpuNumber(available);
+  return MakeCpuNumber(distinct);
 }
 
 // --- serial ------------------------------------------------------------------------------------

@@ -18,10 +18,13 @@ class IProcessorCount : public ICxObject {
   virtual Ref<ICpuNumber> Virtual() const = 0;    // logical processors among them
 };
 
-// `Virtual` counts each logical processor once: the number of distinct initial APIC ids
-// (command 1, EBX bits 31..24) among the available processors. (Summing the logical-
+// `Virtual` counts each logical processor once: the number of distinct APIC ids among
+// the available processors, the 32-bit x2APIC id of leaf 0xB (or 0x1F) where there is
+// one, else the initial APIC id of command 1 (EBX bits 31..24). (Summing the logical-
 // processor field of every processor would count each one several times over, and that
-// field holds a maximum of addressable ids on current processors, not a count.)
+// field holds a maximum of addressable ids on current processors, not a count.) When
+// every processor reads the same id and none has Hyper-Threading, the ids say nothing
+// (P6 processors report none): each processor is one.
 class TProcessorCount final : public Implements<IProcessorCount> {
  public:
   explicit TProcessorCount(CpuContextRef context) : context_(std::move(context)) {}
@@ -32,8 +35,8 @@ class TProcessorCount final : public Implements<IProcessorCount> {
   CpuContextRef context_;
 };
 
-// The number of distinct values among initial APIC ids.
-uint32_t CountDistinctApicIds(const std::vector<uint8_t>& apicIds);
+// The number of distinct values among APIC ids.
+uint32_t CountDistinctApicIds(const std::vector<uint32_t>& apicIds);
 
 class IProcessorSerial : public ICxObject {
  public:

@@ -7,7 +7,8 @@ using FS = FeatureSetVendor;
 using CD = CacheDetectMethod;
 
 // Transmeta takes the Amd feature rows and the extended cache detection; the Centaur
-// string is the Idt type with the prefix "Via ".
+// string is the Idt type with the prefix "Via ". Hygon (AMD's design) takes AMD's rows,
+// Zhaoxin (Centaur's design) Centaur's.
 constexpr VendorRecord kVendors[] = {
     {"BadCpuVendor", "Unknown ", "Unknown Vendor", FS::Common, CD::StandardCpuid},
     {"GenuineIntel", "Intel ", "Intel Corporation", FS::Intel, CD::StandardCpuid},
@@ -18,12 +19,22 @@ constexpr VendorRecord kVendors[] = {
     {"UMC UMC UMC ", "UMC ", "United Microelectronics Corp", FS::Common, CD::StandardCpuid},
     {"RiseRiseRise", "Rise ", "Rise Technology", FS::Common, CD::StandardCpuid},
     {"GenuineTMx86", "Transmeta ", "Transmeta", FS::Amd, CD::ExtendedCpuid},
+    {"HygonGenuine", "Hygon ", "Hygon Information Technology", FS::Amd, CD::ExtendedCpuid},
+    {"  Shanghai  ", "Zhaoxin ", "Shanghai Zhaoxin Semiconductor", FS::Common, CD::ExtendedCpuid},
 };
-static_assert(std::size(kVendors) == static_cast<size_t>(CpuVendor::Transmeta));
+static_assert(std::size(kVendors) == static_cast<size_t>(CpuVendor::Zhaoxin));
 
 }  // namespace
 
 std::span<const VendorRecord> VendorTable() { return kVendors; }
+
+CpuVendor DesignVendor(CpuVendor vendor) {
+  switch (vendor) {
+    case CpuVendor::Hygon: return CpuVendor::Amd;
+    case CpuVendor::Zhaoxin: return CpuVendor::Idt;
+    default: return vendor;
+  }
+}
 
 const VendorRecord& VendorRow(CpuVendor vendor) {
   auto row = static_cast<size_t>(vendor);
@@ -51,16 +62,18 @@ uint32_t BaseFamily(uint32_t raw) { return (raw >> 8) & 0xF; }
 
 }  // namespace
 
-bool SignatureFieldExtended(uint32_t raw, SignatureField field) {
+bool SignatureFieldExtended(uint32_t raw, SignatureField field, CpuVendor vendor) {
   switch (field) {
     case SignatureField::Family: return BaseFamily(raw) == 15;
-    case SignatureField::Model: return BaseFamily(raw) == 6 || BaseFamily(raw) == 15;
+    case SignatureField::Model:
+      return BaseFamily(raw) == 6 || BaseFamily(raw) == 15 ||
+             (BaseFamily(raw) == 7 && DesignVendor(vendor) == CpuVendor::Idt);
     default: return false;
   }
 }
 
-uint32_t DecodeSignatureField(uint32_t raw, SignatureField field) {
-  bool extended = SignatureFieldExtended(raw, field);
+uint32_t DecodeSignatureField(uint32_t raw, SignatureField field, CpuVendor vendor) {
+  bool extended = SignatureFieldExtended(raw, field, vendor);
   switch (field) {
     case SignatureField::ProcessorType: return (raw >> 12) & 3;
     case SignatureField::Family: return BaseFamily(raw) + (extended ? (raw >> 20) & 0xFF : 0);
@@ -77,10 +90,13 @@ std::string GenericCpuName(uint32_t family, uint32_t model, uint32_t stepping) {
 }
 
 TProcessorSignature::TProcessorSignature(CpuContextRef context, uint8_t processor)
-    : context_(std::move(context)), processor_(processor), command1_(ReadCpuid(context_, processor, 1)) {}
+    : context_(std::move(context)),
+      processor_(processor),
+      command1_(ReadCpuid(context_, processor, 1)),
+      vendor_(DetectVendor(context_, processor)) {}
 
 Ref<ICpuSignatureInformation> TProcessorSignature::Field(SignatureField field) const {
-  return std::make_shared<TCpuSignatureInformation>(command1_.EAX, field);
+  return std::make_shared<TCpuSignatureInformation>(command1_.EAX, field, vendor_);
 }
 
 // Later AMD family-15 processors keep the brand id in command 0x80000001 when command
@@ -98,13 +114,14 @@ Ref<ICpuSignatureInformation> TProcessorSignature::Brand() const {
 std::string TProcessorSignature::GenericName() const {
   uint32_t raw = command1_.EAX;
   return GenericCpuName(DecodeSignatureField(raw, SignatureField::Family),
-                        DecodeSignatureField(raw, SignatureField::Model),
+                        DecodeSignatureField(raw, SignatureField::Model, vendor_),
                         DecodeSignatureField(raw, SignatureField::Stepping));
 }
 
 CpuFamilyModelStepping ReadFamilyModelStepping(const CpuContextRef& context, uint8_t processor) {
   uint32_t raw = ReadCpuid(context, processor, 1).EAX;
-  return {DecodeSignatureField(raw, SignatureField::Family), DecodeSignatureField(raw, SignatureField::Model),
+  return {DecodeSignatureField(raw, SignatureField::Family),
+          DecodeSignatureField(raw, SignatureField::Model, DetectVendor(context, processor)),
           DecodeSignatureField(raw, SignatureField::Stepping)};
 }
 

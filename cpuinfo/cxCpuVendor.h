@@ -1,6 +1,6 @@
 #pragma once
 // Vendor and signature of a processor: the maker, from the vendor string of command 0,
-// through the nine-row vendor table; and the type, family, model, stepping and brand
+// through the vendor table; and the type, family, model, stepping and brand
 // index decoded from the signature of command 1.
 
 #include <cstdint>
@@ -12,10 +12,15 @@
 
 namespace cx {
 
-// The 1-based row of the vendor table.
+// The 1-based row of the vendor table. Hygon builds AMD's design, Zhaoxin Centaur's.
 enum class CpuVendor : uint8_t {
-  Unknown = 1, Intel = 2, Amd = 3, Cyrix = 4, Idt = 5, NexGen = 6, Umc = 7, Rise = 8, Transmeta = 9
+  Unknown = 1, Intel = 2, Amd = 3, Cyrix = 4, Idt = 5, NexGen = 6, Umc = 7, Rise = 8, Transmeta = 9,
+  Hygon = 10, Zhaoxin = 11
 };
+
+// Vendors whose processors follow the rules of another one's design: Hygon's are AMD's,
+// Zhaoxin's Centaur's (Idt). Every other vendor is its own.
+CpuVendor DesignVendor(CpuVendor vendor);
 
 // Which vendor-specific feature rows apply.
 enum class FeatureSetVendor : uint8_t { Common = 0, Intel = 1, Amd = 2, Cyrix = 3 };
@@ -68,9 +73,10 @@ class TProcessorVendor final : public Implements<IProcessorVendor> {
 
 // A field of a raw signature value. The family takes the extended family bits when the
 // base family is 15; the model takes the extended model bits, as the high digit, when
-// the base family is 6 or 15 (the makers' rule, which the system also follows).
-uint32_t DecodeSignatureField(uint32_t raw, SignatureField field);
-bool SignatureFieldExtended(uint32_t raw, SignatureField field);
+// the base family is 6 or 15 (the makers' rule, which the system also follows), and
+// on Centaur's design (Idt, Zhaoxin) when it is 7 as well.
+uint32_t DecodeSignatureField(uint32_t raw, SignatureField field, CpuVendor vendor = CpuVendor::Unknown);
+bool SignatureFieldExtended(uint32_t raw, SignatureField field, CpuVendor vendor = CpuVendor::Unknown);
 
 class ICpuSignatureInformation : public ICxObject {
  public:
@@ -81,13 +87,17 @@ class ICpuSignatureInformation : public ICxObject {
 
 class TCpuSignatureInformation final : public Implements<ICpuSignatureInformation> {
  public:
-  TCpuSignatureInformation(uint32_t raw, SignatureField field) : raw_(raw), field_(field) {}
-  Ref<ICpuNumber> Value() const override { return MakeCpuNumber(DecodeSignatureField(raw_, field_)); }
-  Ref<ICpuBoolean> Extended() const override { return MakeCpuBoolean(SignatureFieldExtended(raw_, field_)); }
+  TCpuSignatureInformation(uint32_t raw, SignatureField field, CpuVendor vendor = CpuVendor::Unknown)
+      : raw_(raw), field_(field), vendor_(vendor) {}
+  Ref<ICpuNumber> Value() const override { return MakeCpuNumber(DecodeSignatureField(raw_, field_, vendor_)); }
+  Ref<ICpuBoolean> Extended() const override {
+    return MakeCpuBoolean(SignatureFieldExtended(raw_, field_, vendor_));
+  }
 
  private:
   uint32_t raw_;
   SignatureField field_;
+  CpuVendor vendor_;
 };
 
 class IProcessorSignature : public ICxObject {
@@ -119,6 +129,7 @@ class TProcessorSignature final : public Implements<IProcessorSignature> {
   CpuContextRef context_;
   uint8_t processor_;
   CpuidRegisters command1_;
+  CpuVendor vendor_;
 };
 
 // Family, model and stepping of a processor as the signature decodes them (one read of

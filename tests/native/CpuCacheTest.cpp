@@ -57,10 +57,11 @@ TEST(CpuCacheTest, IntelDescriptorsOfCommand2) {
       {"no level 3", kMixed, CacheKind::Level3, kNoCache},
       {"bit 31 hides 0x2C", {0x00000001, 0x8000002C, 0, 0}, CacheKind::Level1Data, kNoCache},
       {"0x2C counts in EDX", {0x00000001, 0, 0, 0x0000002C}, CacheKind::Level1Data, {true, "8-Way", 64, 32 * 1024}},
-      {"0x3C then 0x40: no level 2", {0x00403C01, 0, 0, 0}, CacheKind::Level2, kNoCache},
+      {"0x3C then 0x40: 0x40 hides no level 2", {0x00403C01, 0, 0, 0}, CacheKind::Level2, {true, "4-Way", 64, 256 * 1024}},
+      {"0x40 alone: no level 2", {0x00004001, 0, 0, 0}, CacheKind::Level2, kNoCache},
       {"0x40 then 0x43: level 2", {0x00434001, 0, 0, 0}, CacheKind::Level2, {true, "4-Way", 32, 512 * 1024}},
       {"0x40 with 0x43: no level 3", {0x00434001, 0, 0, 0}, CacheKind::Level3, kNoCache},
-      {"0x40 after 0x29: no level 3", {0x00402901, 0, 0, 0}, CacheKind::Level3, kNoCache},
+      {"0x40 after 0x29: 0x29 stands", {0x00402901, 0, 0, 0}, CacheKind::Level3, {true, "8-Way", 64, 4096 * 1024}},
       {"0x29 alone: level 3", {0x00002901, 0, 0, 0}, CacheKind::Level3, {true, "8-Way", 64, 4096 * 1024}},
   };
   for (const Case& c : cases) {
@@ -128,10 +129,14 @@ TEST(CpuCacheTest, ExtendedFields) {
        CacheKind::Level2, {true, "8-Way", 64, 512 * 1024}},
       {"Amd family 6: 16 ways whatever the field", "AuthenticAMD", 0x642, {}, {0, 0, (256u << 16) | (4u << 12) | 64, 0},
        CacheKind::Level2, {true, "16-Way", 64, 256 * 1024}},
-      {"Idt C3 (6/7): size in bits 31..24", "CentaurHauls", 0x673, {}, {0, 0, (64u << 24) | (4u << 12) | 32, 0},
+      {"Idt C3 (6/7): size in bits 31..24, ways in 23..16", "CentaurHauls", 0x673, {}, {0, 0, (64u << 24) | (4u << 16) | 32, 0},
        CacheKind::Level2, {true, "4-Way", 32, 64 * 1024}},
-      {"Idt C3 (6/8): size in bits 31..24", "CentaurHauls", 0x681, {}, {0, 0, (64u << 24) | (4u << 12) | 32, 0},
-       CacheKind::Level2, {true, "4-Way", 32, 64 * 1024}},
+      {"Idt C3 (6/8): size in bits 31..24, ways in 23..16", "CentaurHauls", 0x681, {}, {0, 0, (64u << 24) | (16u << 16) | 32, 0},
+       CacheKind::Level2, {true, "16-Way", 32, 64 * 1024}},
+      {"Zhaoxin takes Centaur's rules (family 7: bits 31..16)", "  Shanghai  ", 0x107B2, {}, {0, 0, 0x10008140, 0},
+       CacheKind::Level2, {true, "16-Way", 64, 4096 * 1024}},
+      {"Hygon takes AMD's level 3", "HygonGenuine", 0x900F01, {}, {0, 0, 0, 0x0200C140},
+       CacheKind::Level3, {true, "64-Way", 64, 64 * 1024 * 1024}},
       {"Idt Nehemiah (6/9): bits 31..16", "CentaurHauls", 0x693, {}, {0, 0, 0x00408120, 0},
        CacheKind::Level2, {true, "16-Way", 32, 64 * 1024}},
       {"Idt Nano (6/15): bits 31..16", "CentaurHauls", 0x6F2, {}, {0, 0, 0x04008140, 0},
@@ -225,11 +230,32 @@ TEST(CpuCacheTest, DescriptorCellsAndTable) {
   EXPECT_TRUE(d.HasDescriptor(0x0A)->Value());
   EXPECT_FALSE(d.HasDescriptor(0xFF)->Value());
 
-  EXPECT_EQ(CacheDescriptorTable().size(), 36u);
   for (const CacheDescriptorRecord& row : CacheDescriptorTable()) {
     SCOPED_TRACE(row.descriptor);
-    EXPECT_LT(row.associativity, 7);
     EXPECT_EQ(row.sizeKb == 0, row.descriptor == 0x40);
+    EXPECT_EQ(row.ways == 0, row.descriptor == 0x40);
+  }
+}
+
+// The first rows are the original 36, in their order; the manual's others follow.
+TEST(CpuCacheTest, OriginalDescriptorRowsComeFirst) {
+  const uint8_t original[36] = {0x06, 0x08, 0x30, 0x0A, 0x0C, 0x2C, 0x66, 0x67, 0x68, 0x39, 0x3B, 0x3C,
+                                0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x79, 0x7A, 0x7B, 0x7C, 0x82, 0x83,
+                                0x84, 0x85, 0x86, 0x87, 0x22, 0x23, 0x25, 0x29, 0x40, 0x70, 0x71, 0x72};
+  ASSERT_GT(CacheDescriptorTable().size(), std::size(original));
+  for (size_t i = 0; i < std::size(original); ++i) EXPECT_EQ(CacheDescriptorTable()[i].descriptor, original[i]) << i;
+}
+
+// 0x49: level 3 on the Xeon MP of family 15 model 6, level 2 everywhere else.
+TEST(CpuCacheTest, Descriptor49DependsOnTheProcessor) {
+  for (uint32_t signature : {0x00000F64u, 0x000006FBu}) {
+    SCOPED_TRACE(signature);
+    bool xeonMp = signature == 0x00000F64;
+    CpuFixture f;
+    f.Vendor("GenuineIntel", 2).Signature(signature).Leaf(2, {0x00004901, 0, 0, 0});
+    const Expected fourMb{true, "16-Way", 64, 4096 * 1024};
+    ExpectCache(CacheOf(f, CacheKind::Level2), xeonMp ? kNoCache : fourMb);
+    ExpectCache(CacheOf(f, CacheKind::Level3), xeonMp ? fourMb : kNoCache);
   }
 }
 

@@ -30,6 +30,9 @@ TEST(CpuVendorTest, EveryVendorRowIsDetected) {
       {"UMC UMC UMC ", CpuVendor::Umc, "UMC ", "United Microelectronics Corp", FS::Common, CD::StandardCpuid},
       {"RiseRiseRise", CpuVendor::Rise, "Rise ", "Rise Technology", FS::Common, CD::StandardCpuid},
       {"GenuineTMx86", CpuVendor::Transmeta, "Transmeta ", "Transmeta", FS::Amd, CD::ExtendedCpuid},
+      {"HygonGenuine", CpuVendor::Hygon, "Hygon ", "Hygon Information Technology", FS::Amd, CD::ExtendedCpuid},
+      {"  Shanghai  ", CpuVendor::Zhaoxin, "Zhaoxin ", "Shanghai Zhaoxin Semiconductor", FS::Common,
+       CD::ExtendedCpuid},
   };
   ASSERT_EQ(VendorTable().size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); ++i) {

@@ -96,7 +96,7 @@ TEST(InfoPagesTest, CountCpuidSignatureVendorAndErrataPages) {
   CpuFixture f = Processors(2);
   TcxCpu cpu(f.context);
   using Rows = std::vector<InfoRow>;
-  EXPECT_EQ(InfoPageRows(cpu, 90), (Rows{{"Available processors", "2"}, {"Virtual processors", "1"}}));
+  EXPECT_EQ(InfoPageRows(cpu, 90), (Rows{{"Available processors", "2"}, {"Virtual processors", "2"}}));
   EXPECT_EQ(InfoPageRows(cpu, 120), (Rows{{"Available", "Yes"}, {"Maximum command", "$00000003"}}));
   EXPECT_EQ(InfoPageRows(cpu, 121), (Rows{{"Available", "Yes"}, {"Maximum command", "$80000004"}}));
   EXPECT_EQ(InfoPageRows(cpu, 122), (Rows{{"Available", "No"}, {"Maximum command", "$00000000"}}));
