@@ -88,14 +88,19 @@ std::optional<ThreadPlace> FromExtendedLeaves(TProcessorLeaves& leaves) {
     CpuidRegisters first = leaves.Read(leaf, 0);
     if (Bits(first.EBX, 15, 0) == 0 || Bits(first.ECX, 15, 8) == 0) continue;
     uint32_t threadBits = 0, packageShift = 0;
+    bool aboveThreads = false;
     for (uint32_t sub = 0; sub < kMaxSubLeaves; ++sub) {
       CpuidRegisters r = leaves.Read(leaf, sub);
       uint32_t type = Bits(r.ECX, 15, 8);
       if (type == 0) break;
       uint32_t shift = Bits(r.EAX, 4, 0);
       if (type == 1) threadBits = shift;
+      else aboveThreads = true;
       packageShift = std::max(packageShift, shift);
     }
+    // A leaf that lists the thread level alone (some processors whose highest command
+    // only just reaches 0xB) does not say where the package starts.
+    if (!aboveThreads) continue;
     ThreadPlace place = PlaceOfApicId(first.EDX, threadBits, packageShift);
     place.source = TopologySource::ExtendedLeaves;
     return place;

@@ -7,7 +7,7 @@
 // The place comes from the processor's (x2)APIC id and the widths of its fields:
 //  - the extended topology leaves 0x1F, else 0xB (every vendor but Amd and Hygon): the
 //    shift of the SMT level splits thread from core, the shift of the last level splits
-//    the package off;
+//    the package off (a leaf that names no level above the threads is passed over);
 //  - Amd and Hygon with topology extensions: the extended APIC id and threads per core
 //    of 0x8000001E, the package width of 0x80000008 ECX 15..12 (or the core count
 //    ECX 7..0 when that is 0);
