@@ -153,6 +153,26 @@ std::optional<CpuidRegisters> SharingLeaf(TProcessorLeaves& leaves, CacheKind ki
   return std::nullopt;
 }
 
+// The APIC id alone, as the place reads it, with fewer commands.
+uint32_t ApicIdOf(TProcessorLeaves& leaves) {
+  if (leaves.AmdRules()) {
+    if (leaves.TopologyExtensions()) return leaves.Read(kAmdTopology).EAX;
+  } else if (leaves.MaxStandard() >= 0x0B) {
+    CpuidRegisters r = leaves.Read(0x0B, 0);
+    if (Bits(r.EBX, 15, 0) != 0 && Bits(r.ECX, 15, 8) != 0 && Bits(leaves.Read(0x0B, 1).ECX, 15, 8) != 0)
+      return r.EDX;
+  }
+  return Bits(leaves.Read(1).EBX, 31, 24);
+}
+
+ThreadPlace PlaceOf(TProcessorLeaves& leaves) {
+  std::optional<ThreadPlace> place =
+      leaves.AmdRules() ? FromAmdLeaves(leaves) : FromExtendedLeaves(leaves);
+  ThreadPlace out = place ? *place : FromLegacyFields(leaves);
+  out.coreType = CoreTypeOf(leaves);
+  return out;
+}
+
 uint32_t ProcessorsOf(const CpuContextRef& context) {
   return std::clamp(context->System().ProcessorCount(), 1u, kMaxProcessors);
 }
@@ -172,12 +192,9 @@ ThreadPlace PlaceOfApicId(uint32_t apicId, uint32_t threadBits, uint32_t package
 
 ThreadPlace DecodeThreadPlace(const CpuContextRef& context, uint8_t processor) {
   TProcessorLeaves leaves(context, processor);
-  std::optional<ThreadPlace> place =
-      leaves.AmdRules() ? FromAmdLeaves(leaves) : FromExtendedLeaves(leaves);
-  ThreadPlace out = place ? *place : FromLegacyFields(leaves);
-  out.coreType = CoreTypeOf(leaves);
-  return out;
+  return PlaceOf(leaves);
 }
+
 
 MachineTopology DecodeMachineTopology(const CpuContextRef& context) {
   const uint32_t count = ProcessorsOf(context);
@@ -233,13 +250,10 @@ std::optional<CacheInstances> CountCacheInstances(const CpuContextRef& context, 
   const uint32_t count = ProcessorsOf(context);
   for (uint32_t p = 0; p < count; ++p) {
     auto q = static_cast<uint8_t>(p);
-    std::optional<CpuidRegisters> theirs;
-    {
-      TProcessorLeaves leaves(context, q);
-      theirs = SharingLeaf(leaves, kind);
-    }
+    TProcessorLeaves leaves(context, q);
+    std::optional<CpuidRegisters> theirs = SharingLeaf(leaves, kind);
     if (!theirs || Bits(theirs->EAX, 25, 14) + 1 != sharing || CacheFromLeaf4(*theirs).size != size) continue;
-    uint32_t apicId = DecodeThreadPlace(context, q).apicId;
+    uint32_t apicId = ApicIdOf(leaves);
     instances.insert(shift >= 32 ? 0 : apicId >> shift);
   }
   // A processor that is not among the system's count still has its own cache.
