@@ -1,6 +1,7 @@
 // Building every page of every processor of a 16-processor dump: the tree, then each
 // page's rows from the library. The dump's clock reads 0, so no measurement waits.
-// Goal: under 1 ms per report.
+// Goal: under 1 ms per report. The same for the 32-processor hybrid dump of the topology
+// tests (8 performance cores with two threads, 16 efficient cores).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -47,6 +48,28 @@ void BM_ReportOfSixteenProcessors(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_ReportOfSixteenProcessors)->Unit(benchmark::kMicrosecond);
+
+void BM_ReportOfHybridThirtyTwoProcessors(benchmark::State& state) {
+  std::ifstream in(std::string(ZEMBRA_TEST_DATA) + "/topology/intel-core-i9-14900k-32.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<DumpLineError> errors;
+  auto dump = std::make_shared<TCpuDump>(TCpuDump::Parse(text.str(), errors));
+  if (!errors.empty() || dump->ProcessorCount() != 32) {
+    state.SkipWithError("the 32-processor dump could not be read");
+    return;
+  }
+  cx::TcxCpu cpu(cx::MakeDumpCpuContext(dump, 0));
+  size_t rows = 0;
+  for (auto _ : state) {
+    cx::CpuReport report = cx::BuildCpuReport(cpu);
+    rows = 0;
+    for (const auto& page : report.pages) rows += page.rows.size();
+    benchmark::DoNotOptimize(report);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ReportOfHybridThirtyTwoProcessors)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseSixteenProcessorDump(benchmark::State& state) {
   std::string text = SixteenProcessorDump();

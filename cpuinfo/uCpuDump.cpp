@@ -5,7 +5,7 @@
 
 namespace {
 
-enum class DumpFormat { Unknown, Leaves, Raw };
+enum class DumpFormat { Unknown, Leaves, Raw, Collection };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -71,8 +71,9 @@ struct DataLine {
   DumpRegisters regs{};
 };
 
-// "CPUID 00000004: 00000121-01C0003F-0000003F-00000000 [SL 01]"
-std::optional<DataLine> ParseLeavesLine(std::string_view s) {
+// "CPUID 00000004: 00000121-01C0003F-0000003F-00000000 [SL 01]"; with `annotated`, any
+// text in brackets may follow (the collections' notes, such as the vendor string).
+std::optional<DataLine> ParseLeavesLine(std::string_view s, bool annotated = false) {
   DataLine out;
   if (!TakeLiteral(s, "CPUID")) return std::nullopt;
   SkipBlanks(s);
@@ -94,6 +95,8 @@ std::optional<DataLine> ParseLeavesLine(std::string_view s) {
     if (!sub || !TakeLiteral(s, "]")) return std::nullopt;
     out.subLeaf = *sub;
   }
+  SkipBlanks(s);
+  if (annotated && !s.empty() && s.front() == '[') return out;
   if (!Trim(s).empty()) return std::nullopt;
   return out;
 }
@@ -162,6 +165,34 @@ bool IsRawSection(std::string_view s) {
   return TakeLiteral(s, ":") && Trim(s).empty();
 }
 
+// The section heads of the per-logical-processor text of CPU-database collections:
+// "CPU#000 AffMask: 0x0000000000000001" and "------[ Logical CPU #0 ]------".
+bool IsCollectionSection(std::string_view s) {
+  s = Trim(s);
+  if (TakeLiteral(s, "CPU#")) {
+    if (!TakeDecimal(s)) return false;
+    SkipBlanks(s);
+    return TakeLiteral(s, "AffMask:");
+  }
+  if (!TakeLiteral(s, "---")) return false;
+  while (!s.empty() && s.front() == '-') s.remove_prefix(1);
+  if (!TakeLiteral(s, "[")) return false;
+  SkipBlanks(s);
+  if (!TakeLiteral(s, "Logical CPU #") || !TakeDecimal(s)) return false;
+  SkipBlanks(s);
+  if (!TakeLiteral(s, "]")) return false;
+  return s.find_first_not_of('-') == std::string_view::npos;
+}
+
+bool HasCollectionSection(std::string_view text) {
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    if (IsCollectionSection(text.substr(0, end))) return true;
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return false;
+}
+
 DumpFormat DetectFormat(std::string_view s) {
   if (s.substr(0, 5) == "CPUID" || s.substr(0, 4) == "CPU#") return DumpFormat::Leaves;
   if (s.substr(0, 2) == "0x" || s.substr(0, 3) == "CPU") return DumpFormat::Raw;
@@ -173,7 +204,9 @@ DumpFormat DetectFormat(std::string_view s) {
 TCpuDump TCpuDump::Parse(std::string_view text, std::vector<DumpLineError>& errors) {
   TCpuDump dump;
   const std::size_t errorsBefore = errors.size();
-  DumpFormat format = DumpFormat::Unknown;
+  // A collection's text carries headings, notes and tables beside its register lines:
+  // those lines are passed over, not refused.
+  DumpFormat format = HasCollectionSection(text) ? DumpFormat::Collection : DumpFormat::Unknown;
   bool inSection = false;
   bool sawData = false;
   int lineNumber = 0;
@@ -182,6 +215,19 @@ TCpuDump TCpuDump::Parse(std::string_view text, std::vector<DumpLineError>& erro
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++lineNumber;
+    if (format == DumpFormat::Collection) {
+      if (IsCollectionSection(line)) {
+        dump.processors_.emplace_back();
+        inSection = true;
+        continue;
+      }
+      std::optional<DataLine> data = ParseLeavesLine(Trim(line), true);
+      if (!data || !inSection) continue;  // lines before the first heading belong to no processor
+      sawData = true;
+      std::uint64_t key = (std::uint64_t{data->command} << 32) | data->subLeaf;
+      dump.processors_.back().push_back({key, data->regs});
+      continue;
+    }
     std::string_view body = StripComment(line);
     if (body.empty()) continue;
     if (format == DumpFormat::Unknown) format = DetectFormat(body);

@@ -10,6 +10,11 @@
 //      0x00000004 0x01: eax=0x00000121 ebx=0x01c0003f ecx=0x0000003f edx=0x00000000
 //       the raw listing of Debian's "cpuid -r", "CPU n:" starting each processor; leaf
 //       and registers have eight hexadecimal digits there too.
+// A third, the per-logical-processor text that CPU-database collections publish, is
+// told by its section heads ("CPU#000 AffMask: 0x...", "------[ Logical CPU #0 ]------"):
+// its register lines are those of the first spelling, a note in brackets may follow
+// them, and every other line (headings, tables, notes) is passed over; a file of it
+// without register lines is still refused.
 // An unreadable line is reported with its number and at most its first 80 bytes, the
 // bytes outside printable ASCII escaped.
 // "#" starts a comment in both. A file without section lines is one processor.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cpuinfo/uCpuDumpSource.h"
+#include "cpuinfo/uCpuReportJson.h"
 
 namespace cx {
 namespace {
@@ -87,6 +88,8 @@ bool ParseCpuReportArgs(const std::vector<std::string>& args, CpuReportOptions& 
       options.help = true;
     } else if (arg == "--tsv") {
       options.tsv = true;
+    } else if (arg == "--json") {
+      options.json = true;
     } else if (arg == "--usage") {
       options.usage = true;
     } else if (TakeValue(args, i, "--dump", value, error)) {
@@ -102,21 +105,27 @@ bool ParseCpuReportArgs(const std::vector<std::string>& args, CpuReportOptions& 
       error = "unexpected argument '" + arg + "'";
     }
   }
+  if (error.empty() && options.tsv && options.json)
+    error = "--tsv and --json are two forms of the report: choose one";
   if (error.empty() && options.usage && !options.dumpFile.empty())
     error = "--usage measures the processors of this machine and cannot go with --dump";
   return error.empty();
 }
 
 std::string CpuReportHelp() {
-  return "Usage: cpureport [--tsv] [--dump FILE] [--mhz N] [--usage]\n"
+  return "Usage: cpureport [--tsv | --json] [--dump FILE] [--mhz N] [--usage]\n"
          "Prints what the CPUID instruction tells of each processor, as the pages of the\n"
          "Processor Explorer: the processor count, then for every processor its name and\n"
-         "speed, CPUID ranges, signature, feature sets, caches, errata and vendor.\n"
+         "speed, CPUID ranges, signature, feature sets, caches, errata, vendor and\n"
+         "topology, then the machine's topology.\n"
          "\n"
          "  --tsv        print tag<TAB>property<TAB>value rows only\n"
+         "  --json       print the report as one JSON document: pages with their tag, path\n"
+         "               and rows; Yes/No as booleans, whole numbers as numbers\n"
          "  --dump FILE  read the registers from a CPUID dump instead of this processor:\n"
          "               'CPUID 00000001: EAX-EBX-ECX-EDX' lines (optional [SL nn], CPU#n\n"
-         "               sections) or the output of 'cpuid -r'; '#' starts a comment\n"
+         "               sections), the output of 'cpuid -r', or the per-logical-CPU text of\n"
+         "               CPU-database collections; '#' starts a comment\n"
          "  --mhz N      the raw clock speed to report, in MHz, instead of measuring it\n"
          "               (with --dump nothing can be measured: the speed reads 0 without it)\n"
          "  --usage      add each processor's load in per cent, measured over one second\n"
@@ -224,7 +233,9 @@ int RunCpuReport(const std::vector<std::string>& args, const CpuReportMachine& m
     }
   }
   CpuReport report = BuildCpuReport(cpu, options.usage ? &usage : nullptr);
-  out = options.tsv ? FormatReportTsv(report) : FormatReportText(report);
+  out = options.json  ? FormatReportJson(report)
+        : options.tsv ? FormatReportTsv(report)
+                      : FormatReportText(report);
   return 0;
 }
 

@@ -17,6 +17,7 @@ namespace cx {
 struct CpuReportOptions {
   bool help = false;
   bool tsv = false;                // tag<TAB>property<TAB>value rows only
+  bool json = false;               // one JSON document (uCpuReportJson.h)
   bool usage = false;              // a Usage row on every processor page
   std::string dumpFile;            // read the registers from a dump (UTF-8 path)
   std::optional<uint32_t> mhz;     // the raw clock speed to report instead of measuring

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cpuinfo/cxCpuTopology.h"
+
 namespace cx {
 namespace {
 
@@ -94,6 +96,43 @@ Rows ErrataPage(const IProcessorErrata& e) {
   return rows;
 }
 
+std::string CoreTypeName(CoreType type) {
+  return CpuText(type == CoreType::Performance ? IDS_CPU_VALUE_PERFORMANCE : IDS_CPU_VALUE_EFFICIENT);
+}
+
+Rows MachineTopologyPage(const TcxCpu& cpu) {
+  Rows rows;
+  MachineTopology m = DecodeMachineTopology(cpu.Context());
+  Add(rows, IDS_CPU_ROW_PACKAGES, std::to_string(m.packages));
+  Add(rows, IDS_CPU_ROW_CORES, std::to_string(m.cores));
+  Add(rows, IDS_CPU_ROW_THREADS_PER_CORE, std::to_string(m.threadsPerCore));
+  if (m.hybrid) {
+    Add(rows, IDS_CPU_ROW_PERFORMANCE_CORES, std::to_string(m.performanceCores));
+    Add(rows, IDS_CPU_ROW_EFFICIENT_CORES, std::to_string(m.efficientCores));
+  }
+  return rows;
+}
+
+Rows ProcessorTopologyPage(const TcxCpu& cpu, uint8_t p) {
+  Rows rows;
+  ThreadPlace place = DecodeThreadPlace(cpu.Context(), p);
+  Add(rows, IDS_CPU_ROW_APIC_ID, std::to_string(place.apicId));
+  Add(rows, IDS_CPU_ROW_PACKAGE, std::to_string(place.package));
+  Add(rows, IDS_CPU_ROW_CORE, std::to_string(place.core));
+  Add(rows, IDS_CPU_ROW_THREAD, std::to_string(place.thread));
+  if (place.coreType != CoreType::None) Add(rows, IDS_CPU_ROW_CORE_TYPE, CoreTypeName(place.coreType));
+  return rows;
+}
+
+// The size row's neighbour: how many of the cache the machine has, where that is known.
+void AddCacheInstances(Rows& rows, const TcxCpu& cpu, uint8_t p, int item) {
+  auto instances = CountCacheInstances(cpu.Context(), p, static_cast<CacheKind>(item));
+  if (!instances) return;
+  Add(rows, IDS_CPU_ROW_INSTANCES,
+      FillCpuText(CpuText(IDS_CPU_VALUE_INSTANCES),
+                  {std::to_string(instances->count), MakeCpuNumber(instances->size)->AsSize()}));
+}
+
 Ref<ICpuFeatureSet> FeatureSetOf(const IProcessorFeatures& f, int item) {
   switch (item) {
     case 1: return f.Standard();
@@ -146,6 +185,7 @@ InfoNode ProcessorSubtree(const TcxCpu& cpu, uint8_t p) {
               Leaf(IDS_CPU_NODE_TRACE, tag(kSectionCacheTrace))}),
       Leaf(IDS_CPU_NODE_ERRATA, tag(kSectionErrata)),
       Leaf(IDS_CPU_NODE_VENDOR, tag(kSectionVendor)),
+      Leaf(IDS_CPU_NODE_TOPOLOGY, tag(kSectionTopology)),
   };
   return node;
 }
@@ -182,6 +222,7 @@ std::vector<InfoNode> BuildInfoTree(const TcxCpu& cpu) {
   for (uint32_t p = 0; p < count; ++p)
     processors.children.push_back(ProcessorSubtree(cpu, static_cast<uint8_t>(p)));
   roots.push_back(std::move(processors));
+  roots.push_back(Leaf(IDS_CPU_NODE_TOPOLOGY, kTagMachineTopology));
   return roots;
 }
 
@@ -197,11 +238,12 @@ std::optional<Rows> InfoPageRows(const TcxCpu& cpu, int tag) {
   const int item = tag - 100 * p - group;
   if (p > 255) return Rows{};
   // Groups with a single page list item 0 only.
-  bool single = group == 90 || group == 10 || group == 30 || group == 60 || group == 70;
+  bool single = group == 10 || group == 30 || group == 60 || group == 70 || group == 80;
   if (single && item != 0) return std::nullopt;
+  if (group == 90 && item > 1) return std::nullopt;
   Ref<IProcessorInformation> info = cpu.Processors(static_cast<uint8_t>(p));
   switch (group) {
-    case 90: return ProcessorCountPage(cpu);
+    case 90: return item == 0 ? ProcessorCountPage(cpu) : MachineTopologyPage(cpu);
     case 10: return ProcessorPage(*info);
     case 20:
       if (item > 2) return std::nullopt;
@@ -211,10 +253,17 @@ std::optional<Rows> InfoPageRows(const TcxCpu& cpu, int tag) {
       if (item < 1 || item > 4) return std::nullopt;
       return FeatureSetPage(*FeatureSetOf(*info->Features(), item));
     case 50:
-      if (item > 5) return std::nullopt;
-      return CachePage(*CacheOf(*info->Cache(), item));
+      if (item > 5) {
+        return std::nullopt;
+      } else {
+        Ref<ICpuCache> cache = CacheOf(*info->Cache(), item);
+        Rows rows = CachePage(*cache);
+        if (cache->Available()->Value()) AddCacheInstances(rows, cpu, static_cast<uint8_t>(p), item);
+        return rows;
+      }
     case 60: return VendorPage(*info->Vendor());
     case 70: return ErrataPage(*info->Errata());
+    case 80: return ProcessorTopologyPage(cpu, static_cast<uint8_t>(p));
     default: return Rows{};
   }
 }

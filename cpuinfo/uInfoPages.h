@@ -12,7 +12,8 @@
 //   p*100+10  processor                   p*100+53..55  level-2, level-3, trace caches
 //   p*100+20..22  CPUID Standard,         p*100+60  vendor
 //          Extended, Transmeta            p*100+70  errata
-//   p*100+30  signature
+//   p*100+30  signature                   p*100+80  topology of the processor
+//      91  topology of the machine
 //
 // Tree, in this order (BuildInfoTree):
 //   Processor Count (90)
@@ -25,6 +26,10 @@
 //                    Level 2 (53), Level 3 (54), Trace (55)
 //       Errata (70)
 //       Vendor (60)
+//       Topology (80): APIC id, package, core, thread, core type (hybrid processors)
+//   Topology (91): packages, cores, threads per core, cores of each type (hybrid)
+// A cache page ends in an Instances row ("2 x 16 MB") where the processor says how
+// many logical processors share that cache.
 //
 // Pages are built anew from the library at every call; nothing is kept. Building the
 // processor page (section 10) measures that processor's clock (200 ms or more).
@@ -40,6 +45,7 @@ namespace cx {
 
 constexpr int kTagProcessorCount = 90;
 constexpr int kTagFolder = 100;
+constexpr int kTagMachineTopology = 91;
 
 // Section numbers within a processor's hundred.
 enum InfoSection : int {
@@ -60,6 +66,7 @@ enum InfoSection : int {
   kSectionCacheTrace = 55,
   kSectionVendor = 60,
   kSectionErrata = 70,
+  kSectionTopology = 80,
 };
 
 constexpr int ProcessorNodeTag(uint8_t processor, InfoSection section) {

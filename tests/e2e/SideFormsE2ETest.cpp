@@ -581,8 +581,9 @@ TEST_F(SideFormsE2E, CpuInformationShowsTheProcessorTreeAndCacheRows) {
   EXPECT_EQ(Text(info, IDC_INFO_LABEL_VERSION), L"Version: 4.3.01");
   HWND tree = ::GetDlgItem(info, IDC_INFO_TVNAVIGATION);
   const auto roots = ReadTree(tree);
-  ASSERT_EQ(roots.size(), 2u);
+  ASSERT_EQ(roots.size(), 3u);
   EXPECT_EQ(roots[0].Text, L"Processor Count");
+  EXPECT_EQ(roots[2].Text, L"Topology");
   ASSERT_FALSE(roots[1].Children.empty());
   EXPECT_EQ(roots[1].Text, L"Processors (" + std::to_wstring(roots[1].Children.size()) + L")");
   // Every processor node names a processor page of the report, in the same words.
@@ -591,7 +592,8 @@ TEST_F(SideFormsE2E, CpuInformationShowsTheProcessorTreeAndCacheRows) {
     const TreeNode& cpu = roots[1].Children[p];
     EXPECT_EQ(cpu.Text.rfind(L"#" + std::to_wstring(p) + L" ", 0), 0u) << Utf8(cpu.Text);
     EXPECT_EQ(report.count(folder + " > " + Utf8(cpu.Text)), 1u) << Utf8(cpu.Text);
-    ASSERT_EQ(cpu.Children.size(), 6u);
+    ASSERT_EQ(cpu.Children.size(), 7u);
+    EXPECT_EQ(cpu.Children[6].Text, L"Topology");
   }
   const TreeNode& cpu0 = roots[1].Children[0];
   const TreeNode& cache = cpu0.Children[3];
@@ -603,10 +605,12 @@ TEST_F(SideFormsE2E, CpuInformationShowsTheProcessorTreeAndCacheRows) {
   ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(cache.Children[1].Item));
   HWND list = ::GetDlgItem(info, IDC_INFO_LVINFORMATION);
   std::vector<std::vector<std::wstring>> rows;
-  ASSERT_TRUE(WaitUntil([&] { return (rows = ReadList(list, 2)).size() == 4; }, 5s));
+  // Four rows, and the Instances row where the processor gives the sharing count.
+  const auto& level2 = report.at(folder + " > " + Utf8(cpu0.Text) + " > Cache > Level 2");
+  ASSERT_TRUE(WaitUntil([&] { return (rows = ReadList(list, 2)).size() == level2.size(); }, 5s));
   std::vector<std::string> shown;
   for (const auto& r : rows) shown.push_back(Utf8(r[0]) + ": " + Utf8(r[1]));
-  EXPECT_EQ(shown, report.at(folder + " > " + Utf8(cpu0.Text) + " > Cache > Level 2"));
+  EXPECT_EQ(shown, level2);
   EXPECT_EQ(rows[0][0], L"Available");
   EXPECT_EQ(rows[3][0], L"Size");
   // A folder shows its single row.

@@ -56,6 +56,7 @@ TEST(CpuReportToolTest, CommandLine) {
       {{"--tvs"}, false},
       {{"report.txt"}, false},
       {{"--usage", "--dump", "x.txt"}, false},
+      {{"--tsv", "--json"}, false},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -232,9 +233,10 @@ TEST(CpuReportToolTest, TextPagesFollowTheTree) {
       p0 + " > Feature Sets > Power ==", p0 + " > Cache > Level 1 > Code ==",
       p0 + " > Cache > Level 1 > Data ==", p0 + " > Cache > Level 1 > Unified ==",
       p0 + " > Cache > Level 2 ==", p0 + " > Cache > Level 3 ==", p0 + " > Cache > Trace ==",
-      p0 + " > Errata ==", p0 + " > Vendor ==", "== Processors (15) > #1 AMD EPYC =="};
-  ASSERT_EQ(headings.size(), 1u + 15u * 17u);
-  EXPECT_EQ(std::vector<std::string>(headings.begin(), headings.begin() + 19), expected);
+      p0 + " > Errata ==", p0 + " > Vendor ==", p0 + " > Topology ==", "== Processors (15) > #1 AMD EPYC =="};
+  ASSERT_EQ(headings.size(), 1u + 15u * 18u + 1u);
+  EXPECT_EQ(std::vector<std::string>(headings.begin(), headings.begin() + 20), expected);
+  EXPECT_EQ(headings.back(), "== Topology ==");
   EXPECT_NE(out.find("== Processor Count ==\nAvailable processors: 15\nVirtual processors: 15\n\n"),
             std::string::npos);
   EXPECT_NE(out.find(p0 + " ==\nName: AMD EPYC\nSpeed: 0 Mhz\n\n"), std::string::npos)
@@ -285,7 +287,7 @@ TEST(CpuReportToolTest, ControlCharactersInTheBrandStayInTheirField) {
   std::istringstream lines(text);
   int headings = 0;
   for (std::string line; std::getline(lines, line);) headings += line.rfind("== ", 0) == 0;
-  EXPECT_EQ(headings, 1 + 17);
+  EXPECT_EQ(headings, 1 + 18 + 1);  // count, the processor's pages, the machine's topology
   EXPECT_NE(text.find("== Processors (1) > #0 " + name + " ==\nName: " + name + "\n"), std::string::npos)
       << text;
 }

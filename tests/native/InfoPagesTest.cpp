@@ -32,11 +32,13 @@ TEST(InfoPagesTest, TreeOfTwoProcessors) {
   CpuFixture f = Processors(2);
   TcxCpu cpu(f.context);
   std::vector<InfoNode> roots = BuildInfoTree(cpu);
-  ASSERT_EQ(roots.size(), 2u);
+  ASSERT_EQ(roots.size(), 3u);
   EXPECT_EQ(roots[0].caption, "Processor Count");
   EXPECT_EQ(roots[0].tag, 90);
   EXPECT_EQ(roots[1].caption, "Processors (2)");
   EXPECT_EQ(roots[1].tag, 100);
+  EXPECT_EQ(roots[2].caption, "Topology");
+  EXPECT_EQ(roots[2].tag, 91);
   ASSERT_EQ(roots[1].children.size(), 2u);
   for (uint8_t p = 0; p < 2; ++p) {
     SCOPED_TRACE(p);
@@ -55,7 +57,8 @@ TEST(InfoPagesTest, TreeOfTwoProcessors) {
         {"Signature", 30},    {"Feature Sets", 100}, {"Standard", 41},  {"Standard (Ex)", 42},
         {"Extended", 43},     {"Power", 44},         {"Cache", 100},    {"Level 1", 100},
         {"Code", 50},         {"Data", 51},          {"Unified", 52},   {"Level 2", 53},
-        {"Level 3", 54},      {"Trace", 55},         {"Errata", 70},    {"Vendor", 60}};
+        {"Level 3", 54},      {"Trace", 55},         {"Errata", 70},    {"Vendor", 60},
+        {"Topology", 80}};
     EXPECT_EQ(seen, expected);
   }
 }
@@ -64,13 +67,13 @@ TEST(InfoPagesTest, PagesWithoutRows) {
   CpuFixture f = Processors(1);
   TcxCpu cpu(f.context);
   EXPECT_EQ(InfoPageRows(cpu, 100), (std::vector<InfoRow>{{"No Items", "Double-click to expand"}}));
-  for (int tag : {80, 0, 200, 1}) {
+  for (int tag : {0, 200, 1}) {
     SCOPED_TRACE(tag);
     auto rows = InfoPageRows(cpu, tag);
     ASSERT_TRUE(rows);
     EXPECT_TRUE(rows->empty());
   }
-  for (int tag : {23, 40, 45, 56, 11, 31, 61, 71}) EXPECT_FALSE(InfoPageRows(cpu, tag)) << tag;
+  for (int tag : {23, 40, 45, 56, 11, 31, 61, 71, 81, 92}) EXPECT_FALSE(InfoPageRows(cpu, tag)) << tag;
 }
 
 TEST(InfoPagesTest, ProcessorPage) {

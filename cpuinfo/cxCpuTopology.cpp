@@ -1,0 +1,263 @@
+#include "cpuinfo/cxCpuTopology.h"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace cx {
+namespace {
+
+constexpr uint32_t kMaxProcessors = 256;  // processor numbers are 8-bit
+constexpr uint32_t kMaxSubLeaves = 64;    // a broken source cannot loop forever
+constexpr uint32_t kCacheParameters = 4;
+constexpr uint32_t kHybridLeaf = 0x1A;
+constexpr uint32_t kAmdSizes = 0x80000008;
+constexpr uint32_t kAmdCacheTopology = 0x8000001D;
+constexpr uint32_t kAmdTopology = 0x8000001E;
+
+uint32_t Bits(uint32_t v, int high, int low) {
+  return (v >> low) & ((high - low == 31) ? 0xFFFFFFFFu : ((1u << (high - low + 1)) - 1u));
+}
+
+// The bits needed for `count` ids: the smallest n with 2^n >= count.
+uint32_t WidthOf(uint32_t count) {
+  uint32_t n = 0;
+  while (n < 32 && (uint64_t{1} << n) < count) ++n;
+  return n;
+}
+
+uint32_t LowBits(uint32_t v, uint32_t width) {
+  return width >= 32 ? v : v & ((1u << width) - 1u);
+}
+
+// The registers of one processor, all read under one pin; zeros beyond the processor's
+// highest standard or extended command.
+class TProcessorLeaves {
+ public:
+  TProcessorLeaves(const CpuContextRef& context, uint8_t processor)
+      : context_(*context), processor_(processor) {
+    if (context_.MultiProcessor()) pin_.emplace(context_, processor);
+    CpuidRegisters zero = Execute(0, 0);
+    maxStandard_ = zero.EAX;
+    amdRules_ = IsAmdLike(zero);
+    uint32_t ext = Execute(0x80000000, 0).EAX;
+    maxExtended_ = ext >= 0x80000000 ? ext : 0;
+  }
+
+  CpuidRegisters Read(uint32_t command, uint32_t subLeaf = 0) {
+    bool extended = command >= 0x80000000;
+    if (extended ? (maxExtended_ == 0 || command > maxExtended_) : command > maxStandard_) return {};
+    return Execute(command, subLeaf);
+  }
+  uint32_t MaxStandard() const { return maxStandard_; }
+  bool AmdRules() const { return amdRules_; }
+  bool TopologyExtensions() { return Bits(Read(0x80000001).ECX, 22, 22) != 0; }
+
+ private:
+  CpuidRegisters Execute(uint32_t command, uint32_t subLeaf) {
+    return context_.Registers().Execute(processor_, command, subLeaf, 1);
+  }
+  // "AuthenticAMD" and "HygonGenuine" (EBX, EDX, ECX of leaf 0).
+  static bool IsAmdLike(const CpuidRegisters& r) {
+    return (r.EBX == 0x68747541 && r.EDX == 0x69746E65 && r.ECX == 0x444D4163) ||
+           (r.EBX == 0x6F677948 && r.EDX == 0x6E65476E && r.ECX == 0x656E6975);
+  }
+
+  const TCpuContext& context_;
+  uint8_t processor_;
+  std::optional<TCpuAffinity> pin_;
+  uint32_t maxStandard_ = 0;
+  uint32_t maxExtended_ = 0;
+  bool amdRules_ = false;
+};
+
+CoreType CoreTypeOf(TProcessorLeaves& leaves) {
+  if (leaves.MaxStandard() < kHybridLeaf || Bits(leaves.Read(7).EDX, 15, 15) == 0) return CoreType::None;
+  switch (Bits(leaves.Read(kHybridLeaf).EAX, 31, 24)) {
+    case 0x40: return CoreType::Performance;
+    case 0x20: return CoreType::Efficient;
+    default: return CoreType::None;
+  }
+}
+
+// Leaf 0x1F or 0xB: the x2APIC id, the SMT shift and the shift of the last level.
+std::optional<ThreadPlace> FromExtendedLeaves(TProcessorLeaves& leaves) {
+  for (uint32_t leaf : {0x1Fu, 0x0Bu}) {
+    if (leaves.MaxStandard() < leaf) continue;
+    CpuidRegisters first = leaves.Read(leaf, 0);
+    if (Bits(first.EBX, 15, 0) == 0 || Bits(first.ECX, 15, 8) == 0) continue;
+    uint32_t threadBits = 0, packageShift = 0;
+    bool aboveThreads = false;
+    for (uint32_t sub = 0; sub < kMaxSubLeaves; ++sub) {
+      CpuidRegisters r = leaves.Read(leaf, sub);
+      uint32_t type = Bits(r.ECX, 15, 8);
+      if (type == 0) break;
+      uint32_t shift = Bits(r.EAX, 4, 0);
+      if (type == 1) threadBits = shift;
+      else aboveThreads = true;
+      packageShift = std::max(packageShift, shift);
+    }
+    // A leaf that lists the thread level alone (some processors whose highest command
+    // only just reaches 0xB) does not say where the package starts.
+    if (!aboveThreads) continue;
+    ThreadPlace place = PlaceOfApicId(first.EDX, threadBits, packageShift);
+    place.source = TopologySource::ExtendedLeaves;
+    return place;
+  }
+  return std::nullopt;
+}
+
+// Amd and Hygon: 0x8000001E with 0x80000008.
+std::optional<ThreadPlace> FromAmdLeaves(TProcessorLeaves& leaves) {
+  CpuidRegisters sizes = leaves.Read(kAmdSizes);
+  uint32_t packageShift = Bits(sizes.ECX, 15, 12);
+  if (packageShift == 0) packageShift = WidthOf(Bits(sizes.ECX, 7, 0) + 1);
+  if (!leaves.TopologyExtensions()) return std::nullopt;
+  CpuidRegisters topology = leaves.Read(kAmdTopology);
+  uint32_t threadBits = WidthOf(Bits(topology.EBX, 15, 8) + 1);
+  ThreadPlace place = PlaceOfApicId(topology.EAX, threadBits, std::max(packageShift, threadBits));
+  place.source = TopologySource::AmdExtended;
+  return place;
+}
+
+ThreadPlace FromLegacyFields(TProcessorLeaves& leaves) {
+  CpuidRegisters leaf1 = leaves.Read(1);
+  uint32_t apicId = Bits(leaf1.EBX, 31, 24);
+  bool htt = Bits(leaf1.EDX, 28, 28) != 0;
+  uint32_t logical = htt ? std::max(1u, Bits(leaf1.EBX, 23, 16)) : 1;
+  uint32_t cores = 1;
+  if (leaves.AmdRules()) {
+    CpuidRegisters sizes = leaves.Read(kAmdSizes);
+    if (htt && sizes != CpuidRegisters{}) cores = Bits(sizes.ECX, 7, 0) + 1;
+  } else if (CpuidRegisters r = leaves.Read(kCacheParameters, 0); Bits(r.EAX, 4, 0) != 0) {
+    cores = Bits(r.EAX, 31, 26) + 1;
+  }
+  uint32_t packageShift = WidthOf(std::max(logical, cores));
+  uint32_t threadBits = cores >= logical ? 0 : WidthOf(logical / cores);
+  return PlaceOfApicId(apicId, threadBits, packageShift);
+}
+
+// The cache-parameter sub-leaf of `kind` (leaf 4, or 0x8000001D on Amd and Hygon).
+std::optional<CpuidRegisters> SharingLeaf(TProcessorLeaves& leaves, CacheKind kind) {
+  uint32_t command = kCacheParameters;
+  if (leaves.AmdRules()) {
+    if (!leaves.TopologyExtensions()) return std::nullopt;
+    command = kAmdCacheTopology;
+  }
+  for (uint32_t sub = 0; sub < kMaxSubLeaves; ++sub) {
+    CpuidRegisters r = leaves.Read(command, sub);
+    if (Bits(r.EAX, 4, 0) == 0) break;
+    if (Leaf4Matches(r, kind)) return r;
+  }
+  return std::nullopt;
+}
+
+// The APIC id alone, as the place reads it, with fewer commands.
+uint32_t ApicIdOf(TProcessorLeaves& leaves) {
+  if (leaves.AmdRules()) {
+    if (leaves.TopologyExtensions()) return leaves.Read(kAmdTopology).EAX;
+  } else if (leaves.MaxStandard() >= 0x0B) {
+    CpuidRegisters r = leaves.Read(0x0B, 0);
+    if (Bits(r.EBX, 15, 0) != 0 && Bits(r.ECX, 15, 8) != 0 && Bits(leaves.Read(0x0B, 1).ECX, 15, 8) != 0)
+      return r.EDX;
+  }
+  return Bits(leaves.Read(1).EBX, 31, 24);
+}
+
+ThreadPlace PlaceOf(TProcessorLeaves& leaves) {
+  std::optional<ThreadPlace> place =
+      leaves.AmdRules() ? FromAmdLeaves(leaves) : FromExtendedLeaves(leaves);
+  ThreadPlace out = place ? *place : FromLegacyFields(leaves);
+  out.coreType = CoreTypeOf(leaves);
+  return out;
+}
+
+uint32_t ProcessorsOf(const CpuContextRef& context) {
+  return std::clamp(context->System().ProcessorCount(), 1u, kMaxProcessors);
+}
+
+}  // namespace
+
+ThreadPlace PlaceOfApicId(uint32_t apicId, uint32_t threadBits, uint32_t packageShift) {
+  packageShift = std::min(packageShift, 32u);
+  threadBits = std::min(threadBits, packageShift);
+  ThreadPlace place;
+  place.apicId = apicId;
+  place.package = packageShift >= 32 ? 0 : apicId >> packageShift;
+  place.core = LowBits(apicId, packageShift) >> threadBits;
+  place.thread = LowBits(apicId, threadBits);
+  return place;
+}
+
+ThreadPlace DecodeThreadPlace(const CpuContextRef& context, uint8_t processor) {
+  TProcessorLeaves leaves(context, processor);
+  return PlaceOf(leaves);
+}
+
+
+MachineTopology DecodeMachineTopology(const CpuContextRef& context) {
+  const uint32_t count = ProcessorsOf(context);
+  std::vector<ThreadPlace> places;
+  places.reserve(count);
+  for (uint32_t p = 0; p < count; ++p) places.push_back(DecodeThreadPlace(context, static_cast<uint8_t>(p)));
+
+  MachineTopology machine;
+  bool allSame = count > 1 && std::all_of(places.begin(), places.end(), [&](const ThreadPlace& t) {
+                   return t.apicId == places[0].apicId;
+                 });
+  if (allSame) {
+    machine.packages = machine.cores = count;
+    machine.threadsPerCore = 1;
+    return machine;
+  }
+  std::set<uint32_t> packages;
+  std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> cores;  // package, core, threads
+  std::set<std::pair<uint32_t, uint32_t>> performance, efficient;
+  for (const ThreadPlace& t : places) {
+    packages.insert(t.package);
+    auto it = std::find_if(cores.begin(), cores.end(), [&](const auto& c) {
+      return std::get<0>(c) == t.package && std::get<1>(c) == t.core;
+    });
+    if (it == cores.end()) cores.emplace_back(t.package, t.core, 1);
+    else ++std::get<2>(*it);
+    if (t.coreType == CoreType::Performance) performance.insert({t.package, t.core});
+    if (t.coreType == CoreType::Efficient) efficient.insert({t.package, t.core});
+  }
+  machine.packages = static_cast<uint32_t>(packages.size());
+  machine.cores = static_cast<uint32_t>(cores.size());
+  for (const auto& c : cores) machine.threadsPerCore = std::max(machine.threadsPerCore, std::get<2>(c));
+  machine.hybrid = !performance.empty() || !efficient.empty();
+  machine.performanceCores = static_cast<uint32_t>(performance.size());
+  machine.efficientCores = static_cast<uint32_t>(efficient.size());
+  return machine;
+}
+
+std::optional<CacheInstances> CountCacheInstances(const CpuContextRef& context, uint8_t processor,
+                                                  CacheKind kind) {
+  if (kind == CacheKind::Trace) return std::nullopt;
+  std::optional<CpuidRegisters> own;
+  {
+    TProcessorLeaves leaves(context, processor);
+    own = SharingLeaf(leaves, kind);
+  }
+  if (!own) return std::nullopt;
+  const uint32_t sharing = Bits(own->EAX, 25, 14) + 1;
+  const uint32_t shift = WidthOf(sharing);
+  const uint32_t size = CacheFromLeaf4(*own).size;
+  if (size == 0) return std::nullopt;
+  std::set<uint32_t> instances;
+  const uint32_t count = ProcessorsOf(context);
+  for (uint32_t p = 0; p < count; ++p) {
+    auto q = static_cast<uint8_t>(p);
+    TProcessorLeaves leaves(context, q);
+    std::optional<CpuidRegisters> theirs = SharingLeaf(leaves, kind);
+    if (!theirs || Bits(theirs->EAX, 25, 14) + 1 != sharing || CacheFromLeaf4(*theirs).size != size) continue;
+    uint32_t apicId = ApicIdOf(leaves);
+    instances.insert(shift >= 32 ? 0 : apicId >> shift);
+  }
+  // A processor that is not among the system's count still has its own cache.
+  return CacheInstances{std::max<uint32_t>(1, static_cast<uint32_t>(instances.size())), size};
+}
+
+}  // namespace cx

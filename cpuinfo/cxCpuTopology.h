@@ -1,0 +1,77 @@
+#pragma once
+// Where each logical processor sits: its package, its core within the package, its
+// thread within the core and, on hybrid processors, the type of its core; the machine's
+// packages, cores and threads per core from those places; and how many instances of a
+// cache the machine has, from the count of logical processors that share one.
+//
+// The place comes from the processor's (x2)APIC id and the widths of its fields:
+//  - the extended topology leaves 0x1F, else 0xB (every vendor but Amd and Hygon): the
+//    shift of the SMT level splits thread from core, the shift of the last level splits
+//    the package off (a leaf that names no level above the threads is passed over);
+//  - Amd and Hygon with topology extensions: the extended APIC id and threads per core
+//    of 0x8000001E, the package width of 0x80000008 ECX 15..12 (or the core count
+//    ECX 7..0 when that is 0);
+//  - else the legacy fields: the initial APIC id of leaf 1 EBX 31..24, the addressable
+//    logical processors of leaf 1 EBX 23..16 (when HTT is set) and the addressable cores
+//    of leaf 4 EAX 31..26 (Amd: 0x80000008 ECX 7..0).
+// The core type is leaf 0x1A EAX 31..24 on a processor whose leaf 7 EDX bit 15 (hybrid)
+// is set.
+
+#include <cstdint>
+#include <optional>
+
+#include "cpuinfo/cxCpuCache.h"
+
+namespace cx {
+
+enum class CoreType : uint8_t { None, Performance, Efficient };
+
+enum class TopologySource : uint8_t { Legacy, ExtendedLeaves, AmdExtended };
+
+struct ThreadPlace {
+  uint32_t apicId = 0;
+  uint32_t package = 0;
+  uint32_t core = 0;    // within the package
+  uint32_t thread = 0;  // within the core
+  CoreType coreType = CoreType::None;
+  TopologySource source = TopologySource::Legacy;
+
+  friend bool operator==(const ThreadPlace&, const ThreadPlace&) = default;
+};
+
+// The place of processor `processor` (pinned to it on a multi-processor instance).
+ThreadPlace DecodeThreadPlace(const CpuContextRef& context, uint8_t processor);
+
+// The place of an APIC id whose lowest `threadBits` bits number the thread and the
+// bits up to `packageShift` the core.
+ThreadPlace PlaceOfApicId(uint32_t apicId, uint32_t threadBits, uint32_t packageShift);
+
+struct MachineTopology {
+  uint32_t packages = 0;
+  uint32_t cores = 0;
+  uint32_t threadsPerCore = 0;  // the most threads any core has
+  bool hybrid = false;          // some processor has a core type
+  uint32_t performanceCores = 0;
+  uint32_t efficientCores = 0;
+
+  friend bool operator==(const MachineTopology&, const MachineTopology&) = default;
+};
+
+// Over every processor the system reports (at most 256). Processors that all give the
+// same place (old multi-processor boards whose leaf 1 carries no APIC id) count as one
+// package and core each.
+MachineTopology DecodeMachineTopology(const CpuContextRef& context);
+
+struct CacheInstances {
+  uint32_t count = 0;  // instances in the machine
+  uint32_t size = 0;   // bytes of one instance
+};
+
+// How many instances of the cache of `kind` that `processor` uses the machine has: from
+// the sharing count of leaf 4 EAX 25..14 (0x8000001D on Amd and Hygon), the processors
+// whose cache of that kind has the same size and sharing are grouped by their APIC id
+// above the sharing width. None when the processor does not say how its cache is shared.
+std::optional<CacheInstances> CountCacheInstances(const CpuContextRef& context, uint8_t processor,
+                                                  CacheKind kind);
+
+}  // namespace cx
