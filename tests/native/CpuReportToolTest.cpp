@@ -151,6 +151,41 @@ constexpr FlagName kFlags[] = {
     {41, "IA-64", "ia64"},  {41, "SBF", "pbe"},     {42, "EST", "est"},     {42, "TM2", "tm2"},
     {42, "CID", "cid"},     {43, "NX", "nx"},       {43, "MMX+", "mmxext"}, {43, "LM", "lm"},
     {43, "3DNOW+", "3dnowext"}, {43, "3DNOW", "3dnow"}, {43, "MP", "mp"},
+    // The rest of 1 ECX and of 0x80000001 EDX, and the later sets (45..49). Left out: bits
+    // the kernel does not list (OSXSAVE) and bits it withdraws by its own configuration or
+    // errata, whatever CPUID says: RDSEED (faulty on some processors), HLE, RTM, MPX, SGX,
+    // PT, LA57 (only with 5-level paging in use), CET-SS, CET-IBT.
+    {42, "SSE3", "pni"},    {42, "PCLMULQDQ", "pclmulqdq"}, {42, "DTES64", "dtes64"},
+    {42, "MONITOR", "monitor"}, {42, "DS-CPL", "ds_cpl"}, {42, "VMX", "vmx"}, {42, "SMX", "smx"},
+    {42, "SSSE3", "ssse3"}, {42, "SDBG", "sdbg"},   {42, "FMA", "fma"},     {42, "CX16", "cx16"},
+    {42, "XTPR", "xtpr"},   {42, "PDCM", "pdcm"},   {42, "PCID", "pcid"},   {42, "DCA", "dca"},
+    {42, "SSE4.1", "sse4_1"}, {42, "SSE4.2", "sse4_2"}, {42, "X2APIC", "x2apic"}, {42, "MOVBE", "movbe"},
+    {42, "POPCNT", "popcnt"}, {42, "TSC-DEADLINE", "tsc_deadline_timer"}, {42, "AES", "aes"},
+    {42, "XSAVE", "xsave"}, {42, "AVX", "avx"},     {42, "F16C", "f16c"},   {42, "RDRAND", "rdrand"},
+    {42, "HYPERVISOR", "hypervisor"},
+    {43, "SYSCALL", "syscall"}, {43, "PAGE1GB", "pdpe1gb"}, {43, "RDTSCP", "rdtscp"},
+    {45, "FSGSBASE", "fsgsbase"}, {45, "BMI1", "bmi1"}, {45, "AVX2", "avx2"}, {45, "SMEP", "smep"},
+    {45, "BMI2", "bmi2"},   {45, "ERMS", "erms"},   {45, "INVPCID", "invpcid"}, {45, "AVX512F", "avx512f"},
+    {45, "AVX512DQ", "avx512dq"}, {45, "ADX", "adx"}, {45, "SMAP", "smap"}, {45, "AVX512IFMA", "avx512ifma"},
+    {45, "CLFLUSHOPT", "clflushopt"}, {45, "CLWB", "clwb"}, {45, "AVX512PF", "avx512pf"},
+    {45, "AVX512ER", "avx512er"}, {45, "AVX512CD", "avx512cd"}, {45, "SHA", "sha_ni"},
+    {45, "AVX512BW", "avx512bw"}, {45, "AVX512VL", "avx512vl"},
+    {46, "AVX512VBMI", "avx512vbmi"}, {46, "UMIP", "umip"}, {46, "PKU", "pku"}, {46, "WAITPKG", "waitpkg"},
+    {46, "AVX512VBMI2", "avx512_vbmi2"}, {46, "GFNI", "gfni"}, {46, "VAES", "vaes"},
+    {46, "VPCLMULQDQ", "vpclmulqdq"}, {46, "AVX512VNNI", "avx512_vnni"}, {46, "AVX512BITALG", "avx512_bitalg"},
+    {46, "AVX512VPOPCNTDQ", "avx512_vpopcntdq"}, {46, "RDPID", "rdpid"}, {46, "CLDEMOTE", "cldemote"},
+    {46, "MOVDIRI", "movdiri"}, {46, "MOVDIR64B", "movdir64b"},
+    {47, "FSRM", "fsrm"},   {47, "AVX512VP2INTERSECT", "avx512_vp2intersect"}, {47, "SERIALIZE", "serialize"},
+    {47, "HYBRID", "hybrid_cpu"}, {47, "TSXLDTRK", "tsxldtrk"}, {47, "AMX-BF16", "amx_bf16"},
+    {47, "AVX512FP16", "avx512_fp16"}, {47, "AMX-TILE", "amx_tile"}, {47, "AMX-INT8", "amx_int8"},
+    {48, "AVX-VNNI", "avx_vnni"}, {48, "AVX512BF16", "avx512_bf16"}, {48, "CMPCCXADD", "cmpccxadd"},
+    {48, "AMX-FP16", "amx_fp16"}, {48, "AVX-IFMA", "avx_ifma"},
+    {49, "LAHF", "lahf_lm"}, {49, "CMPLEGACY", "cmp_legacy"}, {49, "SVM", "svm"}, {49, "EXTAPIC", "extapic"},
+    {49, "CR8LEGACY", "cr8_legacy"}, {49, "ABM", "abm"}, {49, "SSE4A", "sse4a"},
+    {49, "MISALIGNSSE", "misalignsse"}, {49, "3DNOWPREFETCH", "3dnowprefetch"}, {49, "OSVW", "osvw"},
+    {49, "IBS", "ibs"},     {49, "XOP", "xop"},     {49, "SKINIT", "skinit"}, {49, "WDT", "wdt"},
+    {49, "LWP", "lwp"},     {49, "FMA4", "fma4"},   {49, "TCE", "tce"},     {49, "TBM", "tbm"},
+    {49, "TOPOEXT", "topoext"},
 };
 
 void ExpectReportMatchesKernel(const TsvRows& rows, const std::map<std::string, std::string>& kernel,
@@ -221,12 +256,15 @@ TEST(CpuReportToolTest, TextPagesFollowTheTree) {
       "== Processor Count ==", p0 + " ==", p0 + " > CPUID > Standard ==", p0 + " > CPUID > Extended ==",
       p0 + " > CPUID > Transmeta ==", p0 + " > Signature ==", p0 + " > Feature Sets > Standard ==",
       p0 + " > Feature Sets > Standard (Ex) ==", p0 + " > Feature Sets > Extended ==",
-      p0 + " > Feature Sets > Power ==", p0 + " > Cache > Level 1 > Code ==",
+      p0 + " > Feature Sets > Power ==", p0 + " > Feature Sets > Structured (EBX) ==",
+      p0 + " > Feature Sets > Structured (ECX) ==", p0 + " > Feature Sets > Structured (EDX) ==",
+      p0 + " > Feature Sets > Structured 1 (EAX) ==", p0 + " > Feature Sets > Extended (Ex) ==",
+      p0 + " > Cache > Level 1 > Code ==",
       p0 + " > Cache > Level 1 > Data ==", p0 + " > Cache > Level 1 > Unified ==",
       p0 + " > Cache > Level 2 ==", p0 + " > Cache > Level 3 ==", p0 + " > Cache > Trace ==",
       p0 + " > Errata ==", p0 + " > Vendor ==", "== Processors (15) > #1 AMD EPYC =="};
-  ASSERT_EQ(headings.size(), 1u + 15u * 17u);
-  EXPECT_EQ(std::vector<std::string>(headings.begin(), headings.begin() + 19), expected);
+  ASSERT_EQ(headings.size(), 1u + 15u * 22u);
+  EXPECT_EQ(std::vector<std::string>(headings.begin(), headings.begin() + 24), expected);
   EXPECT_NE(out.find("== Processor Count ==\nAvailable processors: 15\nVirtual processors: 15\n\n"),
             std::string::npos);
   EXPECT_NE(out.find(p0 + " ==\nName: AMD EPYC\nSpeed: 0 Mhz\n\n"), std::string::npos)
@@ -277,7 +315,7 @@ TEST(CpuReportToolTest, ControlCharactersInTheBrandStayInTheirField) {
   std::istringstream lines(text);
   int headings = 0;
   for (std::string line; std::getline(lines, line);) headings += line.rfind("== ", 0) == 0;
-  EXPECT_EQ(headings, 1 + 17);
+  EXPECT_EQ(headings, 1 + 22);
   EXPECT_NE(text.find("== Processors (1) > #0 " + name + " ==\nName: " + name + "\n"), std::string::npos)
       << text;
 }
