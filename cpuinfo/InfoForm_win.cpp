@@ -189,6 +189,11 @@ void TForm_Info::SetupControls() {
     const std::wstring text = ResString(setNames[i], setFallbacks[i]);
     ::SendMessageW(sets, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
+  // The later sets are named by the library's own texts (its STRINGTABLE rows).
+  for (int type = 5; type <= static_cast<int>(cx::kLastFeatureSet); ++type) {
+    const std::wstring text = Widen(cx::FeatureSetName(static_cast<cx::FeatureSetType>(type)));
+    ::SendMessageW(sets, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
   ::SendMessageW(sets, CB_SETCURSEL, 0, 0);
   ::SetWindowSubclass(sets, AutoDropDown, 1, 0);
 

@@ -6,10 +6,15 @@ namespace cx {
 namespace {
 
 using V = FeatureSetVendor;
-constexpr uint8_t S = SetBit(FeatureSetType::Standard);
-constexpr uint8_t X = SetBit(FeatureSetType::StandardEx);
-constexpr uint8_t E = SetBit(FeatureSetType::Extended);
-constexpr uint8_t P = SetBit(FeatureSetType::Power);
+constexpr uint16_t S = SetBit(FeatureSetType::Standard);
+constexpr uint16_t X = SetBit(FeatureSetType::StandardEx);
+constexpr uint16_t E = SetBit(FeatureSetType::Extended);
+constexpr uint16_t P = SetBit(FeatureSetType::Power);
+constexpr uint16_t KB = SetBit(FeatureSetType::StructuredEbx);
+constexpr uint16_t KC = SetBit(FeatureSetType::StructuredEcx);
+constexpr uint16_t KD = SetBit(FeatureSetType::StructuredEdx);
+constexpr uint16_t K1 = SetBit(FeatureSetType::Structured1Eax);
+constexpr uint16_t XE = SetBit(FeatureSetType::ExtendedEx);
 
 // Row numbers matter: a TCpuFeature names its row, and the first row of a mnemonic
 // decides which set the processor-wide look-up by name searches.
@@ -62,12 +67,139 @@ constexpr FeatureRecord kFeatures[] = {
     {30, "3DNOW+", IDS_CPU_FEATURE_45, V::Amd, E},
     {31, "SBF", IDS_CPU_FEATURE_46, V::Common, S},
     {31, "3DNOW", IDS_CPU_FEATURE_47, V::Amd, E},
+    // The rest of command 1 ECX, as both makers' manuals define it.
+    {0, "SSE3", IDS_CPU_FEATURE_48, V::Common, X},
+    {1, "PCLMULQDQ", IDS_CPU_FEATURE_49, V::Common, X},
+    {2, "DTES64", IDS_CPU_FEATURE_50, V::Common, X},
+    {3, "MONITOR", IDS_CPU_FEATURE_51, V::Common, X},
+    {4, "DS-CPL", IDS_CPU_FEATURE_52, V::Common, X},
+    {5, "VMX", IDS_CPU_FEATURE_53, V::Common, X},
+    {6, "SMX", IDS_CPU_FEATURE_54, V::Common, X},
+    {9, "SSSE3", IDS_CPU_FEATURE_55, V::Common, X},
+    {11, "SDBG", IDS_CPU_FEATURE_56, V::Common, X},
+    {12, "FMA", IDS_CPU_FEATURE_57, V::Common, X},
+    {13, "CX16", IDS_CPU_FEATURE_58, V::Common, X},
+    {14, "XTPR", IDS_CPU_FEATURE_59, V::Common, X},
+    {15, "PDCM", IDS_CPU_FEATURE_60, V::Common, X},
+    {17, "PCID", IDS_CPU_FEATURE_61, V::Common, X},
+    {18, "DCA", IDS_CPU_FEATURE_62, V::Common, X},
+    {19, "SSE4.1", IDS_CPU_FEATURE_63, V::Common, X},
+    {20, "SSE4.2", IDS_CPU_FEATURE_64, V::Common, X},
+    {21, "X2APIC", IDS_CPU_FEATURE_65, V::Common, X},
+    {22, "MOVBE", IDS_CPU_FEATURE_66, V::Common, X},
+    {23, "POPCNT", IDS_CPU_FEATURE_67, V::Common, X},
+    {24, "TSC-DEADLINE", IDS_CPU_FEATURE_68, V::Common, X},
+    {25, "AES", IDS_CPU_FEATURE_69, V::Common, X},
+    {26, "XSAVE", IDS_CPU_FEATURE_70, V::Common, X},
+    {27, "OSXSAVE", IDS_CPU_FEATURE_71, V::Common, X},
+    {28, "AVX", IDS_CPU_FEATURE_72, V::Common, X},
+    {29, "F16C", IDS_CPU_FEATURE_73, V::Common, X},
+    {30, "RDRAND", IDS_CPU_FEATURE_74, V::Common, X},
+    {31, "HYPERVISOR", IDS_CPU_FEATURE_75, V::Common, X},
+    // 0x80000001 EDX as Intel defines it: SYSCALL where the common rows have SEP; the
+    // other four mean the same on every maker's processor (the Amd and Cyrix rows of
+    // bits 20 and 29 still replace theirs).
+    {11, "SYSCALL", IDS_CPU_FEATURE_76, V::Intel, E},
+    {20, "NX", IDS_CPU_FEATURE_77, V::Common, E},
+    {26, "PAGE1GB", IDS_CPU_FEATURE_78, V::Common, E},
+    {27, "RDTSCP", IDS_CPU_FEATURE_79, V::Common, E},
+    {29, "LM", IDS_CPU_FEATURE_80, V::Common, E},
 };
-static_assert(std::size(kFeatures) == 48);
+static_assert(std::size(kFeatures) == 81);
+static_assert(std::size(kFeatures) < kUndefinedFeature);
+
+// The later sets, one table each, every row Common.
+constexpr FeatureRecord kStructuredEbx[] = {
+    {0, "FSGSBASE", IDS_CPU_FEATURE_7EBX_0, V::Common, KB},
+    {2, "SGX", IDS_CPU_FEATURE_7EBX_2, V::Common, KB},
+    {3, "BMI1", IDS_CPU_FEATURE_7EBX_3, V::Common, KB},
+    {4, "HLE", IDS_CPU_FEATURE_7EBX_4, V::Common, KB},
+    {5, "AVX2", IDS_CPU_FEATURE_7EBX_5, V::Common, KB},
+    {7, "SMEP", IDS_CPU_FEATURE_7EBX_7, V::Common, KB},
+    {8, "BMI2", IDS_CPU_FEATURE_7EBX_8, V::Common, KB},
+    {9, "ERMS", IDS_CPU_FEATURE_7EBX_9, V::Common, KB},
+    {10, "INVPCID", IDS_CPU_FEATURE_7EBX_10, V::Common, KB},
+    {11, "RTM", IDS_CPU_FEATURE_7EBX_11, V::Common, KB},
+    {14, "MPX", IDS_CPU_FEATURE_7EBX_14, V::Common, KB},
+    {16, "AVX512F", IDS_CPU_FEATURE_7EBX_16, V::Common, KB},
+    {17, "AVX512DQ", IDS_CPU_FEATURE_7EBX_17, V::Common, KB},
+    {18, "RDSEED", IDS_CPU_FEATURE_7EBX_18, V::Common, KB},
+    {19, "ADX", IDS_CPU_FEATURE_7EBX_19, V::Common, KB},
+    {20, "SMAP", IDS_CPU_FEATURE_7EBX_20, V::Common, KB},
+    {21, "AVX512IFMA", IDS_CPU_FEATURE_7EBX_21, V::Common, KB},
+    {23, "CLFLUSHOPT", IDS_CPU_FEATURE_7EBX_23, V::Common, KB},
+    {24, "CLWB", IDS_CPU_FEATURE_7EBX_24, V::Common, KB},
+    {25, "PT", IDS_CPU_FEATURE_7EBX_25, V::Common, KB},
+    {26, "AVX512PF", IDS_CPU_FEATURE_7EBX_26, V::Common, KB},
+    {27, "AVX512ER", IDS_CPU_FEATURE_7EBX_27, V::Common, KB},
+    {28, "AVX512CD", IDS_CPU_FEATURE_7EBX_28, V::Common, KB},
+    {29, "SHA", IDS_CPU_FEATURE_7EBX_29, V::Common, KB},
+    {30, "AVX512BW", IDS_CPU_FEATURE_7EBX_30, V::Common, KB},
+    {31, "AVX512VL", IDS_CPU_FEATURE_7EBX_31, V::Common, KB},
+};
+constexpr FeatureRecord kStructuredEcx[] = {
+    {1, "AVX512VBMI", IDS_CPU_FEATURE_7ECX_1, V::Common, KC},
+    {2, "UMIP", IDS_CPU_FEATURE_7ECX_2, V::Common, KC},
+    {3, "PKU", IDS_CPU_FEATURE_7ECX_3, V::Common, KC},
+    {5, "WAITPKG", IDS_CPU_FEATURE_7ECX_5, V::Common, KC},
+    {6, "AVX512VBMI2", IDS_CPU_FEATURE_7ECX_6, V::Common, KC},
+    {7, "CET-SS", IDS_CPU_FEATURE_7ECX_7, V::Common, KC},
+    {8, "GFNI", IDS_CPU_FEATURE_7ECX_8, V::Common, KC},
+    {9, "VAES", IDS_CPU_FEATURE_7ECX_9, V::Common, KC},
+    {10, "VPCLMULQDQ", IDS_CPU_FEATURE_7ECX_10, V::Common, KC},
+    {11, "AVX512VNNI", IDS_CPU_FEATURE_7ECX_11, V::Common, KC},
+    {12, "AVX512BITALG", IDS_CPU_FEATURE_7ECX_12, V::Common, KC},
+    {14, "AVX512VPOPCNTDQ", IDS_CPU_FEATURE_7ECX_14, V::Common, KC},
+    {16, "LA57", IDS_CPU_FEATURE_7ECX_16, V::Common, KC},
+    {22, "RDPID", IDS_CPU_FEATURE_7ECX_22, V::Common, KC},
+    {25, "CLDEMOTE", IDS_CPU_FEATURE_7ECX_25, V::Common, KC},
+    {27, "MOVDIRI", IDS_CPU_FEATURE_7ECX_27, V::Common, KC},
+    {28, "MOVDIR64B", IDS_CPU_FEATURE_7ECX_28, V::Common, KC},
+};
+constexpr FeatureRecord kStructuredEdx[] = {
+    {4, "FSRM", IDS_CPU_FEATURE_7EDX_4, V::Common, KD},
+    {8, "AVX512VP2INTERSECT", IDS_CPU_FEATURE_7EDX_8, V::Common, KD},
+    {14, "SERIALIZE", IDS_CPU_FEATURE_7EDX_14, V::Common, KD},
+    {15, "HYBRID", IDS_CPU_FEATURE_7EDX_15, V::Common, KD},
+    {16, "TSXLDTRK", IDS_CPU_FEATURE_7EDX_16, V::Common, KD},
+    {20, "CET-IBT", IDS_CPU_FEATURE_7EDX_20, V::Common, KD},
+    {22, "AMX-BF16", IDS_CPU_FEATURE_7EDX_22, V::Common, KD},
+    {23, "AVX512FP16", IDS_CPU_FEATURE_7EDX_23, V::Common, KD},
+    {24, "AMX-TILE", IDS_CPU_FEATURE_7EDX_24, V::Common, KD},
+    {25, "AMX-INT8", IDS_CPU_FEATURE_7EDX_25, V::Common, KD},
+};
+constexpr FeatureRecord kStructured1Eax[] = {
+    {4, "AVX-VNNI", IDS_CPU_FEATURE_71EAX_4, V::Common, K1},
+    {5, "AVX512BF16", IDS_CPU_FEATURE_71EAX_5, V::Common, K1},
+    {7, "CMPCCXADD", IDS_CPU_FEATURE_71EAX_7, V::Common, K1},
+    {21, "AMX-FP16", IDS_CPU_FEATURE_71EAX_21, V::Common, K1},
+    {23, "AVX-IFMA", IDS_CPU_FEATURE_71EAX_23, V::Common, K1},
+};
+constexpr FeatureRecord kExtendedEx[] = {
+    {0, "LAHF", IDS_CPU_FEATURE_81ECX_0, V::Common, XE},
+    {1, "CMPLEGACY", IDS_CPU_FEATURE_81ECX_1, V::Common, XE},
+    {2, "SVM", IDS_CPU_FEATURE_81ECX_2, V::Common, XE},
+    {3, "EXTAPIC", IDS_CPU_FEATURE_81ECX_3, V::Common, XE},
+    {4, "CR8LEGACY", IDS_CPU_FEATURE_81ECX_4, V::Common, XE},
+    {5, "ABM", IDS_CPU_FEATURE_81ECX_5, V::Common, XE},
+    {6, "SSE4A", IDS_CPU_FEATURE_81ECX_6, V::Common, XE},
+    {7, "MISALIGNSSE", IDS_CPU_FEATURE_81ECX_7, V::Common, XE},
+    {8, "3DNOWPREFETCH", IDS_CPU_FEATURE_81ECX_8, V::Common, XE},
+    {9, "OSVW", IDS_CPU_FEATURE_81ECX_9, V::Common, XE},
+    {10, "IBS", IDS_CPU_FEATURE_81ECX_10, V::Common, XE},
+    {11, "XOP", IDS_CPU_FEATURE_81ECX_11, V::Common, XE},
+    {12, "SKINIT", IDS_CPU_FEATURE_81ECX_12, V::Common, XE},
+    {13, "WDT", IDS_CPU_FEATURE_81ECX_13, V::Common, XE},
+    {15, "LWP", IDS_CPU_FEATURE_81ECX_15, V::Common, XE},
+    {16, "FMA4", IDS_CPU_FEATURE_81ECX_16, V::Common, XE},
+    {17, "TCE", IDS_CPU_FEATURE_81ECX_17, V::Common, XE},
+    {21, "TBM", IDS_CPU_FEATURE_81ECX_21, V::Common, XE},
+    {22, "TOPOEXT", IDS_CPU_FEATURE_81ECX_22, V::Common, XE},
+};
 
 bool InSet(const FeatureRecord& row, FeatureSetType type) {
   auto t = static_cast<uint8_t>(type);
-  return t < 8 && ((row.sets >> t) & 1u) != 0;
+  return t < 16 && ((row.sets >> t) & 1u) != 0;
 }
 
 std::string Upper(std::string_view s) {
@@ -76,28 +208,85 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
-bool SetExists(const TCpuContext& context, uint8_t processor, FeatureSetType type) {
-  TCpuAffinity pin(context, processor);
+// Where a set's bits are read and when the set exists.
+struct SetSource {
+  uint32_t command;
+  uint32_t subLeaf;
+  uint8_t reg;  // 0 EAX, 1 EBX, 2 ECX, 3 EDX
+};
+
+SetSource SourceOf(FeatureSetType type) {
+  switch (type) {
+    case FeatureSetType::StandardEx: return {1, 0, 2};
+    case FeatureSetType::Extended: return {0x80000001, 0, 3};
+    case FeatureSetType::Power: return {0x80000007, 0, 3};
+    case FeatureSetType::StructuredEbx: return {7, 0, 1};
+    case FeatureSetType::StructuredEcx: return {7, 0, 2};
+    case FeatureSetType::StructuredEdx: return {7, 0, 3};
+    case FeatureSetType::Structured1Eax: return {7, 1, 0};
+    case FeatureSetType::ExtendedEx: return {0x80000001, 0, 2};
+    default: return {1, 0, 3};
+  }
+}
+
+uint32_t RegisterOf(const CpuidRegisters& r, uint8_t reg) {
+  switch (reg) {
+    case 0: return r.EAX;
+    case 1: return r.EBX;
+    case 2: return r.ECX;
+    default: return r.EDX;
+  }
+}
+
+// Command 7 names its highest sub-leaf in EAX of sub-leaf 0; sub-leaf 1 exists only when
+// that is at least 1.
+bool SetExists(const CpuContextRef& context, uint8_t processor, FeatureSetType type) {
+  TCpuAffinity pin(*context, processor);
+  const uint32_t standard = HighestCommand(*context, processor, CpuidRange::Standard);
   switch (type) {
     case FeatureSetType::Standard:
-    case FeatureSetType::StandardEx: return HighestCommand(context, processor, CpuidRange::Standard) >= 1;
-    case FeatureSetType::Extended: return HighestCommand(context, processor, CpuidRange::Extended) >= 0x80000001;
-    case FeatureSetType::Power: return HighestCommand(context, processor, CpuidRange::Extended) >= 0x80000007;
+    case FeatureSetType::StandardEx: return standard >= 1;
+    case FeatureSetType::Extended:
+    case FeatureSetType::ExtendedEx:
+      return HighestCommand(*context, processor, CpuidRange::Extended) >= 0x80000001;
+    case FeatureSetType::Power: return HighestCommand(*context, processor, CpuidRange::Extended) >= 0x80000007;
+    case FeatureSetType::StructuredEbx:
+    case FeatureSetType::StructuredEcx:
+    case FeatureSetType::StructuredEdx: return standard >= 7;
+    case FeatureSetType::Structured1Eax:
+      return standard >= 7 && context->Registers().Execute(processor, 7, 0, 1).EAX >= 1;
     default: return false;
   }
 }
+
+constexpr FeatureSetType kAllSets[] = {
+    FeatureSetType::Standard,      FeatureSetType::StandardEx,    FeatureSetType::Extended,
+    FeatureSetType::Power,         FeatureSetType::StructuredEbx, FeatureSetType::StructuredEcx,
+    FeatureSetType::StructuredEdx, FeatureSetType::Structured1Eax, FeatureSetType::ExtendedEx,
+};
 
 }  // namespace
 
 std::span<const FeatureRecord> FeatureTable() { return kFeatures; }
 
-uint32_t FeatureSetCommand(FeatureSetType type) {
+std::span<const FeatureRecord> FeatureTable(FeatureSetType type) {
   switch (type) {
-    case FeatureSetType::Extended: return 0x80000001;
-    case FeatureSetType::Power: return 0x80000007;
-    default: return 1;
+    case FeatureSetType::Standard:
+    case FeatureSetType::StandardEx:
+    case FeatureSetType::Extended:
+    case FeatureSetType::Power: return kFeatures;
+    case FeatureSetType::StructuredEbx: return kStructuredEbx;
+    case FeatureSetType::StructuredEcx: return kStructuredEcx;
+    case FeatureSetType::StructuredEdx: return kStructuredEdx;
+    case FeatureSetType::Structured1Eax: return kStructured1Eax;
+    case FeatureSetType::ExtendedEx: return kExtendedEx;
+    default: return {};
   }
 }
+
+uint32_t FeatureSetCommand(FeatureSetType type) { return SourceOf(type).command; }
+uint32_t FeatureSetSubLeaf(FeatureSetType type) { return SourceOf(type).subLeaf; }
+uint8_t FeatureSetRegister(FeatureSetType type) { return SourceOf(type).reg; }
 
 std::string FeatureSetName(FeatureSetType type) {
   switch (type) {
@@ -105,15 +294,21 @@ std::string FeatureSetName(FeatureSetType type) {
     case FeatureSetType::StandardEx: return CpuText(IDS_CPU_SET_STANDARDEX);
     case FeatureSetType::Extended: return CpuText(IDS_CPU_SET_EXTENDED);
     case FeatureSetType::Power: return CpuText(IDS_CPU_SET_POWER);
+    case FeatureSetType::StructuredEbx: return CpuText(IDS_CPU_SET_STRUCTURED_EBX);
+    case FeatureSetType::StructuredEcx: return CpuText(IDS_CPU_SET_STRUCTURED_ECX);
+    case FeatureSetType::StructuredEdx: return CpuText(IDS_CPU_SET_STRUCTURED_EDX);
+    case FeatureSetType::Structured1Eax: return CpuText(IDS_CPU_SET_STRUCTURED1_EAX);
+    case FeatureSetType::ExtendedEx: return CpuText(IDS_CPU_SET_EXTENDEDEX);
     default: return {};
   }
 }
 
-TFeatureSetDefinition::TFeatureSetDefinition(FeatureSetType type, FeatureSetVendor vendor) {
+TFeatureSetDefinition::TFeatureSetDefinition(FeatureSetType type, FeatureSetVendor vendor)
+    : table_(FeatureTable(type)) {
   slots_.fill(kUndefinedFeature);
   auto place = [&](FeatureSetVendor wanted) {
-    for (uint8_t row = 0; row < std::size(kFeatures); ++row)
-      if (kFeatures[row].vendor == wanted && InSet(kFeatures[row], type)) slots_[kFeatures[row].bit] = row;
+    for (uint8_t row = 0; row < table_.size(); ++row)
+      if (table_[row].vendor == wanted && InSet(table_[row], type)) slots_[table_[row].bit] = row;
   };
   place(FeatureSetVendor::Common);
   if (vendor != FeatureSetVendor::Common) place(vendor);
@@ -123,19 +318,21 @@ TFeatureSetDefinition::TFeatureSetDefinition(FeatureSetType type, FeatureSetVend
 
 uint8_t TFeatureSetDefinition::BitOf(std::string_view mnemonic) const {
   for (uint8_t bit = 0; bit < 32; ++bit)
-    if (slots_[bit] != kUndefinedFeature && kFeatures[slots_[bit]].mnemonic == mnemonic) return bit;
+    if (slots_[bit] != kUndefinedFeature && table_[slots_[bit]].mnemonic == mnemonic) return bit;
   return kUndefinedFeature;
 }
 
-uint8_t TCpuFeature::Bit() const { return kFeatures[row_].bit; }
-std::string TCpuFeature::Mnemonic() const { return std::string(kFeatures[row_].mnemonic); }
-std::string TCpuFeature::Description() const { return CpuText(kFeatures[row_].description); }
+uint8_t TCpuFeature::Bit() const { return FeatureTable(type_)[row_].bit; }
+std::string TCpuFeature::Mnemonic() const { return std::string(FeatureTable(type_)[row_].mnemonic); }
+std::string TCpuFeature::Description() const { return CpuText(FeatureTable(type_)[row_].description); }
 
 Ref<ICpuBoolean> TCpuFeature::Available() const {
-  TCpuid cpuid(context_, processor_, FeatureSetCommand(type_), 1);
+  const SetSource source = SourceOf(type_);
+  TCpuid cpuid(context_, processor_, source.command, 1, source.subLeaf);
   if (!cpuid.Available()->Value()) return MakeCpuBoolean(false);
-  uint32_t reg = type_ == FeatureSetType::StandardEx ? cpuid.Registers().ECX : cpuid.Registers().EDX;
-  return MakeCpuBoolean(((reg >> kFeatures[row_].bit) & 1u) != 0);
+  if (type_ == FeatureSetType::Structured1Eax && !SetExists(context_, processor_, type_))
+    return MakeCpuBoolean(false);
+  return MakeCpuBoolean(((RegisterOf(cpuid.Registers(), source.reg) >> FeatureTable(type_)[row_].bit) & 1u) != 0);
 }
 
 std::string TUnknownFeature::Description() const { return CpuText(IDS_CPU_FEATURE_RESERVED); }
@@ -148,11 +345,11 @@ TCpuFeatureSet::TCpuFeatureSet(CpuContextRef context, uint8_t processor, Feature
       definition_(type, vendor_) {}
 
 Ref<ICpuBoolean> TCpuFeatureSet::Available() const {
-  return MakeCpuBoolean(SetExists(*context_, processor_, type_));
+  return MakeCpuBoolean(SetExists(context_, processor_, type_));
 }
 
 Ref<ICpuNumber> TCpuFeatureSet::Count() const {
-  return MakeCpuNumber(SetExists(*context_, processor_, type_) ? definition_.Count() : 0);
+  return MakeCpuNumber(SetExists(context_, processor_, type_) ? definition_.Count() : 0);
 }
 
 Ref<ICpuFeature> TCpuFeatureSet::FeatureByBit(uint8_t bit) const {
@@ -189,15 +386,20 @@ Ref<ICpuFeature> TCpuFeatureSet::FeatureByName(const std::string& mnemonic) cons
 Ref<ICpuFeature> TProcessorFeatures::FeatureByName(const std::string& mnemonic) const {
   std::string name = Upper(mnemonic);
   FeatureSetType type = FeatureSetType::None;
-  for (const FeatureRecord& row : kFeatures) {
-    if (row.mnemonic != name) continue;
-    for (auto t : {FeatureSetType::Standard, FeatureSetType::StandardEx, FeatureSetType::Extended,
-                   FeatureSetType::Power})
-      if (InSet(row, t)) {
-        type = t;
-        break;
-      }
-    break;
+  // The shared table first, then each later set's own; the first row found decides.
+  for (FeatureSetType table : {FeatureSetType::Standard, FeatureSetType::StructuredEbx,
+                               FeatureSetType::StructuredEcx, FeatureSetType::StructuredEdx,
+                               FeatureSetType::Structured1Eax, FeatureSetType::ExtendedEx}) {
+    for (const FeatureRecord& row : FeatureTable(table)) {
+      if (row.mnemonic != name) continue;
+      for (FeatureSetType t : kAllSets)
+        if (InSet(row, t)) {
+          type = t;
+          break;
+        }
+      break;
+    }
+    if (type != FeatureSetType::None) break;
   }
   return TCpuFeatureSet(context_, processor_, type).FeatureByName(mnemonic);
 }

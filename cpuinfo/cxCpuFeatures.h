@@ -1,7 +1,10 @@
 #pragma once
-// Feature sets: the named bits of four CPUID registers. One constant table of 48 rows
-// names each known bit and says which sets it belongs to and whether it applies to
-// every processor or only to AMD-like or Cyrix-like ones.
+// Feature sets: the named bits of CPUID registers. The first four sets (commands 1 and
+// 0x80000001 EDX, 0x80000007 EDX) share one constant table whose rows say which sets each
+// belongs to and whether it applies to every processor or only to AMD-like, Cyrix-like or
+// Intel processors; its first 48 rows are the original ones, the rows after them name the
+// rest of command 1 ECX and of 0x80000001 EDX. Each later set (command 7 sub-leaves 0 and
+// 1, 0x80000001 ECX) has a constant table of its own.
 
 #include <array>
 #include <cstdint>
@@ -13,26 +16,47 @@
 
 namespace cx {
 
-// The four sets (None exists nowhere).
-enum class FeatureSetType : uint8_t { None = 0, Standard = 1, StandardEx = 2, Extended = 3, Power = 4 };
+// The sets (None exists nowhere). 1..4 are the original four; 5..9 follow them in the
+// window's list and in the tree.
+enum class FeatureSetType : uint8_t {
+  None = 0,
+  Standard = 1,        // command 1 EDX
+  StandardEx = 2,      // command 1 ECX
+  Extended = 3,        // 0x80000001 EDX
+  Power = 4,           // 0x80000007 EDX
+  StructuredEbx = 5,   // command 7 sub-leaf 0 EBX
+  StructuredEcx = 6,   // command 7 sub-leaf 0 ECX
+  StructuredEdx = 7,   // command 7 sub-leaf 0 EDX
+  Structured1Eax = 8,  // command 7 sub-leaf 1 EAX
+  ExtendedEx = 9,      // 0x80000001 ECX
+};
+constexpr FeatureSetType kLastFeatureSet = FeatureSetType::ExtendedEx;
 
-constexpr uint8_t SetBit(FeatureSetType t) { return static_cast<uint8_t>(1u << static_cast<uint8_t>(t)); }
+constexpr uint16_t SetBit(FeatureSetType t) { return static_cast<uint16_t>(1u << static_cast<uint8_t>(t)); }
 
 struct FeatureRecord {
   uint8_t bit;               // bit of the set's register, 0..31
   std::string_view mnemonic; // upper case; the key of look-ups by name
   uint16_t description;      // text id (cxCpuTexts.inc)
-  FeatureSetVendor vendor;   // Common, or Amd / Cyrix: only for that FeatureSet
-  uint8_t sets;              // bit k: belongs to FeatureSetType k
+  FeatureSetVendor vendor;   // Common, or Intel / Amd / Cyrix: only for that FeatureSet
+  uint16_t sets;             // bit k: belongs to FeatureSetType k
 };
 
+// The table of the first four sets.
 std::span<const FeatureRecord> FeatureTable();
+// The table a set's rows come from: the shared one for sets 1..4, the set's own for the
+// later ones, empty for None and unknown types.
+std::span<const FeatureRecord> FeatureTable(FeatureSetType type);
 
 constexpr uint8_t kUndefinedFeature = 255;
 
 // The command and register of a set: 1 ECX for StandardEx, 0x80000001 EDX for Extended,
-// 0x80000007 EDX for Power, 1 EDX for every other set type.
+// 0x80000007 EDX for Power, 7 (sub-leaf 0) EBX / ECX / EDX, 7 sub-leaf 1 EAX,
+// 0x80000001 ECX for the later sets, 1 EDX for every other set type.
 uint32_t FeatureSetCommand(FeatureSetType type);
+uint32_t FeatureSetSubLeaf(FeatureSetType type);
+// 0 EAX, 1 EBX, 2 ECX, 3 EDX.
+uint8_t FeatureSetRegister(FeatureSetType type);
 // The display name of a set ("Standard Features", ...); empty for None.
 std::string FeatureSetName(FeatureSetType type);
 
@@ -48,6 +72,7 @@ class TFeatureSetDefinition {
   uint8_t BitOf(std::string_view mnemonic) const;
 
  private:
+  std::span<const FeatureRecord> table_;
   std::array<uint8_t, 32> slots_;
   uint32_t count_ = 0;
 };
@@ -61,6 +86,7 @@ class ICpuFeature : public ICxObject {
   virtual Ref<ICpuBoolean> Available() const = 0;
 };
 
+// `row` is a row of FeatureTable(type).
 class TCpuFeature final : public Implements<ICpuFeature> {
  public:
   TCpuFeature(CpuContextRef context, uint8_t processor, uint8_t row, FeatureSetType type)
@@ -120,7 +146,10 @@ class IProcessorFeatures : public ICxObject {
   virtual Ref<ICpuFeatureSet> StandardEx() const = 0;
   virtual Ref<ICpuFeatureSet> Extended() const = 0;
   virtual Ref<ICpuFeatureSet> Power() const = 0;
-  // From the set that the first row with this mnemonic belongs to (the lowest of them).
+  // Any set by type, the later ones included.
+  virtual Ref<ICpuFeatureSet> Set(FeatureSetType type) const = 0;
+  // From the set that the first row with this mnemonic belongs to (the lowest of them):
+  // the shared table is searched first, then the later sets' tables in set order.
   virtual Ref<ICpuFeature> FeatureByName(const std::string& mnemonic) const = 0;
 };
 
@@ -132,12 +161,12 @@ class TProcessorFeatures final : public Implements<IProcessorFeatures> {
   Ref<ICpuFeatureSet> StandardEx() const override { return Set(FeatureSetType::StandardEx); }
   Ref<ICpuFeatureSet> Extended() const override { return Set(FeatureSetType::Extended); }
   Ref<ICpuFeatureSet> Power() const override { return Set(FeatureSetType::Power); }
+  Ref<ICpuFeatureSet> Set(FeatureSetType type) const override {
+    return std::make_shared<TCpuFeatureSet>(context_, processor_, type);
+  }
   Ref<ICpuFeature> FeatureByName(const std::string& mnemonic) const override;
 
  private:
-  Ref<ICpuFeatureSet> Set(FeatureSetType type) const {
-    return std::make_shared<TCpuFeatureSet>(context_, processor_, type);
-  }
   CpuContextRef context_;
   uint8_t processor_;
 };

@@ -133,12 +133,14 @@ void AddCacheInstances(Rows& rows, const TcxCpu& cpu, uint8_t p, int item) {
                   {std::to_string(instances->count), MakeCpuNumber(instances->size)->AsSize()}));
 }
 
+// Items 1..9 are the set types.
 Ref<ICpuFeatureSet> FeatureSetOf(const IProcessorFeatures& f, int item) {
   switch (item) {
     case 1: return f.Standard();
     case 2: return f.StandardEx();
     case 3: return f.Extended();
-    default: return f.Power();
+    case 4: return f.Power();
+    default: return f.Set(static_cast<FeatureSetType>(item));
   }
 }
 
@@ -175,7 +177,12 @@ InfoNode ProcessorSubtree(const TcxCpu& cpu, uint8_t p) {
              {Leaf(IDS_CPU_NODE_STANDARD, tag(kSectionFeaturesStandard)),
               Leaf(IDS_CPU_NODE_STANDARDEX, tag(kSectionFeaturesStandardEx)),
               Leaf(IDS_CPU_NODE_EXTENDED, tag(kSectionFeaturesExtended)),
-              Leaf(IDS_CPU_NODE_POWER, tag(kSectionFeaturesPower))}),
+              Leaf(IDS_CPU_NODE_POWER, tag(kSectionFeaturesPower)),
+              Leaf(IDS_CPU_NODE_STRUCTURED_EBX, tag(kSectionFeaturesStructuredEbx)),
+              Leaf(IDS_CPU_NODE_STRUCTURED_ECX, tag(kSectionFeaturesStructuredEcx)),
+              Leaf(IDS_CPU_NODE_STRUCTURED_EDX, tag(kSectionFeaturesStructuredEdx)),
+              Leaf(IDS_CPU_NODE_STRUCTURED1_EAX, tag(kSectionFeaturesStructured1Eax)),
+              Leaf(IDS_CPU_NODE_EXTENDEDEX, tag(kSectionFeaturesExtendedEx))}),
       Folder(IDS_CPU_NODE_CACHE,
              {Folder(IDS_CPU_NODE_LEVEL1, {Leaf(IDS_CPU_NODE_CODE, tag(kSectionCacheCode)),
                                            Leaf(IDS_CPU_NODE_DATA, tag(kSectionCacheData)),
@@ -250,7 +257,7 @@ std::optional<Rows> InfoPageRows(const TcxCpu& cpu, int tag) {
       return CpuidPage(*RangeOf(*info->Cpuid(), item));
     case 30: return SignaturePage(*info->Signature());
     case 40:
-      if (item < 1 || item > 4) return std::nullopt;
+      if (item < 1 || item > static_cast<int>(kLastFeatureSet)) return std::nullopt;
       return FeatureSetPage(*FeatureSetOf(*info->Features(), item));
     case 50:
       if (item > 5) {

@@ -8,7 +8,9 @@
 // (from 0) the tag is p * 100 plus a section number; 90 and 100 are fixed:
 //      90  processor count                 p*100+41..44  feature sets Standard,
 //     100  folder (no page of its own:                    StandardEx, Extended, Power
-//          one row "No Items")            p*100+50..52  level-1 caches code, data, unified
+//          one row "No Items")            p*100+45..49  feature sets 7.0 EBX, ECX, EDX,
+//                                                         7.1 EAX, 0x80000001 ECX
+//                                         p*100+50..52  level-1 caches code, data, unified
 //   p*100+10  processor                   p*100+53..55  level-2, level-3, trace caches
 //   p*100+20..22  CPUID Standard,         p*100+60  vendor
 //          Extended, Transmeta            p*100+70  errata
@@ -21,7 +23,9 @@
 //     #p <name> (p*100+10)
 //       CPUID (100): Standard (20), Extended (21), Transmeta (22)
 //       Signature (30)
-//       Feature Sets (100): Standard (41), Standard (Ex) (42), Extended (43), Power (44)
+//       Feature Sets (100): Standard (41), Standard (Ex) (42), Extended (43), Power (44),
+//                           Structured (EBX) (45), Structured (ECX) (46), Structured (EDX) (47),
+//                           Structured 1 (EAX) (48), Extended (Ex) (49)
 //       Cache (100): Level 1 (100): Code (50), Data (51), Unified (52);
 //                    Level 2 (53), Level 3 (54), Trace (55)
 //       Errata (70)
@@ -58,6 +62,11 @@ enum InfoSection : int {
   kSectionFeaturesStandardEx = 42,
   kSectionFeaturesExtended = 43,
   kSectionFeaturesPower = 44,
+  kSectionFeaturesStructuredEbx = 45,
+  kSectionFeaturesStructuredEcx = 46,
+  kSectionFeaturesStructuredEdx = 47,
+  kSectionFeaturesStructured1Eax = 48,
+  kSectionFeaturesExtendedEx = 49,
   kSectionCacheCode = 50,
   kSectionCacheData = 51,
   kSectionCacheUnified = 52,

@@ -619,3 +619,49 @@ TEST_F(SideFormsE2E, CpuInformationShowsTheProcessorTreeAndCacheRows) {
   EXPECT_EQ(rows[0], (std::vector<std::wstring>{L"No Items", L"Double-click to expand"}));
   CloseZembra();
 }
+
+// The feature-set drop-down lists the four original sets and the five later ones; choosing
+// "Structured Extended Features (EBX)" lists the features the report prints for that set.
+TEST_F(SideFormsE2E, CpuInformationListsTheLaterFeatureSets) {
+  const auto report = ReportPages();
+  ASSERT_FALSE(report.empty()) << "cpureport printed nothing";
+  StartZembra("SideFormsInfoSets");
+  HWND info = OpenByKey(VK_F6, kInfoTitle);
+  ASSERT_NE(info, nullptr);
+  HWND sets = ::GetDlgItem(info, IDC_INFO_CBACTIVESET);
+  ASSERT_EQ(::SendMessageW(sets, CB_GETCOUNT, 0, 0), 9);
+  auto item = [&](int i) {
+    wchar_t text[128] = {};
+    ::SendMessageW(sets, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    return std::wstring(text);
+  };
+  EXPECT_EQ(item(3), L"Advanced Power Management Features");
+  EXPECT_EQ(item(4), L"Structured Extended Features (EBX)");
+  EXPECT_EQ(item(7), L"Structured Extended Features, Sub-leaf 1 (EAX)");
+  EXPECT_EQ(item(8), L"Extended Feature Extensions");
+
+  const auto roots = ReadTree(::GetDlgItem(info, IDC_INFO_TVNAVIGATION));
+  ASSERT_EQ(roots.size(), 2u);
+  ASSERT_FALSE(roots[1].Children.empty());
+  const auto page =
+      report.find(Utf8(roots[1].Text) + " > " + Utf8(roots[1].Children[0].Text) + " > Feature Sets > Structured (EBX)");
+  ASSERT_NE(page, report.end());
+  ASSERT_GE(page->second.size(), 2u);
+  ::SendMessageW(sets, CB_SETCURSEL, 4, 0);
+  ::SendMessageW(info, WM_COMMAND, MAKEWPARAM(IDC_INFO_CBACTIVESET, CBN_SELCHANGE), reinterpret_cast<LPARAM>(sets));
+  HWND list = ::GetDlgItem(info, IDC_INFO_LVSTANDARD);
+  std::vector<std::vector<std::wstring>> rows;
+  if (page->second[0] == "Feature Set Available: No") {
+    EXPECT_EQ(Text(info, IDC_INFO_LABEL_AVAILABLEFEATURES), L"Feature Set Unavailable.");
+  } else {
+    // The report's rows after the two heading rows: "MNEMONIC: Yes|No", in bit order.
+    ASSERT_TRUE(WaitUntil([&] { return (rows = ReadList(list, 3)).size() == page->second.size() - 2; }, 5s));
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const std::string& line = page->second[r + 2];
+      EXPECT_EQ(Utf8(rows[r][2]), line.substr(0, line.find(':'))) << r;
+    }
+    EXPECT_EQ(Utf8(Text(info, IDC_INFO_LABEL_AVAILABLEFEATURES)),
+              "Available Features (" + page->second[1].substr(page->second[1].find(": ") + 2) + "):");
+  }
+  CloseZembra();
+}

@@ -6,6 +6,7 @@
 
 #include "CpuFixture.h"
 #include "cpuinfo/cxCpuFeatures.h"
+#include "cpuinfo/uCpuDumpSource.h"
 
 namespace cx {
 namespace {
@@ -32,40 +33,94 @@ std::vector<int> DefinedBits(const TFeatureSetDefinition& d) {
   return bits;
 }
 
-std::string MnemonicAt(const TFeatureSetDefinition& d, uint8_t bit) {
-  return std::string(FeatureTable()[d.RowAt(bit)].mnemonic);
+std::string MnemonicAt(const TFeatureSetDefinition& d, uint8_t bit, FT set = FT::Standard) {
+  return std::string(FeatureTable(set)[d.RowAt(bit)].mnemonic);
 }
 
-TEST(CpuFeatureTableTest, EveryRowIsWellFormed) {
-  ASSERT_EQ(FeatureTable().size(), 48u);
-  for (size_t i = 0; i < FeatureTable().size(); ++i) {
-    const FeatureRecord& row = FeatureTable()[i];
-    SCOPED_TRACE(i);
+constexpr FT kLaterSets[] = {FT::StructuredEbx, FT::StructuredEcx, FT::StructuredEdx, FT::Structured1Eax,
+                             FT::ExtendedEx};
+
+// Every row of every table: bit, upper-case mnemonic, a description with its id, the
+// sets and vendors each table may use. The first 48 rows of the shared table are the
+// original ones; the rows after them name the rest of 1 ECX and of 0x80000001 EDX.
+TEST(CpuFeatureTableTest, EveryRowOfEveryTableIsWellFormed) {
+  auto wellFormed = [](const FeatureRecord& row) {
     EXPECT_LT(row.bit, 32);
     EXPECT_FALSE(row.mnemonic.empty());
     for (char c : row.mnemonic) EXPECT_FALSE(std::islower(static_cast<unsigned char>(c)));
     EXPECT_FALSE(CpuText(row.description).empty());
+  };
+  ASSERT_EQ(FeatureTable().size(), 81u);
+  for (size_t i = 0; i < FeatureTable().size(); ++i) {
+    const FeatureRecord& row = FeatureTable()[i];
+    SCOPED_TRACE(i);
+    wellFormed(row);
     EXPECT_EQ(row.description, 5100 + i);
-    EXPECT_NE(row.sets, 0);
-    EXPECT_EQ(row.sets & ~0x1E, 0);  // only set types 1..4
-    EXPECT_NE(row.vendor, FS::Intel);
-    if (i > 0) {
+    if (i < 48) {
+      EXPECT_NE(row.sets, 0);
+      EXPECT_EQ(row.sets & ~0x1E, 0);  // only set types 1..4
+      EXPECT_NE(row.vendor, FS::Intel);
+    } else {
+      EXPECT_TRUE(row.sets == SetBit(FT::StandardEx) || row.sets == SetBit(FT::Extended));
+      EXPECT_EQ(row.vendor, row.mnemonic == "SYSCALL" ? FS::Intel : FS::Common);
+    }
+    if (i > 0 && i != 48 && row.sets == FeatureTable()[i - 1].sets) {
       EXPECT_GE(row.bit, FeatureTable()[i - 1].bit);  // rows ordered by bit
     }
   }
   EXPECT_EQ(CpuText(FeatureTable()[15].description), "CMPXCHG8 instrucion support");
+  EXPECT_EQ(FeatureTable(FT::Power).data(), FeatureTable().data());
+  EXPECT_TRUE(FeatureTable(FT::None).empty());
+  EXPECT_TRUE(FeatureTable(static_cast<FT>(10)).empty());
+
+  // The later sets: one bit per row, ascending; all Common; description id 6100 + 32 per
+  // set before + bit.
+  std::set<std::string_view> laterMnemonics;
+  for (size_t s = 0; s < std::size(kLaterSets); ++s) {
+    const auto table = FeatureTable(kLaterSets[s]);
+    SCOPED_TRACE(static_cast<int>(kLaterSets[s]));
+    ASSERT_FALSE(table.empty());
+    for (size_t i = 0; i < table.size(); ++i) {
+      const FeatureRecord& row = table[i];
+      SCOPED_TRACE(row.mnemonic);
+      wellFormed(row);
+      EXPECT_EQ(row.sets, SetBit(kLaterSets[s]));
+      EXPECT_EQ(row.vendor, FS::Common);
+      EXPECT_EQ(row.description, 6100 + 32 * s + row.bit);
+      if (i > 0) {
+        EXPECT_GT(row.bit, table[i - 1].bit);
+      }
+      EXPECT_TRUE(laterMnemonics.insert(row.mnemonic).second) << "twice";
+    }
+  }
+  // A look-up by name finds one row only: no mnemonic of the rows added after the first
+  // 48 repeats another, except NX and LM, which name the same bits as the Amd and Cyrix
+  // rows.
+  for (size_t i = 0; i < FeatureTable().size(); ++i) {
+    const auto& row = FeatureTable()[i];
+    SCOPED_TRACE(row.mnemonic);
+    EXPECT_EQ(laterMnemonics.count(row.mnemonic), 0u);
+    if (i < 48 || row.mnemonic == "NX" || row.mnemonic == "LM") continue;
+    for (size_t j = 0; j < FeatureTable().size(); ++j) {
+      if (j != i) {
+        EXPECT_NE(FeatureTable()[j].mnemonic, row.mnemonic);
+      }
+    }
+  }
 }
 
 // The layouts per set and per vendor feature rows, with their counts.
 TEST(CpuFeatureSetDefinitionTest, LayoutsPerVendor) {
   const auto standard = Without(Range(0, 31), {10, 20});
   const auto extended = Without(Range(0, 16), {10});
+  // 1 ECX: every bit but 16; 0x80000001 EDX adds 20, 26, 27 and 29 for every vendor.
+  const auto standardEx = Without(Range(0, 31), {16});
   auto common = extended;
-  common.insert(common.end(), {19, 23, 24});
+  common.insert(common.end(), {19, 20, 23, 24, 26, 27, 29});
   auto amd = extended;
-  amd.insert(amd.end(), {19, 20, 22, 23, 24, 29, 30, 31});
+  amd.insert(amd.end(), {19, 20, 22, 23, 24, 26, 27, 29, 30, 31});
   auto cyrix = extended;
-  cyrix.insert(cyrix.end(), {19, 20, 23, 24, 29});
+  cyrix.insert(cyrix.end(), {19, 20, 23, 24, 26, 27, 29});
   const struct {
     FS vendor;
     FT set;
@@ -74,13 +129,18 @@ TEST(CpuFeatureSetDefinitionTest, LayoutsPerVendor) {
   } cases[] = {
       {FS::Common, FT::Standard, 30, standard}, {FS::Intel, FT::Standard, 30, standard},
       {FS::Amd, FT::Standard, 30, standard},    {FS::Cyrix, FT::Standard, 30, standard},
-      {FS::Common, FT::StandardEx, 3, {7, 8, 10}}, {FS::Amd, FT::StandardEx, 3, {7, 8, 10}},
-      {FS::Cyrix, FT::StandardEx, 3, {7, 8, 10}},
-      {FS::Common, FT::Extended, 19, common},   {FS::Intel, FT::Extended, 19, common},
-      {FS::Amd, FT::Extended, 24, amd},         {FS::Cyrix, FT::Extended, 21, cyrix},
+      {FS::Common, FT::StandardEx, 31, standardEx}, {FS::Amd, FT::StandardEx, 31, standardEx},
+      {FS::Cyrix, FT::StandardEx, 31, standardEx},  {FS::Intel, FT::StandardEx, 31, standardEx},
+      {FS::Common, FT::Extended, 23, common},   {FS::Intel, FT::Extended, 23, common},
+      {FS::Amd, FT::Extended, 26, amd},         {FS::Cyrix, FT::Extended, 23, cyrix},
       {FS::Common, FT::Power, 0, {}},           {FS::Intel, FT::Power, 0, {}},
       {FS::Amd, FT::Power, 6, Range(0, 5)},     {FS::Cyrix, FT::Power, 0, {}},
-      {FS::Amd, FT::None, 0, {}},               {FS::Amd, static_cast<FT>(9), 0, {}},
+      {FS::Amd, FT::None, 0, {}},               {FS::Amd, static_cast<FT>(10), 0, {}},
+      {FS::Intel, FT::StructuredEbx, 26, Without(Range(0, 31), {1, 6, 12, 13, 15, 22})},
+      {FS::Amd, FT::StructuredEcx, 17, {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 22, 25, 27, 28}},
+      {FS::Common, FT::StructuredEdx, 10, {4, 8, 14, 15, 16, 20, 22, 23, 24, 25}},
+      {FS::Cyrix, FT::Structured1Eax, 5, {4, 5, 7, 21, 23}},
+      {FS::Amd, FT::ExtendedEx, 19, Without(Range(0, 22), {14, 18, 19, 20})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.vendor));
@@ -95,6 +155,16 @@ TEST(CpuFeatureSetDefinitionTest, LayoutsPerVendor) {
   EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Extended, FS::Cyrix), 24), "MMX+");
   EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Standard, FS::Amd), 29), "TM");
   EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Power, FS::Amd), 4), "TM");
+  // Bit 11 of 0x80000001 EDX is SYSCALL on Intel only; the Amd and Cyrix rows of bits 20
+  // and 29 still win over the common ones.
+  EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Extended, FS::Intel), 11), "SYSCALL");
+  EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Extended, FS::Common), 11), "SEP");
+  EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Extended, FS::Amd), 11), "SEP");
+  EXPECT_EQ(TFeatureSetDefinition(FT::Extended, FS::Amd).RowAt(20), 29);
+  EXPECT_EQ(TFeatureSetDefinition(FT::Extended, FS::Cyrix).RowAt(29), 43);
+  EXPECT_EQ(TFeatureSetDefinition(FT::Extended, FS::Intel).RowAt(29), 80);
+  EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::StandardEx, FS::Intel), 31), "HYPERVISOR");
+  EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::StandardEx, FS::Intel), 10), "CID");
 }
 
 CpuFixture Processor(const char* vendor, uint32_t signature, uint32_t maxExtended) {
@@ -110,12 +180,12 @@ TEST(CpuFeatureSetTest, CountsAndExistencePerProcessor) {
     uint32_t standard, standardEx, extended, power;
     bool powerExists;
   } cases[] = {
-      {"GenuineIntel", 0x80000008, 30, 3, 19, 0, true},
-      {"AuthenticAMD", 0x80000008, 30, 3, 24, 6, true},
-      {"AuthenticAMD", 0x80000006, 30, 3, 24, 0, false},
-      {"CyrixInstead", 0x80000001, 30, 3, 21, 0, false},
-      {"GenuineTMx86", 0x80000007, 30, 3, 24, 6, true},
-      {"GenuineIntel", 0x00000002, 30, 3, 0, 0, false},  // no extended range
+      {"GenuineIntel", 0x80000008, 30, 31, 23, 0, true},
+      {"AuthenticAMD", 0x80000008, 30, 31, 26, 6, true},
+      {"AuthenticAMD", 0x80000006, 30, 31, 26, 0, false},
+      {"CyrixInstead", 0x80000001, 30, 31, 23, 0, false},
+      {"GenuineTMx86", 0x80000007, 30, 31, 26, 6, true},
+      {"GenuineIntel", 0x00000002, 30, 31, 0, 0, false},  // no extended range
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.vendor);
@@ -128,6 +198,8 @@ TEST(CpuFeatureSetTest, CountsAndExistencePerProcessor) {
     EXPECT_EQ(features.Power()->Count()->Value(), c.power);
     EXPECT_EQ(features.Power()->Available()->Value(), c.powerExists);
     EXPECT_EQ(features.Extended()->Available()->Value(), c.maxExtended >= 0x80000001);
+    EXPECT_EQ(features.Set(FT::ExtendedEx)->Available()->Value(), c.maxExtended >= 0x80000001);
+    EXPECT_EQ(features.Set(FT::ExtendedEx)->Count()->Value(), c.maxExtended >= 0x80000001 ? 19u : 0u);
   }
   CpuFixture noCommand1;
   noCommand1.Vendor("GenuineIntel", 0);
@@ -208,7 +280,15 @@ TEST(CpuFeatureSetTest, FeatureByNameWithVendorCorrections) {
       {"AuthenticAMD", 0x6FB, FT::None, "nx", 20, "NX"},
       {"AuthenticAMD", 0x6FB, FT::None, "LM", 29, "LM"},
       {"AuthenticAMD", 0x6FB, FT::None, "FPU", 0, "FPU"},
-      {"GenuineIntel", 0x6FB, FT::None, "NX", 255, "RES"},
+      {"GenuineIntel", 0x6FB, FT::None, "NX", 20, "NX"},
+      {"GenuineIntel", 0x6FB, FT::None, "syscall", 11, "SYSCALL"},
+      {"AuthenticAMD", 0x6FB, FT::None, "SYSCALL", 255, "RES"},    // SEP there
+      {"GenuineIntel", 0x6FB, FT::None, "sse4.2", 20, "SSE4.2"},   // StandardEx, row 64
+      {"GenuineIntel", 0x6FB, FT::None, "avx2", 5, "AVX2"},        // the later sets' tables
+      {"AuthenticAMD", 0x6FB, FT::None, "Avx-Vnni", 4, "AVX-VNNI"},
+      {"AuthenticAMD", 0x6FB, FT::None, "fma4", 16, "FMA4"},
+      {"GenuineIntel", 0x6FB, FT::StructuredEdx, "HYBRID", 15, "HYBRID"},
+      {"GenuineIntel", 0x6FB, FT::StructuredEdx, "AVX2", 255, "RES"},  // another set's
       {"GenuineIntel", 0x6FB, FT::None, "bogus", 255, "RES"},
   };
   for (const auto& c : cases) {
@@ -236,7 +316,152 @@ TEST(CpuFeatureSetTest, SetNames) {
   EXPECT_EQ(FeatureSetName(FT::StandardEx), "Standard Feature Extensions");
   EXPECT_EQ(FeatureSetName(FT::Extended), "Extended Features");
   EXPECT_EQ(FeatureSetName(FT::Power), "Advanced Power Management Features");
+  EXPECT_EQ(FeatureSetName(FT::StructuredEbx), "Structured Extended Features (EBX)");
+  EXPECT_EQ(FeatureSetName(FT::Structured1Eax), "Structured Extended Features, Sub-leaf 1 (EAX)");
+  EXPECT_EQ(FeatureSetName(FT::ExtendedEx), "Extended Feature Extensions");
   EXPECT_EQ(FeatureSetName(FT::None), "");
+  EXPECT_EQ(FeatureSetName(static_cast<FT>(10)), "");
+}
+
+
+// Command 7 sets exist from a highest standard command of 7; sub-leaf 1 only when EAX of
+// sub-leaf 0 (the highest sub-leaf) is at least 1. Each set reads its own sub-leaf and
+// register.
+TEST(CpuFeatureSetTest, CommandSevenSubLeaves) {
+  const struct {
+    uint32_t maxStandard, maxSubLeaf;
+    bool structured, subLeaf1;
+  } cases[] = {{6, 1, false, false}, {7, 0, true, false}, {7, 1, true, true}, {0x20, 2, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maxStandard * 10 + c.maxSubLeaf);
+    CpuFixture f;
+    f.Vendor("GenuineIntel", c.maxStandard).MaxExtended(0x80000008);
+    // Sub-leaf 0: AVX2 in EBX, GFNI in ECX, HYBRID in EDX; sub-leaf 1: AVX-VNNI in EAX.
+    f.map->Set(0, 7, 0, {c.maxSubLeaf, 1u << 5, 1u << 8, 1u << 15});
+    f.map->Set(0, 7, 1, {1u << 4, 0, 0, 0});
+    TProcessorFeatures features(f.context, 0);
+    for (FT set : {FT::StructuredEbx, FT::StructuredEcx, FT::StructuredEdx})
+      EXPECT_EQ(features.Set(set)->Available()->Value(), c.structured);
+    EXPECT_EQ(features.Set(FT::Structured1Eax)->Available()->Value(), c.subLeaf1);
+    EXPECT_EQ(features.Set(FT::Structured1Eax)->Count()->Value(), c.subLeaf1 ? 5u : 0u);
+    EXPECT_EQ(features.FeatureByName("AVX2")->Available()->Value(), c.structured);
+    EXPECT_EQ(features.FeatureByName("GFNI")->Available()->Value(), c.structured);
+    EXPECT_EQ(features.FeatureByName("HYBRID")->Available()->Value(), c.structured);
+    EXPECT_FALSE(features.FeatureByName("BMI1")->Available()->Value());
+    EXPECT_EQ(features.FeatureByName("AVX-VNNI")->Available()->Value(), c.subLeaf1);
+    EXPECT_FALSE(features.FeatureByName("AVX512BF16")->Available()->Value());
+  }
+}
+
+// 0x80000001 ECX, and EDX bits 11, 20, 26, 27, 29 on Intel as on AMD.
+TEST(CpuFeatureTest, ExtendedRegistersOnBothMakers) {
+  for (const char* vendor : {"GenuineIntel", "AuthenticAMD"}) {
+    SCOPED_TRACE(vendor);
+    CpuFixture f = Processor(vendor, 0x6FB, 0x80000008);
+    f.Leaf(0x80000001, {0, 0, (1u << 0) | (1u << 16), (1u << 11) | (1u << 26) | (1u << 29)});
+    TProcessorFeatures features(f.context, 0);
+    Ref<ICpuFeatureSet> ex = features.Set(FT::ExtendedEx);
+    EXPECT_TRUE(ex->FeatureByName("LAHF")->Available()->Value());
+    EXPECT_TRUE(ex->FeatureByName("FMA4")->Available()->Value());
+    EXPECT_FALSE(ex->FeatureByName("SVM")->Available()->Value());
+    Ref<ICpuFeatureSet> extended = features.Extended();
+    EXPECT_EQ(extended->FeatureByBit(11)->Mnemonic(), std::string(vendor) == "GenuineIntel" ? "SYSCALL" : "SEP");
+    EXPECT_TRUE(extended->FeatureByBit(11)->Available()->Value());
+    EXPECT_TRUE(extended->FeatureByName("PAGE1GB")->Available()->Value());
+    EXPECT_FALSE(extended->FeatureByName("RDTSCP")->Available()->Value());
+    EXPECT_TRUE(extended->FeatureByName("LM")->Available()->Value());
+    EXPECT_FALSE(extended->FeatureByName("NX")->Available()->Value());
+  }
+}
+
+// Real register sets: the lines of a few processors' dumps (commands 0, 1, 7 and
+// 0x80000000/1), and what those processors are known to have and to lack. (Intel
+// processors answer SYSCALL only to 64-bit code; both Intel dumps were taken without it.)
+struct RealProcessor {
+  const char* name;
+  const char* dump;
+  std::vector<std::string> has, lacks;
+};
+
+const RealProcessor kRealProcessors[] = {
+    {"AVX-512 part: Core i7-1165G7",
+     "# source: libcpuid tests/intel/x86-64/willow-cove/11th-gen-intel-core-i7-1165g7.test\n"
+     "CPUID 00000000: 0000001B-756E6547-6C65746E-49656E69\n"
+     "CPUID 00000001: 000806C1-00100800-7FFAFBBF-BFEBFBFF\n"
+     "CPUID 00000007: 00000000-F3BFA7EB-18C05FCE-FC100510\n"
+     "CPUID 80000000: 80000008-00000000-00000000-00000000\n"
+     "CPUID 80000001: 00000000-00000000-00000121-2C100000\n",
+     {"SSE3", "SSSE3", "SSE4.1", "SSE4.2", "AES", "PCLMULQDQ", "AVX", "FMA", "MOVBE", "POPCNT", "F16C",
+      "RDRAND", "X2APIC", "OSXSAVE", "AVX2", "BMI1", "BMI2", "ERMS", "ADX", "RDSEED", "SHA", "AVX512F",
+      "AVX512DQ", "AVX512IFMA", "AVX512CD", "AVX512BW", "AVX512VL", "AVX512VBMI", "AVX512VBMI2",
+      "AVX512VNNI", "AVX512BITALG", "AVX512VPOPCNTDQ", "AVX512VP2INTERSECT", "GFNI", "VAES", "VPCLMULQDQ",
+      "MOVDIRI", "MOVDIR64B", "FSRM", "LAHF", "ABM", "3DNOWPREFETCH", "NX", "PAGE1GB", "RDTSCP", "LM"},
+     {"HYPERVISOR", "HYBRID", "AMX-TILE", "AVX512FP16", "AVX512ER", "HLE", "RTM", "SSE4A", "XOP",
+      "AVX-VNNI"}},
+    {"Hybrid Core: Core i9-12900K",
+     "# source: libcpuid tests/intel/x86-64/golden-cove/12th-gen-intel-core-i9-12900k.test\n"
+     "CPUID 00000000: 00000020-756E6547-6C65746E-49656E69\n"
+     "CPUID 00000001: 00090672-00800800-7FFAFBFF-BFEBFBFF\n"
+     "CPUID 00000007: 00000001-239CA7EB-98C027AC-FC1CC410\n"
+     "CPUID 80000000: 80000008-00000000-00000000-00000000\n"
+     "CPUID 80000001: 00000000-00000000-00000121-2C100000\n",
+     {"HYBRID", "SERIALIZE", "AVX2", "SHA", "GFNI", "VAES", "VPCLMULQDQ", "WAITPKG", "MOVDIRI", "CET-IBT",
+      "SMX", "VMX", "LM"},
+     // AVX-512 is off on the hybrid parts; the dump holds no sub-leaf 1, which reads as zeros.
+     {"AVX512F", "AVX512BW", "AVX512VNNI", "AVX512FP16", "AMX-TILE", "HYPERVISOR", "AVX-VNNI"}},
+    {"Zen 4: Ryzen 7 7700X",
+     "# source: libcpuid tests/amd/zen4/amd-ryzen-7-7700x-8-core-processor.test\n"
+     "CPUID 00000000: 00000010-68747541-444D4163-69746E65\n"
+     "CPUID 00000001: 00A60F12-00100800-7EF8320B-178BFBFF\n"
+     "CPUID 00000007: 00000001-F1BF97A9-00405FCE-10000010\n"
+     "CPUID 80000000: 80000028-68747541-444D4163-69746E65\n"
+     "CPUID 80000001: 00A60F12-00000000-75C237FF-2FD3FBFF\n",
+     {"AVX512F", "AVX512DQ", "AVX512IFMA", "AVX512CD", "AVX512BW", "AVX512VL", "AVX512VBMI", "AVX512VBMI2",
+      "AVX512VNNI", "AVX512BITALG", "AVX512VPOPCNTDQ", "GFNI", "VAES", "SHA", "FSRM", "LAHF", "SVM", "ABM",
+      "SSE4A", "MISALIGNSSE", "3DNOWPREFETCH", "TOPOEXT", "NX", "PAGE1GB", "RDTSCP", "LM", "MMX+"},
+     {"AVX512VP2INTERSECT", "AVX512FP16", "AMX-TILE", "XOP", "FMA4", "TBM", "HYBRID", "HYPERVISOR",
+      "TSC-DEADLINE", "HLE"}},
+    {"Bulldozer: FX-8350",
+     "# source: libcpuid tests/amd/bulldozer/amd-fx-8350-eight-core-processor.test\n"
+     "CPUID 00000000: 0000000D-68747541-444D4163-69746E65\n"
+     "CPUID 00000001: 00600F20-00080800-3E98320B-178BFBFF\n"
+     "CPUID 00000007: 00000000-00000008-00000000-00000000\n"
+     "CPUID 80000000: 8000001E-68747541-444D4163-69746E65\n"
+     "CPUID 80000001: 00600F20-10000000-01EBBFFF-2FD3FBFF\n",
+     {"AVX", "FMA", "AES", "F16C", "BMI1", "XOP", "FMA4", "TBM", "LWP", "SSE4A", "ABM", "SVM"},
+     {"AVX2", "BMI2", "MOVBE", "RDRAND", "X2APIC", "AVX512F", "HYPERVISOR"}},
+    {"Virtual machine: this build machine (Zen 5 under a hypervisor)",
+     "# source: tests/data/cpuid-this-machine.txt (cpuid -r of the build machine), CPU 0\n"
+     "CPUID 00000000: 0000001C-68747541-444D4163-69746E65\n"
+     "CPUID 00000001: 00B00F21-00100800-FFFA3203-178BFBFD\n"
+     "CPUID 00000007: 00000001-F1BF07AB-00405FC6-8C000110 [SL 00]\n"
+     "CPUID 00000007: 00000030-00000000-00000000-00000000 [SL 01]\n"
+     "CPUID 80000000: 80000028-68747541-444D4163-69746E65\n"
+     "CPUID 80000001: 00B00F21-40000000-00C003F3-2FD3FBFD\n",
+     {"HYPERVISOR", "X2APIC", "TSC-DEADLINE", "AVX512F", "AVX512VP2INTERSECT", "AVX-VNNI", "AVX512BF16",
+      "LAHF", "TOPOEXT", "LM"},
+     // A guest sees no virtualisation extensions of its own.
+     {"SVM", "VMX", "EXTAPIC", "AMX-TILE", "AVX512FP16", "CMPCCXADD", "AVX-IFMA", "HYBRID"}},
+};
+
+TEST(CpuFeatureSetTest, RealRegisterSets) {
+  for (const RealProcessor& p : kRealProcessors) {
+    SCOPED_TRACE(p.name);
+    std::vector<DumpLineError> errors;
+    auto dump = std::make_shared<const TCpuDump>(TCpuDump::Parse(p.dump, errors));
+    ASSERT_TRUE(errors.empty());
+    TProcessorFeatures features(MakeDumpCpuContext(dump, 0), 0);
+    for (const std::string& m : p.has) {
+      Ref<ICpuFeature> f = features.FeatureByName(m);
+      EXPECT_EQ(f->Mnemonic(), m);
+      EXPECT_TRUE(f->Available()->Value()) << m;
+    }
+    for (const std::string& m : p.lacks) {
+      Ref<ICpuFeature> f = features.FeatureByName(m);
+      EXPECT_EQ(f->Mnemonic(), m);
+      EXPECT_FALSE(f->Available()->Value()) << m;
+    }
+  }
 }
 
 }  // namespace

@@ -230,12 +230,15 @@ TEST(CpuReportToolTest, TextPagesFollowTheTree) {
       "== Processor Count ==", p0 + " ==", p0 + " > CPUID > Standard ==", p0 + " > CPUID > Extended ==",
       p0 + " > CPUID > Transmeta ==", p0 + " > Signature ==", p0 + " > Feature Sets > Standard ==",
       p0 + " > Feature Sets > Standard (Ex) ==", p0 + " > Feature Sets > Extended ==",
-      p0 + " > Feature Sets > Power ==", p0 + " > Cache > Level 1 > Code ==",
+      p0 + " > Feature Sets > Power ==", p0 + " > Feature Sets > Structured (EBX) ==",
+      p0 + " > Feature Sets > Structured (ECX) ==", p0 + " > Feature Sets > Structured (EDX) ==",
+      p0 + " > Feature Sets > Structured 1 (EAX) ==", p0 + " > Feature Sets > Extended (Ex) ==",
+      p0 + " > Cache > Level 1 > Code ==",
       p0 + " > Cache > Level 1 > Data ==", p0 + " > Cache > Level 1 > Unified ==",
       p0 + " > Cache > Level 2 ==", p0 + " > Cache > Level 3 ==", p0 + " > Cache > Trace ==",
       p0 + " > Errata ==", p0 + " > Vendor ==", p0 + " > Topology ==", "== Processors (15) > #1 AMD EPYC =="};
-  ASSERT_EQ(headings.size(), 1u + 15u * 18u + 1u);
-  EXPECT_EQ(std::vector<std::string>(headings.begin(), headings.begin() + 20), expected);
+  ASSERT_EQ(headings.size(), 1u + 15u * 23u + 1u);
+  EXPECT_EQ(std::vector<std::string>(headings.begin(), headings.begin() + 25), expected);
   EXPECT_EQ(headings.back(), "== Topology ==");
   EXPECT_NE(out.find("== Processor Count ==\nAvailable processors: 15\nVirtual processors: 15\n\n"),
             std::string::npos);
@@ -287,7 +290,7 @@ TEST(CpuReportToolTest, ControlCharactersInTheBrandStayInTheirField) {
   std::istringstream lines(text);
   int headings = 0;
   for (std::string line; std::getline(lines, line);) headings += line.rfind("== ", 0) == 0;
-  EXPECT_EQ(headings, 1 + 18 + 1);  // count, the processor's pages, the machine's topology
+  EXPECT_EQ(headings, 1 + 23 + 1);  // count, the processor's pages, the machine's topology
   EXPECT_NE(text.find("== Processors (1) > #0 " + name + " ==\nName: " + name + "\n"), std::string::npos)
       << text;
 }

@@ -55,7 +55,9 @@ TEST(InfoPagesTest, TreeOfTwoProcessors) {
     const std::vector<std::pair<std::string, int>> expected = {
         {"CPUID", 100},       {"Standard", 20},      {"Extended", 21},  {"Transmeta", 22},
         {"Signature", 30},    {"Feature Sets", 100}, {"Standard", 41},  {"Standard (Ex)", 42},
-        {"Extended", 43},     {"Power", 44},         {"Cache", 100},    {"Level 1", 100},
+        {"Extended", 43},     {"Power", 44},         {"Structured (EBX)", 45}, {"Structured (ECX)", 46},
+        {"Structured (EDX)", 47}, {"Structured 1 (EAX)", 48}, {"Extended (Ex)", 49},
+        {"Cache", 100},       {"Level 1", 100},
         {"Code", 50},         {"Data", 51},          {"Unified", 52},   {"Level 2", 53},
         {"Level 3", 54},      {"Trace", 55},         {"Errata", 70},    {"Vendor", 60},
         {"Topology", 80}};
@@ -73,7 +75,7 @@ TEST(InfoPagesTest, PagesWithoutRows) {
     ASSERT_TRUE(rows);
     EXPECT_TRUE(rows->empty());
   }
-  for (int tag : {23, 40, 45, 56, 11, 31, 61, 71, 81, 92}) EXPECT_FALSE(InfoPageRows(cpu, tag)) << tag;
+  for (int tag : {23, 40, 56, 11, 31, 61, 71, 81, 92}) EXPECT_FALSE(InfoPageRows(cpu, tag)) << tag;
 }
 
 TEST(InfoPagesTest, ProcessorPage) {
@@ -124,6 +126,17 @@ TEST(InfoPagesTest, FeatureSetPages) {
   for (const InfoRow& row : *standard) EXPECT_NE(row.property, "RES");
   EXPECT_EQ(InfoPageRows(cpu, 44),
             (std::vector<InfoRow>{{"Feature Set Available", "No"}, {"Number of features", "0"}}));
+  // The fixture's highest standard command is below 7.
+  for (int tag : {45, 46, 47, 48})
+    EXPECT_EQ(InfoPageRows(cpu, tag),
+              (std::vector<InfoRow>{{"Feature Set Available", "No"}, {"Number of features", "0"}}))
+        << tag;
+  auto extendedEx = InfoPageRows(cpu, 49);
+  ASSERT_TRUE(extendedEx);
+  ASSERT_EQ(extendedEx->size(), 2u + 19u);
+  EXPECT_EQ((*extendedEx)[1], (InfoRow{"Number of features", "19"}));
+  EXPECT_EQ((*extendedEx)[2], (InfoRow{"LAHF", "No"}));
+  EXPECT_EQ(extendedEx->back(), (InfoRow{"TOPOEXT", "No"}));
 }
 
 TEST(InfoPagesTest, MissingCachePage) {
