@@ -253,16 +253,19 @@ TEST_F(SideFormsE2E, DisplayEachProcessorOffEmptiesTheLinesOfProcessorsTwoToFour
                   "\r\nGraphCPUColor3=" + std::to_string(kThird) + "\r\nGraphCPUColor4=" +
                   std::to_string(kFourth) + "\r\n");
   const RECT chart = ScreenRectOf(main_, LayoutMainForm(250, 105, false).Chart);
-  ASSERT_TRUE(WaitUntil([&] { return CountScreenPixels(chart, kSecond) > 0; }, 10s));
+  // Lines of equal loads cover each other (on a busy machine all four run along the top),
+  // so any of processors two to four showing is enough.
+  const auto otherLines = [&] {
+    return CountScreenPixels(chart, kSecond) + CountScreenPixels(chart, kThird) + CountScreenPixels(chart, kFourth);
+  };
+  ASSERT_TRUE(WaitUntil([&] { return otherLines() > 0; }, 10s));
   HWND settings = OpenByKey(VK_F4, kSettingsTitle);
   ASSERT_NE(settings, nullptr);
   ::SetWindowPos(settings, nullptr, 600, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowTab(settings, 0);
   ClickControl(::GetDlgItem(settings, IDC_CHECKBOX_DISPLAYEACHCPU));
   ASSERT_TRUE(WaitUntil([&] { return !Checked(settings, IDC_CHECKBOX_DISPLAYEACHCPU); }, 5s));
-  EXPECT_TRUE(WaitUntil([&] {
-    return CountScreenPixels(chart, kSecond) + CountScreenPixels(chart, kThird) + CountScreenPixels(chart, kFourth) == 0;
-  }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return otherLines() == 0; }, 5s));
   // The average goes on in the first line.
   EXPECT_GT(CountScreenPixels(chart, kFirst), 0);
   CloseZembra();
