@@ -33,6 +33,7 @@
 #include <memory>
 
 #include "base/WinHandles_win.h"
+#include "base/WindowBase_win.h"
 #include "sampling/uThreads.h"
 
 class TWMIProcessorInfo;
@@ -74,7 +75,7 @@ class TBackgroundThread {
   bool joined_ = false;
 };
 
-class TResMonitor : public TBackgroundThread {
+class TResMonitor : public TBackgroundThread, private TWindowBase<TResMonitor> {
  public:
   using PresentCallback = std::function<void(const ResourceSample&)>;
 
@@ -96,13 +97,15 @@ class TResMonitor : public TBackgroundThread {
   void WaitForEnd() override;
 
  private:
-  static LRESULT CALLBACK HandOverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  friend TWindowBase<TResMonitor>;
+  // The hand-over window's messages: the hand-over runs the presentation callback.
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+  void OnHandOver();
   void HandOver();
   void ServeHandOvers();
 
   ResourceSample sample_;
   PresentCallback present_;
-  UniqueWindow handOverWindow_;
   UniqueKernelHandle handOverDone_;
   TSharedStatistics statistics_;
   std::atomic<std::uint32_t> cycles_{0};
