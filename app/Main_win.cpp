@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
+
 #include "app/uStartup_win.h"
 #include "sampling/uThreads_win.h"
 #include "ui/MainForm_win.h"
@@ -16,10 +18,10 @@ void InitializeApplication() {
   ::InitCommonControlsEx(&icc);
 }
 
-int RunMessageLoop() {
+int RunMessageLoop(TForm_Main& widget) {
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (Form_Main && Form_Main->PreTranslateMessage(&msg)) continue;
+    if (widget.PreTranslateMessage(&msg)) continue;
     if (IsSideFormMessage(&msg)) continue;
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
@@ -34,10 +36,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   AlreadyRunning = CheckInstanceMarker(kInstanceMarkerName);
   HandleCommandLine();
   InitializeApplication();
-  Form_Main = TForm_Main::Create(instance);
-  CreateSideForms(instance, *Form_Main);
-  RunMessageLoop();
-  DestroySideForms();
+  {
+    const std::unique_ptr<TForm_Main> widget = TForm_Main::Create(instance);
+    CreateSideForms(instance, *widget);
+    RunMessageLoop(*widget);
+    DestroySideForms();
+  }  // the widget goes after the side windows that reach it
   // Everything is saved; a thread stuck in a call must not outlive the static objects.
   if (ThreadsAbandoned()) ::ExitProcess(0);
   return 0;
