@@ -55,7 +55,7 @@ std::unique_ptr<TForm_Main> TForm_Main::Create(HINSTANCE instance) {
 }
 
 void TForm_Main::CreateWindows() {
-  // Drag state is clear by construction. The settings come first.
+  // The settings come first.
   LoadConfig();
   RegisterAppClass(instance_);
   WNDCLASSEXW wc{};
