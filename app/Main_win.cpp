@@ -2,6 +2,8 @@
 // windows, message loop.
 #include <windows.h>
 
+#include <memory>
+
 #include "base/uDialogs_win.h"
 #include "app/uStartup_win.h"
 #include "cpuinfo/cxCpu40.h"
@@ -23,10 +25,10 @@ void InstallLiveSources() {
 
 void InitializeApplication() { InitCommonControlClasses(); }
 
-int RunMessageLoop() {
+int RunMessageLoop(TForm_Main& widget) {
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (Form_Main && Form_Main->PreTranslateMessage(&msg)) continue;
+    if (widget.PreTranslateMessage(&msg)) continue;
     if (IsSideFormMessage(&msg)) continue;
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
@@ -48,10 +50,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   } catch (const EqvCpuUsage&) {
   }
   InitializeApplication();
-  Form_Main = TForm_Main::Create(instance);
-  CreateSideForms(instance, *Form_Main);
-  RunMessageLoop();
-  DestroySideForms();
+  {
+    const std::unique_ptr<TForm_Main> widget = TForm_Main::Create(instance);
+    CreateSideForms(instance, *widget);
+    RunMessageLoop(*widget);
+    DestroySideForms();
+  }  // the widget goes after the side windows that reach it
   ReleaseLoadMeter();  // after every window that reads the meter
   // Everything is saved; a thread stuck in a call must not outlive the static objects.
   if (ThreadsAbandoned()) ::ExitProcess(0);

@@ -338,85 +338,104 @@ bool TForm_Info::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resu
     case WM_SIZE:
       Layout();
       return true;
-    case WM_GETMINMAXINFO: {
-      auto* mm = reinterpret_cast<MINMAXINFO*>(lParam);
-      mm->ptMinTrackSize = {360, 300};
+    case WM_GETMINMAXINFO:
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {360, 300};
       return true;
-    }
-    case WM_NOTIFY: {
-      const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-      if (hdr->idFrom == IDC_INFO_PAGECONTROL && hdr->code == TCN_SELCHANGE) {
-        ShowPage(static_cast<int>(::SendMessageW(hdr->hwndFrom, TCM_GETCURSEL, 0, 0)));
-        return true;
-      }
-      if (hdr->idFrom == IDC_INFO_TVNAVIGATION && hdr->code == TVN_SELCHANGEDW) {
-        tvNavigationChange(reinterpret_cast<const NMTREEVIEWW*>(lParam)->itemNew.lParam);
-        return true;
-      }
-      // The tree is read-only: no label editing.
-      if (hdr->idFrom == IDC_INFO_TVNAVIGATION && hdr->code == TVN_BEGINLABELEDITW) {
-        ::SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, TRUE);
-        result = TRUE;
-        return true;
-      }
-      return false;
-    }
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDC_INFO_BUTTON_CLOSE) {
-        Hide();
-        return true;
-      }
-      if (LOWORD(wParam) == IDC_INFO_CBACTIVESET && HIWORD(wParam) == CBN_SELCHANGE) {
-        cbActiveSetChange();
-        return true;
-      }
-      return false;
-    // The splitter: the gap between tree and property list.
+    case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam), result);
+    case WM_COMMAND: return OnCommand(LOWORD(wParam), HIWORD(wParam));
     case WM_SETCURSOR:
-      if (activePage_ == 1 && reinterpret_cast<HWND>(wParam) == Handle() && LOWORD(lParam) == HTCLIENT) {
-        POINT pt;
-        ::GetCursorPos(&pt);
-        ::ScreenToClient(Handle(), &pt);
-        RECT tree{};
-        ::GetWindowRect(Item(IDC_INFO_TVNAVIGATION), &tree);
-        ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&tree), 2);
-        if (pt.x >= tree.right && pt.x < tree.right + kSplitterWidth && pt.y >= tree.top && pt.y < tree.bottom) {
-          ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
-          ::SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, TRUE);
-          result = TRUE;
-          return true;
-        }
-      }
-      return false;
-    case WM_LBUTTONDOWN: {
-      if (activePage_ != 1) return false;
-      RECT tree{};
-      ::GetWindowRect(Item(IDC_INFO_TVNAVIGATION), &tree);
-      ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&tree), 2);
-      const int x = static_cast<short>(LOWORD(lParam));
-      if (x >= tree.right && x < tree.right + kSplitterWidth) {
-        splitting_ = true;
-        ::SetCapture(Handle());
-      }
-      return true;
-    }
-    case WM_MOUSEMOVE:
-      if (splitting_) {
-        RECT tree{};
-        ::GetWindowRect(Item(IDC_INFO_TVNAVIGATION), &tree);
-        ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&tree), 2);
-        treeWidth_ = std::max(30, static_cast<short>(LOWORD(lParam)) - static_cast<int>(tree.left));
-        Layout();
-      }
-      return splitting_;
+      return reinterpret_cast<HWND>(wParam) == Handle() && LOWORD(lParam) == HTCLIENT && OnSetCursor(result);
+    case WM_LBUTTONDOWN: return OnSplitterDown(static_cast<short>(LOWORD(lParam)));
+    case WM_MOUSEMOVE: return OnSplitterMove(static_cast<short>(LOWORD(lParam)));
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
-      if (splitting_) {
-        splitting_ = false;
-        if (msg == WM_LBUTTONUP) ::ReleaseCapture();
-      }
+      OnSplitterEnd(msg == WM_LBUTTONUP);
       return false;
     default:
       return false;
   }
+}
+
+namespace {
+// A message the dialog answers with TRUE: the result goes to DWLP_MSGRESULT too.
+bool Answer(HWND dialog, INT_PTR& result) {
+  ::SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
+  result = TRUE;
+  return true;
+}
+}  // namespace
+
+bool TForm_Info::OnNotify(const NMHDR& hdr, INT_PTR& result) {
+  if (hdr.idFrom == IDC_INFO_PAGECONTROL && hdr.code == TCN_SELCHANGE) {
+    ShowPage(static_cast<int>(::SendMessageW(hdr.hwndFrom, TCM_GETCURSEL, 0, 0)));
+    return true;
+  }
+  if (hdr.idFrom != IDC_INFO_TVNAVIGATION) return false;
+  if (hdr.code == TVN_SELCHANGEDW) {
+    tvNavigationChange(reinterpret_cast<const NMTREEVIEWW&>(hdr).itemNew.lParam);
+    return true;
+  }
+  // The tree is read-only: no label editing.
+  if (hdr.code == TVN_BEGINLABELEDITW) return Answer(Handle(), result);
+  return false;
+}
+
+bool TForm_Info::OnCommand(int id, int code) {
+  if (id == IDC_INFO_BUTTON_CLOSE) {
+    Hide();
+    return true;
+  }
+  if (id == IDC_INFO_CBACTIVESET && code == CBN_SELCHANGE) {
+    cbActiveSetChange();
+    return true;
+  }
+  return false;
+}
+
+// --- the splitter: the gap between tree and property list, on the explorer page -------
+
+RECT TForm_Info::TreeRect() const {
+  RECT tree{};
+  ::GetWindowRect(Item(IDC_INFO_TVNAVIGATION), &tree);
+  ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&tree), 2);
+  return tree;
+}
+
+RECT TForm_Info::SplitterRect() const {
+  const RECT tree = TreeRect();
+  return {tree.right, tree.top, tree.right + kSplitterWidth, tree.bottom};
+}
+
+bool TForm_Info::OnSetCursor(INT_PTR& result) {
+  if (activePage_ != 1) return false;
+  POINT pt;
+  ::GetCursorPos(&pt);
+  ::ScreenToClient(Handle(), &pt);
+  const RECT splitter = SplitterRect();
+  if (!::PtInRect(&splitter, pt)) return false;
+  ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
+  return Answer(Handle(), result);
+}
+
+bool TForm_Info::OnSplitterDown(int x) {
+  if (activePage_ != 1) return false;
+  const RECT splitter = SplitterRect();
+  if (x >= splitter.left && x < splitter.right) {
+    splitting_ = true;
+    ::SetCapture(Handle());
+  }
+  return true;
+}
+
+bool TForm_Info::OnSplitterMove(int x) {
+  if (!splitting_) return false;
+  treeWidth_ = std::max(30, x - static_cast<int>(TreeRect().left));
+  Layout();
+  return true;
+}
+
+void TForm_Info::OnSplitterEnd(bool released) {
+  if (!splitting_) return;
+  splitting_ = false;
+  if (released) ::ReleaseCapture();
 }

@@ -48,6 +48,15 @@ class TForm_Info : public TSideDialog {
   void cbActiveSetChange();
   void tvNavigationChange(LPARAM tag);
   void AddColumn(HWND list, int index, const std::wstring& title, int width);
+  bool OnNotify(const NMHDR& hdr, INT_PTR& result);
+  bool OnCommand(int id, int code);
+  // The splitter between tree and property list, in client coordinates.
+  RECT TreeRect() const;
+  RECT SplitterRect() const;
+  bool OnSetCursor(INT_PTR& result);
+  bool OnSplitterDown(int x);
+  bool OnSplitterMove(int x);
+  void OnSplitterEnd(bool released);
 
   UniqueFont font_;
   UniqueImageList ilAvailable_;

@@ -75,52 +75,46 @@ namespace {
 constexpr UINT kHandOverMessage = WM_APP + 0x3A;  // private to the hand-over window class
 constexpr const wchar_t* kHandOverClass = L"ZembraSampleHandOver";
 
-void RegisterHandOverClass(WNDPROC proc) {
-  static std::once_flag once;
-  std::call_once(once, [proc] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = kHandOverClass;
-    ::RegisterClassExW(&wc);
-  });
-}
-
 }  // namespace
 
 TResMonitor::TResMonitor(TLoadMeter* meter)
     : meter_(meter), handOverDone_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-  RegisterHandOverClass(HandOverProc);
-  handOverWindow_.reset(::CreateWindowExW(0, kHandOverClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                          nullptr, ::GetModuleHandleW(nullptr), nullptr));
-  if (handOverWindow_)
-    ::SetWindowLongPtrW(handOverWindow_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.hInstance = instance;
+  wc.lpszClassName = kHandOverClass;
+  RegisterWindowClass(wc);
+  CreateWindowFor(0, kHandOverClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, instance);
 }
 
 TResMonitor::~TResMonitor() {
   StopAndWait();
-  if (handOverWindow_) ::SetWindowLongPtrW(handOverWindow_.get(), GWLP_USERDATA, 0);
+  DestroyOwnWindow();  // while the object is whole
 }
 
-LRESULT CALLBACK TResMonitor::HandOverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg != kHandOverMessage) return ::DefWindowProcW(hwnd, msg, wp, lp);
-  auto* self = reinterpret_cast<TResMonitor*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self) {
-    try {
-      if (self->present_) self->present_(self->sample_);
-    } catch (...) {
-      // The presentation's failure must not leave the monitor waiting.
-    }
-    ::SetEvent(self->handOverDone_.get());
+LRESULT TResMonitor::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case kHandOverMessage:
+      OnHandOver();
+      return 0;
+    default:
+      return DefaultProc(msg, wp, lp);
   }
-  return 0;
+}
+
+void TResMonitor::OnHandOver() {
+  try {
+    if (present_) present_(sample_);
+  } catch (...) {
+    // The presentation's failure must not leave the monitor waiting.
+  }
+  ::SetEvent(handOverDone_.get());
 }
 
 void TResMonitor::HandOver() {
-  if (!present_ || !handOverWindow_) return;
+  if (!present_ || !Window()) return;
   ::ResetEvent(handOverDone_.get());
-  if (!::PostMessageW(handOverWindow_.get(), kHandOverMessage, 0, 0)) return;
+  if (!::PostMessageW(Window(), kHandOverMessage, 0, 0)) return;
   // The GUI thread runs the callback while this thread waits; a stop request releases it.
   const HANDLE waits[2] = {handOverDone_.get(), StopEvent()};
   ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
@@ -128,7 +122,7 @@ void TResMonitor::HandOver() {
 
 void TResMonitor::ServeHandOvers() {
   MSG msg;
-  while (::PeekMessageW(&msg, handOverWindow_.get(), kHandOverMessage, kHandOverMessage, PM_REMOVE))
+  while (::PeekMessageW(&msg, Window(), kHandOverMessage, kHandOverMessage, PM_REMOVE))
     ::DispatchMessageW(&msg);
 }
 
@@ -138,7 +132,7 @@ void TResMonitor::WaitForEnd() {
   for (;;) {
     const DWORD r = ::MsgWaitForMultipleObjects(1, &thread, FALSE, 50, QS_POSTMESSAGE);
     if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) break;
-    if (handOverWindow_) ServeHandOvers();
+    if (Window()) ServeHandOvers();
   }
 }
 

@@ -33,6 +33,7 @@
 #include <memory>
 
 #include "base/WinHandles_win.h"
+#include "base/WindowBase_win.h"
 #include "sampling/uThreads.h"
 
 class TWMIProcessorInfo;
@@ -79,7 +80,7 @@ class TBackgroundThread {
 // cycle. A reading whose span is far from the period (see MonitorIntervalBounds) is
 // dropped: nothing is handed over, the statistics stay, and it starts the next span. A
 // cycle that raises is dropped the same way; nothing ends the thread but a stop.
-class TResMonitor : public TBackgroundThread {
+class TResMonitor : public TBackgroundThread, private TWindowBase<TResMonitor> {
  public:
   using PresentCallback = std::function<void(const ResourceSample&)>;
 
@@ -105,7 +106,10 @@ class TResMonitor : public TBackgroundThread {
   void WaitForEnd() override;
 
  private:
-  static LRESULT CALLBACK HandOverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  friend TWindowBase<TResMonitor>;
+  // The hand-over window's messages: the hand-over runs the presentation callback.
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+  void OnHandOver();
   void HandOver();
   void ServeHandOvers();
   // One step of the loop: the start until it has worked, then cycles. No exception leaves.
@@ -114,7 +118,6 @@ class TResMonitor : public TBackgroundThread {
   TLoadMeter* meter_;
   ResourceSample sample_;
   PresentCallback present_;
-  UniqueWindow handOverWindow_;
   UniqueKernelHandle handOverDone_;
   TSharedStatistics statistics_;
   std::atomic<std::uint32_t> cycles_{0};

@@ -43,7 +43,7 @@ void TForm_Main::SetDisplayEachCPU(bool on) {
 
 void TForm_Main::SetHideTrayWhenVisible(bool on) {
   Config.HideTrayWhenVisible = on;
-  SetTrayMode(Config.AppTrayMode, false);
+  tray_.SetTrayMode(Config.AppTrayMode, false);
 }
 
 bool TForm_Main::ReadStatistics(StatisticsFigures& out) const {

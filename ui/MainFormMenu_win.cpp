@@ -161,9 +161,9 @@ void TForm_Main::PopupMenuAt(int x, int y) {
   HMENU popup = ::GetSubMenu(menu_.get(), 0);
   ::CheckMenuItem(menu_.get(), IDM_LOCK_FORM, MF_BYCOMMAND | (Config.LockForm ? MF_CHECKED : MF_UNCHECKED));
   // Without the foreground the menu would not close when the user clicks elsewhere.
-  ::SetForegroundWindow(hwnd_);
-  ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, x, y, 0, hwnd_, nullptr);
-  ::PostMessageW(hwnd_, WM_NULL, 0, 0);
+  ::SetForegroundWindow(Window());
+  ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, x, y, 0, Window(), nullptr);
+  ::PostMessageW(Window(), WM_NULL, 0, 0);
 }
 
 void TForm_Main::OnCommand(UINT id) {
@@ -186,10 +186,10 @@ void TForm_Main::OnCommand(UINT id) {
       Config.LockForm = !(state & MF_CHECKED);
       break;
     }
-    case IDM_SHOW_HIDE: SetTrayMode(!Config.AppTrayMode, false); break;
+    case IDM_SHOW_HIDE: tray_.Toggle(); break;
     case IDM_EXIT:
       // Exit ends the program without the close query; destruction still saves.
-      ::DestroyWindow(hwnd_);
+      ::DestroyWindow(Window());
       break;
     default: break;
   }
@@ -197,13 +197,13 @@ void TForm_Main::OnCommand(UINT id) {
 
 void TForm_Main::OpenDocument(const std::wstring& target) {
   const auto result = reinterpret_cast<INT_PTR>(
-      ::ShellExecuteW(hwnd_, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+      ::ShellExecuteW(Window(), L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   if (result > 32) return;
   const int code = static_cast<int>(result);
   const std::wstring text =
       FillOpenFailed(ResString(IDS_WIDGET_OPEN_FAILED, L"Could not open the following file:\r\r%s\r\rError: %s (%d)."),
                      target, SystemMessage(static_cast<DWORD>(code)), code);
-  MessageDlg(text, TMsgDlgType::Warning, mbOK, hwnd_);
+  MessageDlg(text, TMsgDlgType::Warning, mbOK, Window());
 }
 
 void TForm_Main::PlaceWindow() {
@@ -216,7 +216,7 @@ void TForm_Main::PlaceWindow() {
                                              ::GetSystemMetrics(SM_CYSCREEN), desktop);
   Config.PosX = p.X;
   Config.PosY = p.Y;
-  ::SetWindowPos(hwnd_, nullptr, p.X, p.Y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(Window(), nullptr, p.X, p.Y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm_Main::MoveToPreset(int preset) {
@@ -224,5 +224,5 @@ void TForm_Main::MoveToPreset(int preset) {
   const TScreenPoint p = PresetPosition(static_cast<TLocationPreset>(preset), Width(), Height(), WorkArea());
   Config.PosX = p.X;
   Config.PosY = p.Y;
-  ::SetWindowPos(hwnd_, nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(Window(), nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -1,10 +1,9 @@
-// Painting of the widget: everything is drawn into one back buffer and copied to the
-// window in a single blit, so the readouts never flicker, whatever the rate.
-#include <string>
+#include "ui/MainFormPaint_win.h"
 
 #include "base/uResStrings_win.h"
-#include "ui/MainForm_win.h"
+#include "ui/uBarGauge.h"
 #include "ui/uBarGauge_win.h"
+#include "ui/uStripChart.h"
 #include "ui/uStripChart_win.h"
 #include "ui/ui_res.h"
 
@@ -78,26 +77,26 @@ void DrawClosePicture(HDC dc, const TBox& b) {
 
 }  // namespace
 
-void TForm_Main::CreateFonts() {
-  labelFont_ = MakeFont(hwnd_, L"MS Sans Serif", 8, FW_BOLD);
-  axisFont_ = MakeFont(hwnd_, L"MS Sans Serif", 8, FW_NORMAL);
+void TMainFormPainter::CreateFonts(HWND hwnd) {
+  labelFont_ = MakeFont(hwnd, L"MS Sans Serif", 8, FW_BOLD);
+  axisFont_ = MakeFont(hwnd, L"MS Sans Serif", 8, FW_NORMAL);
 }
 
-void TForm_Main::OnPaint() {
-  PaintScope paint(hwnd_);
+void TMainFormPainter::Paint(HWND hwnd, const TMainFormScene& scene) {
+  PaintScope paint(hwnd);
   RECT client{};
-  ::GetClientRect(hwnd_, &client);
+  ::GetClientRect(hwnd, &client);
   const int width = client.right;
   const int height = client.bottom;
   if (width <= 0 || height <= 0) return;
   HDC buffer = BackBuffer(paint.dc(), width, height);
   if (!buffer) return;
-  PaintScene(buffer, width, height);
+  PaintScene(buffer, width, height, scene);
   const RECT& r = paint.rect();
   ::BitBlt(paint.dc(), r.left, r.top, r.right - r.left, r.bottom - r.top, buffer, r.left, r.top, SRCCOPY);
 }
 
-HDC TForm_Main::BackBuffer(HDC windowDc, int width, int height) {
+HDC TMainFormPainter::BackBuffer(HDC windowDc, int width, int height) {
   if (backDc_ && backSize_.cx == width && backSize_.cy == height) return backDc_.get();
   FreeBackBuffer();
   backDc_.reset(::CreateCompatibleDC(windowDc));
@@ -111,7 +110,7 @@ HDC TForm_Main::BackBuffer(HDC windowDc, int width, int height) {
   return backDc_.get();
 }
 
-void TForm_Main::FreeBackBuffer() {
+void TMainFormPainter::FreeBackBuffer() {
   // The bitmap leaves the DC before either is freed.
   if (backDc_ && backOldBitmap_) ::SelectObject(backDc_.get(), backOldBitmap_);
   backOldBitmap_ = nullptr;
@@ -120,38 +119,38 @@ void TForm_Main::FreeBackBuffer() {
   backSize_ = {};
 }
 
-void TForm_Main::PaintScene(HDC dc, int width, int height) {
+void TMainFormPainter::PaintScene(HDC dc, int width, int height, const TMainFormScene& scene) {
   // The window colour, which is also the colour key: what stays of it is see-through.
-  UniqueBrush back(::CreateSolidBrush(static_cast<COLORREF>(windowColor_)));
+  UniqueBrush back(::CreateSolidBrush(static_cast<COLORREF>(scene.WindowColor)));
   const RECT all{0, 0, width, height};
   ::FillRect(dc, &all, back.get());
 
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, static_cast<COLORREF>(textColor_));
+  ::SetTextColor(dc, static_cast<COLORREF>(scene.TextColor));
   {
     SelectScope font(dc, labelFont_.get());
-    DrawLabel(dc, layout_.CpuSpeedLabel, cpuSpeedText_);
-    if (memoryLabelVisible_) DrawLabel(dc, layout_.MemoryLabel, memoryText_);
+    DrawLabel(dc, scene.Layout.CpuSpeedLabel, scene.CpuSpeedText);
+    if (scene.MemoryLabelVisible) DrawLabel(dc, scene.Layout.MemoryLabel, scene.MemoryText);
   }
   {
     SelectScope font(dc, axisFont_.get());
-    PaintStripChart(dc, ToRect(layout_.Chart), chart_, axisFont_.get());
+    PaintStripChart(dc, ToRect(scene.Layout.Chart), scene.Chart, axisFont_.get());
   }
-  if (!hideBarGraph_) PaintBarGauge(dc, ToRect(layout_.Gauge), gauge_, labelFont_.get());
-  if (splashVisible_) {
+  if (!scene.HideBarGraph) PaintBarGauge(dc, ToRect(scene.Layout.Gauge), scene.Gauge, labelFont_.get());
+  if (scene.SplashVisible) {
     SelectScope font(dc, labelFont_.get());
     ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, static_cast<COLORREF>(textColor_));
-    RECT r = ToRect(layout_.Splash);
+    ::SetTextColor(dc, static_cast<COLORREF>(scene.TextColor));
+    RECT r = ToRect(scene.Layout.Splash);
     const std::wstring text = ResString(IDS_WIDGET_SPLASH, L"Zembra");
     ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
-  if (controlsVisible_) PaintButtons(dc);
+  if (scene.ControlsVisible) PaintButtons(dc, scene);
 }
 
-void TForm_Main::PaintButtons(HDC dc) {
-  const COLORREF ink = static_cast<COLORREF>(textColor_);
+void TMainFormPainter::PaintButtons(HDC dc, const TMainFormScene& scene) {
+  const COLORREF ink = static_cast<COLORREF>(scene.TextColor);
   UniquePen pen(::CreatePen(PS_SOLID, 1, ink));
   UniqueBrush brush(::CreateSolidBrush(ink));
   SelectScope selectedPen(dc, pen.get());
@@ -162,19 +161,19 @@ void TForm_Main::PaintButtons(HDC dc) {
     void (*draw)(HDC, const TBox&);
   };
   const Button buttons[] = {
-      {TWidgetPart::Move, layout_.Move, DrawMovePicture},
-      {TWidgetPart::Menu, layout_.Menu, DrawMenuPicture},
-      {TWidgetPart::Hide, layout_.Hide, DrawHidePicture},
-      {TWidgetPart::Close, layout_.Close, DrawClosePicture},
+      {TWidgetPart::Move, scene.Layout.Move, DrawMovePicture},
+      {TWidgetPart::Menu, scene.Layout.Menu, DrawMenuPicture},
+      {TWidgetPart::Hide, scene.Layout.Hide, DrawHidePicture},
+      {TWidgetPart::Close, scene.Layout.Close, DrawClosePicture},
   };
   for (const Button& b : buttons) {
     b.draw(dc, b.box);
     // Flat buttons: a frame only while the mouse is over them, sunken while pressed.
     if (b.part == TWidgetPart::Move) continue;
     RECT r = ToRect(b.box);
-    if (pressed_ == b.part && hot_ == b.part)
+    if (scene.Pressed == b.part && scene.Hot == b.part)
       ::DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
-    else if (hot_ == b.part)
+    else if (scene.Hot == b.part)
       ::DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
   }
 }

@@ -1,8 +1,9 @@
 // The widget's life: creation in the program's start order, monitoring, the messages it
-// answers, destruction. Painting, mouse, menu and tray mode have files of their own.
+// answers, the display settings, destruction. Painting, the control buttons and tray mode
+// are parts of their own; menu and placement have a file of their own.
 #include "ui/MainForm_win.h"
 
-#include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <exception>
@@ -19,128 +20,102 @@
 #include "sampling/uThreads_win.h"
 #include "sampling/uWindowMessages.h"
 #include "ui/MainFormIds_win.h"
-#include "ui/uDrawnIcons_win.h"
-#include "ui/uTrayIcon_win.h"
 #include "ui/uTrayReadout.h"
 #include "ui/ui_res.h"
-#include "ui/ui_tray_res.h"
-
-TForm_Main* Form_Main = nullptr;
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"TForm_Main";
 constexpr wchar_t kAppClassName[] = L"TApplication";
 
-LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
-void RegisterClasses(HINSTANCE instance, WNDPROC mainProc) {
+void RegisterAppClass(HINSTANCE instance) {
   WNDCLASSEXW app{};
   app.cbSize = sizeof app;
-  app.lpfnWndProc = AppWindowProc;
+  app.lpfnWndProc = ::DefWindowProcW;  // it never shows and answers nothing itself
   app.hInstance = instance;
   app.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP));
   app.lpszClassName = kAppClassName;
   ::RegisterClassExW(&app);
-
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = mainProc;
-  wc.hInstance = instance;
-  wc.hIcon = app.hIcon;
-  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = nullptr;  // the whole client area is painted from the back buffer
-  wc.lpszClassName = kClassName;
-  ::RegisterClassExW(&wc);
 }
 
 }  // namespace
 
-TForm_Main::TForm_Main(HINSTANCE instance) : instance_(instance) {}
+TForm_Main::TForm_Main(HINSTANCE instance) : instance_(instance), tray_([this] { ShowMainWindow(); }) {}
 
-TForm_Main::~TForm_Main() = default;
+TForm_Main::~TForm_Main() {
+  // A window still open (the loop ended by another's quit message) closes as in an exit,
+  // while every part is still here.
+  if (Window()) ::DestroyWindow(Window());
+}
 
-TForm_Main* TForm_Main::Create(HINSTANCE instance) {
-  auto* form = new TForm_Main(instance);
-  Form_Main = form;
+std::unique_ptr<TForm_Main> TForm_Main::Create(HINSTANCE instance) {
+  std::unique_ptr<TForm_Main> form(new TForm_Main(instance));
   form->CreateWindows();
   return form;
 }
 
 void TForm_Main::CreateWindows() {
-  // 1. Drag state is clear by construction. 2. Settings.
+  // The settings come first.
   LoadConfig();
-  RegisterClasses(instance_, WndProc);
+  RegisterAppClass(instance_);
+  WNDCLASSEXW wc{};
+  wc.style = CS_DBLCLKS;
+  wc.hInstance = instance_;
+  wc.hIcon = ::LoadIconW(instance_, MAKEINTRESOURCEW(IDI_APP));
+  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = nullptr;  // the whole client area is painted from the back buffer
+  wc.lpszClassName = kClassName;
+  RegisterWindowClass(wc);
 
-  // 3. The owner of all the program's top-level windows; WS_EX_TOOLWINDOW on it keeps the
+  // The owner of all the program's top-level windows; WS_EX_TOOLWINDOW on it keeps the
   // program off the taskbar. The mouse-move hook is PreTranslateMessage.
-  appWindow_ = ::CreateWindowExW(0, kAppClassName, kApplicationTitle, WS_POPUP, 0, 0, 0, 0,
-                                 nullptr, nullptr, instance_, nullptr);
-  ::SetWindowLongPtrW(appWindow_, GWL_EXSTYLE,
-                      ::GetWindowLongPtrW(appWindow_, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
+  appWindow_.reset(::CreateWindowExW(0, kAppClassName, kApplicationTitle, WS_POPUP, 0, 0, 0, 0,
+                                     nullptr, nullptr, instance_, nullptr));
+  ::SetWindowLongPtrW(appWindow_.get(), GWL_EXSTYLE,
+                      ::GetWindowLongPtrW(appWindow_.get(), GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
 
-  // 4. Stacking: the only place AlwaysOnTop is applied.
+  // Stacking: the only place AlwaysOnTop is applied.
   const DWORD exStyle = WS_EX_LAYERED | (Config.AlwaysOnTop ? WS_EX_TOPMOST : 0);
-  ::CreateWindowExW(exStyle, kClassName, kApplicationTitle, WS_POPUP, Config.PosX, Config.PosY,
-                    UsableFormWidth(Config), UsableFormHeight(Config), appWindow_, nullptr, instance_, this);
-  if (!hwnd_) return;
+  CreateWindowFor(exStyle, kClassName, kApplicationTitle, WS_POPUP, Config.PosX, Config.PosY,
+                  UsableFormWidth(Config), UsableFormHeight(Config), appWindow_.get(), instance_);
+  if (!Window()) return;
 
-  CreateFonts();
+  painter_.CreateFonts(Window());
   LoadMenus();
-  // 5. Shortcuts of the location items.
+  // The location items show their shortcuts.
   AssignLocationShortcuts();
   CreateAccelerators();
   CreateLocationPictures();
-  CreateToolTips();
+  controls_.Create(Window(), instance_);
   Relayout();
   // The start-up label's lifetime runs from the window's creation.
-  ::SetTimer(hwnd_, kTimerHideSplash, kHideSplashMs, nullptr);
+  ::SetTimer(Window(), kTimerHideSplash, kHideSplashMs, nullptr);
 
-  // 6. Icon lists, 7. tray icon (not shown yet).
-  BuildTrayIcons();
-  // 8. Display settings, which decide through the tray mode whether the widget shows.
+  // The icon lists and the tray icon (not shown yet).
+  tray_.Create(Window(), instance_, WM_TRAYNOTIFY);
+  // Display settings, which decide through the tray mode whether the widget shows.
   ApplyDisplaySettings();
-  // 9. Monitoring.
   StartMonitoring();
-  if (showAtStart_) ShowMainWindow();
-}
-
-void TForm_Main::BuildTrayIcons() {
-  const POINT size = SmallIconSize();
-  try {
-    percentageIcons_ = std::make_unique<TPercentageIconList>();
-    percentageIcons_->SetFont(MenuFont());
-    percentageIcons_->BuildForSize(size);
-    colorBarIcons_ = std::make_unique<TColorBarIconList>();
-    colorBarIcons_->BuildForSize(size);
-  } catch (const std::exception& e) {
-    MessageDlg(Widen(e.what()), TMsgDlgType::Error, mbOK, hwnd_);
-  }
-  trayIcon_ = std::make_unique<TTrayIcon>();
-  trayIcon_->Initialize(hwnd_, WM_TRAYNOTIFY, kApplicationTitle,
-                        ::LoadIconW(instance_, MAKEINTRESOURCEW(IDI_APP)));
+  if (tray_.ShowAtStart()) ShowMainWindow();
 }
 
 void TForm_Main::StartMonitoring() {
   try {
     monitor_ = std::make_unique<TResMonitor>();
     monitor_->SetPresentCallback([this](const ResourceSample& s) { PresentSample(s); });
-    cpuSpeed_ = std::make_unique<TCPUSpeed>(hwnd_);
+    cpuSpeed_ = std::make_unique<TCPUSpeed>(Window());
     cpuSpeed_->Resume();
   } catch (const std::exception& e) {
-    MessageDlg(Widen(e.what()), TMsgDlgType::Error, mbOK, hwnd_);
+    MessageDlg(Widen(e.what()), TMsgDlgType::Error, mbOK, Window());
     return;
   }
-  PerfCounterPrompt(hwnd_);
+  PerfCounterPrompt(Window());
   try {
     CollectLoadSample();
     monitor_->Resume();
   } catch (const std::exception& e) {
     // The widget keeps its first readouts; the clock speed still updates.
-    MessageDlg(Widen(e.what()), TMsgDlgType::Error, mbOK, hwnd_);
+    MessageDlg(Widen(e.what()), TMsgDlgType::Error, mbOK, Window());
   }
 }
 
@@ -156,45 +131,23 @@ void TForm_Main::StopMonitoring() {
 void TForm_Main::OnClose() {
   // The close query: save, and always allow the close.
   SaveConfig();
-  ::DestroyWindow(hwnd_);
+  ::DestroyWindow(Window());
 }
 
 void TForm_Main::OnDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   StopMonitoring();
-  FreeBackBuffer();
-  trayIcon_.reset();  // removes the icon from the notification area
-  colorBarIcons_.reset();
-  percentageIcons_.reset();
+  painter_.FreeBackBuffer();
+  tray_.Free();
   SaveConfig();  // nothing more is written when the close query saved already
   ::PostQuitMessage(0);
 }
 
-LRESULT CALLBACK TForm_Main::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* self = static_cast<TForm_Main*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TForm_Main*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-  const LRESULT result = self->HandleMessage(msg, wParam, lParam);
-  if (msg == WM_NCDESTROY) {
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    if (self->appWindow_) ::DestroyWindow(std::exchange(self->appWindow_, nullptr));
-  }
-  return result;
-}
-
 LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_PAINT:
-      OnPaint();
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the back buffer covers everything
+    case WM_PAINT: OnPaint(); return 0;
+    case WM_ERASEBKGND: return 1;  // the back buffer covers everything
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -204,84 +157,136 @@ LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
       if (OnMouseButton(msg, lParam)) return 0;
       break;
-    case WM_MOUSEMOVE:
-      OnMouseMove(lParam);
-      return 0;
-    case WM_CAPTURECHANGED:
-      dragging_ = false;
-      if (pressed_ != TWidgetPart::Surface) {
-        pressed_ = TWidgetPart::Surface;
-        InvalidateRect(hwnd_, nullptr, FALSE);
-      }
-      return 0;
-    case WM_MOUSELEAVE:
-      if (hot_ != TWidgetPart::Surface) {
-        hot_ = TWidgetPart::Surface;
-        InvalidateRect(hwnd_, nullptr, FALSE);
-      }
-      return 0;
+    case WM_MOUSEMOVE: OnMouseMove(lParam); return 0;
+    case WM_CAPTURECHANGED: controls_.OnCaptureChanged(); return 0;
+    case WM_MOUSELEAVE: controls_.OnMouseLeave(); return 0;
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT && OnSetCursor()) return TRUE;
       break;
-    case WM_CONTEXTMENU: {
-      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      if (lParam == -1) ::GetCursorPos(&p);
+    case WM_CONTEXTMENU: OnContextMenu(lParam); return 0;
+    case WM_COMMAND: OnCommand(LOWORD(wParam)); return 0;
+    case WM_TIMER: OnTimer(wParam); return 0;
+    case WM_HOTKEY: tray_.OnHotKey(wParam); return 0;
+    case WM_SIZE: Relayout(); return 0;
+    case WM_CLOSE: OnClose(); return 0;
+    case WM_SETTINGCHANGE: OnSettingChange(); return 0;
+    case WM_QUERYENDSESSION: SaveConfig(); return TRUE;
+    case WM_ENDSESSION: OnEndSession(wParam != 0); return 0;
+    case WM_DESTROY: OnDestroy(); return 0;
+    case WM_TRAYNOTIFY: OnTrayNotify(lParam); return 0;
+    case WM_CPUSPEED: OnCpuSpeed(wParam); return 0;
+    case WM_AFTERSHOW: OnAfterShow(); return 0;
+    default: break;
+  }
+  return DefaultProc(msg, wParam, lParam);
+}
+
+void TForm_Main::OnPaint() {
+  painter_.Paint(Window(), {layout_, chart_, gauge_, cpuSpeedText_, memoryText_, windowColor_, textColor_,
+                            memoryLabelVisible_, hideBarGraph_, splashVisible_, controls_.Visible(),
+                            controls_.Pressed(), controls_.Hot()});
+}
+
+void TForm_Main::OnContextMenu(LPARAM lParam) {
+  POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  if (lParam == -1) ::GetCursorPos(&p);
+  PopupMenuAt(p.x, p.y);
+}
+
+void TForm_Main::OnSettingChange() {
+  // The user may change the regional settings while the widget runs.
+  decimalSeparator_ = LocaleDecimalSeparator();
+}
+
+void TForm_Main::OnEndSession(bool ending) {
+  // A cancelled log-off: the run goes on, and what changes from now on is saved at its end.
+  if (!ending) ReopenConfigSave();
+}
+
+void TForm_Main::OnAfterShow() {
+  if (Config.FirstLaunch) Config.FirstLaunch = false;
+}
+
+void TForm_Main::OnTrayNotify(LPARAM mouseMessage) {
+  switch (static_cast<UINT>(mouseMessage)) {
+    case WM_LBUTTONDBLCLK:
+      tray_.Toggle();
+      break;
+    case WM_RBUTTONUP: {
+      ::SetForegroundWindow(Window());
+      POINT p{};
+      if (!::GetCursorPos(&p)) p = {0, 0};
       PopupMenuAt(p.x, p.y);
-      return 0;
+      break;
     }
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam));
-      return 0;
-    case WM_TIMER:
-      OnTimer(wParam);
-      return 0;
-    case WM_HOTKEY:
-      OnHotKey(wParam);
-      return 0;
-    case WM_SIZE:
-      Relayout();
-      return 0;
-    case WM_CLOSE:
-      OnClose();
-      return 0;
-    case WM_SETTINGCHANGE:
-      // The user may change the regional settings while the widget runs.
-      decimalSeparator_ = LocaleDecimalSeparator();
-      return 0;
-    case WM_QUERYENDSESSION:
-      SaveConfig();
-      return TRUE;
-    case WM_ENDSESSION:
-      // A cancelled log-off: the run goes on, and what changes from now on is saved at
-      // its end.
-      if (!wParam) ReopenConfigSave();
-      return 0;
-    case WM_DESTROY:
-      OnDestroy();
-      return 0;
     default:
       break;
   }
-  if (msg == WM_TRAYNOTIFY) {
-    OnTrayNotify(lParam);
-    return 0;
+}
+
+// --- mouse: the control buttons and dragging are TMainFormControls -------------------
+
+TWidgetPart TForm_Main::PartAt(int x, int y) const {
+  return HitTestMainForm(layout_, x, y, controls_.Visible(), memoryLabelVisible_, hideBarGraph_);
+}
+
+bool TForm_Main::PreTranslateMessage(MSG* msg) {
+  // The application-wide mouse-move hook: any window of the program.
+  if (msg->message == WM_MOUSEMOVE || msg->message == WM_NCMOUSEMOVE) ShowControls(true);
+  HWND hwnd = Window();
+  if (hwnd && accelerators_ && ::GetActiveWindow() == hwnd && (msg->hwnd == hwnd || ::IsChild(hwnd, msg->hwnd)))
+    return ::TranslateAcceleratorW(hwnd, accelerators_.get(), msg) != 0;
+  return false;
+}
+
+bool TForm_Main::OnMouseButton(UINT msg, LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
+  const TMainFormControls::TButtonOutcome outcome = controls_.OnMouseButton(msg, x, y, PartAt(x, y));
+  switch (outcome.Clicked) {
+    case TWidgetPart::Menu: {
+      RECT w{};
+      ::GetWindowRect(Window(), &w);
+      PopupMenuAt(w.left + layout_.Menu.Width, w.top + layout_.Menu.Height);
+      break;
+    }
+    case TWidgetPart::Hide: tray_.SetTrayMode(true, false); break;
+    case TWidgetPart::Close: ::PostMessageW(Window(), WM_CLOSE, 0, 0); break;
+    default: break;
   }
-  if (msg == WM_CPUSPEED) {
-    OnCpuSpeed(wParam);
-    return 0;
+  return outcome.Handled;
+}
+
+void TForm_Main::OnMouseMove(LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
+  if (const auto moved = controls_.OnMouseMove(x, y, PartAt(x, y), Config.LockForm)) {
+    Config.PosX = moved->x;
+    Config.PosY = moved->y;
   }
-  if (msg == WM_AFTERSHOW) {
-    if (Config.FirstLaunch) Config.FirstLaunch = false;
-    return 0;
-  }
-  return ::DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
+bool TForm_Main::OnSetCursor() {
+  POINT p{};
+  ::GetCursorPos(&p);
+  ::ScreenToClient(Window(), &p);
+  if (PartAt(p.x, p.y) != TWidgetPart::Move) return false;
+  ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEALL));
+  return true;
+}
+
+void TForm_Main::ShowControls(bool visible) { controls_.Show(visible, Config.AutoHideControls); }
+
+void TForm_Main::SetAutoHideControls(bool on) {
+  Config.AutoHideControls = on;
+  ShowControls(true);
 }
 
 void TForm_Main::ShowMainWindow() {
   PlaceWindow();
-  ::ShowWindow(hwnd_, SW_SHOW);
+  ::ShowWindow(Window(), SW_SHOW);
   // Posted, so that PlaceWindow of the first show still sees FirstLaunch and centres.
-  ::PostMessageW(hwnd_, WM_AFTERSHOW, 0, 0);
+  ::PostMessageW(Window(), WM_AFTERSHOW, 0, 0);
   // Once placed, the window has launched: a close that overtakes the posted message
   // (it can come from another program) must not store the first launch again.
   Config.FirstLaunch = false;
@@ -289,7 +294,7 @@ void TForm_Main::ShowMainWindow() {
 
 void TForm_Main::OnTimer(UINT_PTR id) {
   if (id == kTimerHideSplash) {
-    ::KillTimer(hwnd_, kTimerHideSplash);
+    ::KillTimer(Window(), kTimerHideSplash);
     splashVisible_ = false;
     InvalidatePart(layout_.Chart);
   } else if (id == kTimerHideControls) {
@@ -325,36 +330,10 @@ void TForm_Main::PresentSample(const ResourceSample& s) {
   if (Config.AppTrayMode || !Config.HideTrayWhenVisible) {
     const int cpu = static_cast<int>(RoundHalfEven(s.CpuLoad));
     const int memory = Config.DisplayMemory ? static_cast<int>(RoundHalfEven(s.MemoryLoad)) : -1;
-    ShowTrayReadout(cpu, memory);
+    tray_.ShowReadout(cpu, memory);
   }
   // A hidden widget draws nothing; it repaints in full when shown again.
-  if (::IsWindowVisible(hwnd_)) ::InvalidateRect(hwnd_, nullptr, FALSE);
-}
-
-void TForm_Main::ShowTrayReadout(int cpu, int memory) {
-  if (!trayIcon_) return;
-  bool changed = false;
-  std::wstring tip = CutTrayTip(TrayTipText(cpu, memory, ResString(IDS_TRAY_TIP_CPU, L"CPU"),
-                                            ResString(IDS_TRAY_TIP_MEMORY, L"Memory")));
-  if (tip != trayTip_) {
-    trayIcon_->SetTip(tip);
-    trayTip_ = std::move(tip);
-    changed = true;
-  }
-  const TDrawnIconList* list = Config.NumericTrayIcons
-                                   ? static_cast<const TDrawnIconList*>(percentageIcons_.get())
-                                   : static_cast<const TDrawnIconList*>(colorBarIcons_.get());
-  if (list && list->Initialized()) {
-    const int index = TrayIconIndex(list->IconCount(), cpu);
-    // Each SetIcon makes a new icon handle and sends its picture with the next Update.
-    if (list != trayList_ || index != trayIndex_) {
-      trayIcon_->SetIcon(*list, index);
-      trayList_ = list;
-      trayIndex_ = index;
-      changed = true;
-    }
-  }
-  if (changed) trayIcon_->Update();
+  if (::IsWindowVisible(Window())) ::InvalidateRect(Window(), nullptr, FALSE);
 }
 
 // --- display settings -----------------------------------------------------------------
@@ -373,8 +352,8 @@ void TForm_Main::ApplyDisplaySettings() {
   SetTextColor(Config.TextColor);
   SetDisplayMemory(Config.DisplayMemory);
   SetHideBarGraph(Config.HideBarGraph);
-  RegisterSwitchHotKey();
-  SetTrayMode(Config.AppTrayMode, true);
+  tray_.RegisterSwitchHotKey();
+  tray_.SetTrayMode(Config.AppTrayMode, true);
   SetAutoHideControls(Config.AutoHideControls);
 }
 
@@ -382,30 +361,30 @@ void TForm_Main::ApplyLayeredAttributes() {
   DWORD flags = 0;
   if (transparency_) flags |= LWA_COLORKEY;
   if (alphaBlend_) flags |= LWA_ALPHA;
-  const LONG_PTR ex = ::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+  const LONG_PTR ex = ::GetWindowLongPtrW(Window(), GWL_EXSTYLE);
   if (flags == 0) {
     // An opaque window: a layered one without attributes would not draw at all.
-    if (ex & WS_EX_LAYERED) ::SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
+    if (ex & WS_EX_LAYERED) ::SetWindowLongPtrW(Window(), GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
   } else {
-    if (!(ex & WS_EX_LAYERED)) ::SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
-    ::SetLayeredWindowAttributes(hwnd_, static_cast<COLORREF>(windowColor_),
+    if (!(ex & WS_EX_LAYERED)) ::SetWindowLongPtrW(Window(), GWL_EXSTYLE, ex | WS_EX_LAYERED);
+    ::SetLayeredWindowAttributes(Window(), static_cast<COLORREF>(windowColor_),
                                  alphaBlend_ ? alphaValue_ : 255, flags);
   }
-  ::InvalidateRect(hwnd_, nullptr, FALSE);
+  ::InvalidateRect(Window(), nullptr, FALSE);
 }
 
 void TForm_Main::SetTextColor(std::int32_t color) {
   Config.TextColor = color;
   textColor_ = color;
   chart_.SetTextColor(color);
-  ::InvalidateRect(hwnd_, nullptr, FALSE);
+  ::InvalidateRect(Window(), nullptr, FALSE);
 }
 
 void TForm_Main::SetDisplayMemory(bool on) {
   WriteShared<&TConfig::DisplayMemory>(on);
   memoryLabelVisible_ = on;
   if (!on) chart_.Clear(TStripChart::kMemorySeries);
-  ::InvalidateRect(hwnd_, nullptr, FALSE);
+  ::InvalidateRect(Window(), nullptr, FALSE);
 }
 
 void TForm_Main::SetHideBarGraph(bool on) {
@@ -461,24 +440,24 @@ void TForm_Main::SetBarColor(std::int32_t color) {
 
 int TForm_Main::Width() const {
   RECT r{};
-  ::GetWindowRect(hwnd_, &r);
+  ::GetWindowRect(Window(), &r);
   return r.right - r.left;
 }
 
 int TForm_Main::Height() const {
   RECT r{};
-  ::GetWindowRect(hwnd_, &r);
+  ::GetWindowRect(Window(), &r);
   return r.bottom - r.top;
 }
 
 int TForm_Main::SetWindowWidth(int width) {
-  ::SetWindowPos(hwnd_, nullptr, 0, 0, width, Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(Window(), nullptr, 0, 0, width, Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Config.PosWidth = Width();
   return Config.PosWidth;
 }
 
 int TForm_Main::SetWindowHeight(int height) {
-  ::SetWindowPos(hwnd_, nullptr, 0, 0, Width(), height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(Window(), nullptr, 0, 0, Width(), height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Config.PosHeight = Height();
   return Config.PosHeight;
 }
@@ -495,13 +474,13 @@ void TForm_Main::ClearAllSeries() {
 
 void TForm_Main::Relayout() {
   RECT r{};
-  ::GetClientRect(hwnd_, &r);
+  ::GetClientRect(Window(), &r);
   layout_ = LayoutMainForm(r.right, r.bottom, hideBarGraph_);
-  UpdateToolTipRects();
-  ::InvalidateRect(hwnd_, nullptr, FALSE);
+  controls_.SetLayout(layout_);
+  ::InvalidateRect(Window(), nullptr, FALSE);
 }
 
 void TForm_Main::InvalidatePart(const TBox& box) {
   const RECT r{box.Left, box.Top, box.Right(), box.Bottom()};
-  ::InvalidateRect(hwnd_, &r, FALSE);
+  ::InvalidateRect(Window(), &r, FALSE);
 }

@@ -24,31 +24,22 @@ TTaskbarNotifier::TTaskbarNotifier(std::function<void()> onTaskbarCreated)
     : onTaskbarCreated_(std::move(onTaskbarCreated)), message_(::RegisterWindowMessageW(L"TaskbarCreated")) {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = &TTaskbarNotifier::WndProc;
   wc.hInstance = instance;
   wc.lpszClassName = kNotifierClass;
-  ::RegisterClassExW(&wc);  // a second notifier finds the class registered already
+  RegisterWindowClass(wc);
   // Top-level and never shown: the shell broadcasts to top-level windows.
-  window_.reset(::CreateWindowExW(WS_EX_TOOLWINDOW, kNotifierClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                  nullptr, instance, this));
+  CreateWindowFor(WS_EX_TOOLWINDOW, kNotifierClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, instance);
 }
 
-TTaskbarNotifier::~TTaskbarNotifier() {
-  if (window_) ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
-}
+TTaskbarNotifier::~TTaskbarNotifier() { DestroyOwnWindow(); }
 
-LRESULT CALLBACK TTaskbarNotifier::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TTaskbarNotifier*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self && self->message_ != 0 && msg == self->message_) {
-    if (self->onTaskbarCreated_) self->onTaskbarCreated_();
+LRESULT TTaskbarNotifier::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // A registered message has no fixed number: it cannot be a case label.
+  if (message_ != 0 && msg == message_) {
+    if (onTaskbarCreated_) onTaskbarCreated_();
     return 0;
   }
-  return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+  return DefaultProc(msg, wParam, lParam);
 }
 
 TTrayIcon::TTrayIcon() : TTrayIcon([](DWORD message, NOTIFYICONDATAW* data) { return ::Shell_NotifyIconW(message, data); }) {}

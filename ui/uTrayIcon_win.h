@@ -16,26 +16,25 @@
 #include <string_view>
 
 #include "base/WinHandles_win.h"
+#include "base/WindowBase_win.h"
 
 class TDrawnIconList;
 
 // A hidden top-level window (broadcasts reach top-level windows only, not message-only
 // ones) that calls OnTaskbarCreated when the registered "TaskbarCreated" message arrives.
-class TTaskbarNotifier {
+class TTaskbarNotifier : public TWindowBase<TTaskbarNotifier> {
  public:
   explicit TTaskbarNotifier(std::function<void()> onTaskbarCreated);
   ~TTaskbarNotifier();
-  TTaskbarNotifier(const TTaskbarNotifier&) = delete;
-  TTaskbarNotifier& operator=(const TTaskbarNotifier&) = delete;
 
-  HWND Window() const { return window_.get(); }
   UINT Message() const { return message_; }
 
  private:
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  friend TWindowBase<TTaskbarNotifier>;
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
   std::function<void()> onTaskbarCreated_;
   UINT message_ = 0;
-  UniqueWindow window_;
 };
 
 class TTrayIcon {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/uConfig.h"
@@ -55,7 +56,7 @@ int main() {
   ::GetTempPathW(MAX_PATH, temp);
   ConfigFileName = std::filesystem::path(temp) / L"ZembraWidgetBench.ini";
   std::filesystem::remove(ConfigFileName);
-  TForm_Main* form = TForm_Main::Create(::GetModuleHandleW(nullptr));
+  const std::unique_ptr<TForm_Main> form = TForm_Main::Create(::GetModuleHandleW(nullptr));
   if (!form || !form->Handle()) {
     std::printf("the widget could not be created\n");
     return 1;
