@@ -61,28 +61,27 @@ bool FontInstalled(const wchar_t* face) {
 }
 
 // The two feature marks: a red cross (image 0, unavailable), a green tick (image 1).
-HBITMAP DrawMark(bool available, int size) {
-  WindowDc screen(nullptr);
-  UniqueMemoryDc dc(::CreateCompatibleDC(screen.get()));
-  HBITMAP bitmap = ::CreateCompatibleBitmap(screen.get(), size, size);
+UniqueBitmap DrawMark(bool available, int size) {
+  TMemoryCanvas canvas(nullptr, size, size);
+  if (!canvas) return {};
+  const HDC dc = canvas.DC();
   {
-    SelectScope selectBitmap(dc.get(), bitmap);
     RECT all{0, 0, size, size};
-    ::FillRect(dc.get(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     UniquePen pen(::CreatePen(PS_SOLID, 2, available ? RGB(0, 160, 0) : RGB(200, 0, 0)));
-    SelectScope selectPen(dc.get(), pen.get());
+    SelectScope selectPen(dc, pen.get());
     if (available) {
-      ::MoveToEx(dc.get(), 3, size / 2, nullptr);
-      ::LineTo(dc.get(), size / 2 - 1, size - 4);
-      ::LineTo(dc.get(), size - 3, 3);
+      ::MoveToEx(dc, 3, size / 2, nullptr);
+      ::LineTo(dc, size / 2 - 1, size - 4);
+      ::LineTo(dc, size - 3, 3);
     } else {
-      ::MoveToEx(dc.get(), 4, 4, nullptr);
-      ::LineTo(dc.get(), size - 4, size - 4);
-      ::MoveToEx(dc.get(), size - 4, 4, nullptr);
-      ::LineTo(dc.get(), 4, size - 4);
+      ::MoveToEx(dc, 4, 4, nullptr);
+      ::LineTo(dc, size - 4, size - 4);
+      ::MoveToEx(dc, size - 4, 4, nullptr);
+      ::LineTo(dc, 4, size - 4);
     }
   }
-  return bitmap;
+  return canvas.ReleaseBitmap();
 }
 
 // A text of the library as a caption: its control characters replaced first, since the
@@ -200,7 +199,7 @@ void TForm_Info::SetupControls() {
   const int imageSize = ::GetSystemMetrics(SM_CXSMICON);
   ilAvailable_.reset(::ImageList_Create(imageSize, imageSize, ILC_COLOR24, 2, 0));
   for (bool available : {false, true}) {
-    UniqueBitmap mark(DrawMark(available, imageSize));
+    const UniqueBitmap mark = DrawMark(available, imageSize);
     ::ImageList_Add(ilAvailable_.get(), mark.get(), nullptr);
   }
   HWND standard = Item(IDC_INFO_LVSTANDARD);

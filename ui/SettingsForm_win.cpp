@@ -163,13 +163,10 @@ void TForm_Settings::TakePageColor() {
   ::SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
   pageColor_ = ::GetSysColor(COLOR_BTNFACE);
   WindowDc screen(tabs);
-  UniqueMemoryDc dc(::CreateCompatibleDC(screen.get()));
-  UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.get(), r.right, r.bottom));
-  if (dc && bitmap) {
-    SelectScope select(dc.get(), bitmap.get());
-    ::FillRect(dc.get(), &r, ::GetSysColorBrush(COLOR_BTNFACE));
-    ::SendMessageW(tabs, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT | PRF_ERASEBKGND);
-    const COLORREF c = ::GetPixel(dc.get(), (page.left + page.right) / 2, (page.top + page.bottom) / 2);
+  if (const TMemoryCanvas canvas(screen.get(), r.right, r.bottom); canvas) {
+    ::FillRect(canvas.DC(), &r, ::GetSysColorBrush(COLOR_BTNFACE));
+    ::SendMessageW(tabs, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.DC()), PRF_CLIENT | PRF_ERASEBKGND);
+    const COLORREF c = ::GetPixel(canvas.DC(), (page.left + page.right) / 2, (page.top + page.bottom) / 2);
     if (c != CLR_INVALID) pageColor_ = c;
   }
   pageBrush_.reset(::CreateSolidBrush(pageColor_));

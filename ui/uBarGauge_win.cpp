@@ -12,13 +12,12 @@ void Fill(HDC dc, const RECT& r, COLORREF color) {
 // The value text, clipped to `clip`, in `color`.
 void DrawValue(HDC dc, const RECT& bounds, const RECT& clip, const std::wstring& text, COLORREF color) {
   if (clip.bottom <= clip.top) return;
-  const int saved = ::SaveDC(dc);
+  SaveDcScope saved(dc);
   ::IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
   ::SetTextColor(dc, color);
   RECT box = bounds;
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  ::RestoreDC(dc, saved);
 }
 
 }  // namespace
@@ -42,11 +41,11 @@ void PaintBarGauge(HDC dc, const RECT& bounds, const TBarGauge& gauge, HFONT bol
     ownFont.reset(::CreateFontIndirectW(&lf));
     boldFont = ownFont.get();
   }
-  const int saved = ::SaveDC(dc);
+  // The DC is restored before ownFont, still selected until then, is freed.
+  SaveDcScope saved(dc);
   ::SelectObject(dc, boldFont);
   ::SetBkMode(dc, TRANSPARENT);
   const std::wstring text = gauge.Text();
   DrawValue(dc, bounds, backPart, text, static_cast<COLORREF>(gauge.TextColor()));
   DrawValue(dc, bounds, forePart, text, static_cast<COLORREF>(gauge.TextOnBarColor()));
-  ::RestoreDC(dc, saved);
 }

@@ -3,41 +3,30 @@
 #include <cwchar>
 
 TGdiIconSurface::TGdiIconSurface(int width, int height)
-    : width_(width), height_(height), dc_(::CreateCompatibleDC(nullptr)) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down: row 0 first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  bitmap_.reset(::CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!dc_ || !bitmap_) throw EDrawnIconList("Icon surface could not be created");
-  bits_ = static_cast<std::uint32_t*>(bits);
-  oldBitmap_ = ::SelectObject(dc_.get(), bitmap_.get());
+    : width_(width), height_(height), canvas_(TMemoryCanvas::TopDownDib(width, height)) {
+  if (!canvas_) throw EDrawnIconList("Icon surface could not be created");
+  bits_ = canvas_.Bits();
   ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(logFont_), &logFont_);
-  ::SetBkMode(dc_.get(), OPAQUE);
+  ::SetBkMode(canvas_.DC(), OPAQUE);
   fontSize_ = 8;
   RealizeFont();
 }
 
-TGdiIconSurface::~TGdiIconSurface() {
-  if (oldFont_) ::SelectObject(dc_.get(), oldFont_);
-  DeselectBitmap();
-}
+TGdiIconSurface::~TGdiIconSurface() { DeselectBitmap(); }
 
 void TGdiIconSurface::DeselectBitmap() {
-  ::GdiFlush();
-  if (oldBitmap_) ::SelectObject(dc_.get(), std::exchange(oldBitmap_, nullptr));
+  if (!canvas_) return;
+  // The font leaves the DC before the canvas frees it; font_ is freed after.
+  if (oldFont_) ::SelectObject(canvas_.DC(), std::exchange(oldFont_, nullptr));
+  drawn_ = canvas_.ReleaseBitmap();
 }
 
 void TGdiIconSurface::RealizeFont() {
-  logFont_.lfHeight = -::MulDiv(fontSize_, ::GetDeviceCaps(dc_.get(), LOGPIXELSY), 72);
+  logFont_.lfHeight = -::MulDiv(fontSize_, ::GetDeviceCaps(canvas_.DC(), LOGPIXELSY), 72);
   logFont_.lfWidth = 0;
   UniqueFont next(::CreateFontIndirectW(&logFont_));
   if (!next) return;
-  HGDIOBJ previous = ::SelectObject(dc_.get(), next.get());
+  HGDIOBJ previous = ::SelectObject(canvas_.DC(), next.get());
   if (!oldFont_) oldFont_ = previous;
   font_ = std::move(next);  // frees the font selected before, now out of the DC
 }
@@ -45,9 +34,9 @@ void TGdiIconSurface::RealizeFont() {
 void TGdiIconSurface::FillRect(int left, int top, int right, int bottom, std::uint32_t color) {
   const RECT r{left, top, right, bottom};
   UniqueBrush brush(::CreateSolidBrush(color));
-  ::FillRect(dc_.get(), &r, brush.get());
+  ::FillRect(canvas_.DC(), &r, brush.get());
   // The brush also sits behind text drawn later.
-  ::SetBkColor(dc_.get(), color);
+  ::SetBkColor(canvas_.DC(), color);
 }
 
 void TGdiIconSurface::SelectFont(const TIconFont* font) {
@@ -66,17 +55,17 @@ void TGdiIconSurface::SetFontSize(int points) {
   RealizeFont();
 }
 
-void TGdiIconSurface::SetFontColor(std::uint32_t color) { ::SetTextColor(dc_.get(), color); }
+void TGdiIconSurface::SetFontColor(std::uint32_t color) { ::SetTextColor(canvas_.DC(), color); }
 
 TTextExtent TGdiIconSurface::TextExtent(std::wstring_view text) {
   SIZE size{};
-  ::GetTextExtentPoint32W(dc_.get(), text.data(), static_cast<int>(text.size()), &size);
+  ::GetTextExtentPoint32W(canvas_.DC(), text.data(), static_cast<int>(text.size()), &size);
   return {size.cx, size.cy};
 }
 
 void TGdiIconSurface::DrawText(int x, int y, std::wstring_view text) {
-  ::SetBkMode(dc_.get(), OPAQUE);
-  ::TextOutW(dc_.get(), x, y, text.data(), static_cast<int>(text.size()));
+  ::SetBkMode(canvas_.DC(), OPAQUE);
+  ::TextOutW(canvas_.DC(), x, y, text.data(), static_cast<int>(text.size()));
 }
 
 std::uint32_t TGdiIconSurface::Pixel(int x, int y) const {

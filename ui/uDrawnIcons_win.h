@@ -32,7 +32,7 @@ class TGdiIconSurface : public TIconSurface {
   TTextExtent TextExtent(std::wstring_view text) override;
   void DrawText(int x, int y, std::wstring_view text) override;
 
-  HBITMAP Bitmap() const { return bitmap_.get(); }
+  HBITMAP Bitmap() const { return canvas_ ? canvas_.Bitmap() : drawn_.get(); }
   // Takes the bitmap out of the memory DC (after GdiFlush), as an image list needs it;
   // no drawing afterwards.
   void DeselectBitmap();
@@ -44,9 +44,8 @@ class TGdiIconSurface : public TIconSurface {
 
   int width_;
   int height_;
-  UniqueMemoryDc dc_;
-  UniqueBitmap bitmap_;
-  HGDIOBJ oldBitmap_ = nullptr;
+  TMemoryCanvas canvas_;
+  UniqueBitmap drawn_;  // the bitmap once it left the canvas
   std::uint32_t* bits_ = nullptr;
   LOGFONTW logFont_{};
   int fontSize_ = 8;

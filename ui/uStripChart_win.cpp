@@ -62,7 +62,7 @@ void DrawSeries(HDC dc, const TChartRect& plot, const TStripChart& chart, const 
 }  // namespace
 
 void PaintStripChart(HDC dc, const RECT& bounds, const TStripChart& chart, HFONT font) {
-  const int saved = ::SaveDC(dc);
+  SaveDcScope saved(dc);
   if (font) ::SelectObject(dc, font);
   SIZE labelSize{};
   ::GetTextExtentPoint32W(dc, L"100", 3, &labelSize);
@@ -72,5 +72,4 @@ void PaintStripChart(HDC dc, const RECT& bounds, const TStripChart& chart, HFONT
     ::IntersectClipRect(dc, plot.Left, bounds.top, bounds.right, bounds.bottom);
     DrawSeries(dc, plot, chart, *range);
   }
-  ::RestoreDC(dc, saved);
 }

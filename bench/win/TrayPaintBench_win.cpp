@@ -38,12 +38,8 @@ TStripChart FullChart(int graphLength) {
 }
 
 void PaintFigures(int graphLength) {
-  UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 257, -105, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  UniqueBitmap bitmap(::CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  SelectScope selected(dc.get(), bitmap.get());
+  const TMemoryCanvas canvas = TMemoryCanvas::TopDownDib(257, 105);
+  const HDC dc = canvas.DC();
   UniqueBrush white(::CreateSolidBrush(RGB(255, 255, 255)));
   const RECT all{0, 0, 257, 105}, chartRect{0, 24, 217, 100}, gaugeRect{217, 26, 249, 99};
   const TStripChart chart = FullChart(graphLength);
@@ -52,9 +48,9 @@ void PaintFigures(int graphLength) {
   constexpr int kPaints = 2000;
   const double start = WallSeconds();
   for (int i = 0; i < kPaints; ++i) {
-    ::FillRect(dc.get(), &all, white.get());
-    PaintStripChart(dc.get(), chartRect, chart);
-    PaintBarGauge(dc.get(), gaugeRect, gauge);
+    ::FillRect(dc, &all, white.get());
+    PaintStripChart(dc, chartRect, chart);
+    PaintBarGauge(dc, gaugeRect, gauge);
   }
   ::GdiFlush();
   const double perPaint = (WallSeconds() - start) / kPaints * 1e6;

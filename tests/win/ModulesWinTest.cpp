@@ -106,11 +106,10 @@ class DenyValueWrites {
     ::RegGetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, nullptr, &size);
     old_.resize(size);
     EXPECT_EQ(::RegGetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, old_.data(), &size), ERROR_SUCCESS);
-    PSECURITY_DESCRIPTOR deny = nullptr;
+    UniqueLocal<void> deny;
     EXPECT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x2;;;WD)(A;;KA;;;WD)",
-                                                                       SDDL_REVISION_1, &deny, nullptr));
-    EXPECT_EQ(::RegSetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, deny), ERROR_SUCCESS);
-    ::LocalFree(deny);
+                                                                       SDDL_REVISION_1, deny.put(), nullptr));
+    EXPECT_EQ(::RegSetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, deny.get()), ERROR_SUCCESS);
   }
   ~DenyValueWrites() { ::RegSetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, old_.data()); }
 
