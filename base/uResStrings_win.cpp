@@ -4,13 +4,7 @@
 
 #include <memory>
 
-namespace {
-// Memory the system handed out with LocalAlloc.
-struct LocalFreeDeleter {
-  void operator()(void* p) const { ::LocalFree(p); }
-};
-using UniqueLocal = std::unique_ptr<void, LocalFreeDeleter>;
-}  // namespace
+#include "base/WinHandles_win.h"
 
 std::wstring ResString(UINT id, const wchar_t* fallback) {
   const wchar_t* text = nullptr;
@@ -39,20 +33,18 @@ std::string Narrow(const std::wstring& wide) {
 }
 
 std::wstring SystemMessageText(DWORD code) {
-  wchar_t* text = nullptr;
+  UniqueLocal<wchar_t> text;
   const DWORD n = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  const UniqueLocal owner(text);
-  std::wstring s = n && text ? std::wstring(text, n) : std::wstring();
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(text.put()), 0, nullptr);
+  std::wstring s = n && text.get() ? std::wstring(text.get(), n) : std::wstring();
   while (!s.empty() && (s.back() == L'\n' || s.back() == L'\r' || s.back() == L' ')) s.pop_back();
   return s;
 }
 
 std::optional<std::vector<std::wstring>> CommandLineWords(const wchar_t* commandLine) {
   int count = 0;
-  LPWSTR* words = ::CommandLineToArgvW(commandLine, &count);
+  const UniqueLocal<LPWSTR> words(::CommandLineToArgvW(commandLine, &count));
   if (!words) return std::nullopt;
-  const UniqueLocal owner(words);
-  return std::vector<std::wstring>(words, words + count);
+  return std::vector<std::wstring>(words.get(), words.get() + count);
 }

@@ -52,18 +52,6 @@ std::wstring ExecutableFolder() {
   return slash == std::wstring::npos ? std::wstring() : exe.substr(0, slash + 1);
 }
 
-// The system's text for a ShellExecute result code, without its line break.
-std::wstring SystemMessage(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD n = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring s = n && text ? std::wstring(text, n) : std::wstring();
-  if (text) ::LocalFree(text);
-  while (!s.empty() && (s.back() == L'\n' || s.back() == L'\r' || s.back() == L' ')) s.pop_back();
-  return s;
-}
-
 // Fills the pattern's "%s", "%s" and "%d" in order, by plain replacement: the pattern is a
 // resource text, and printf would let a translation crash the program.
 std::wstring FillOpenFailed(std::wstring pattern, const std::wstring& target,
@@ -134,20 +122,17 @@ void TForm_Main::CreateLocationPictures() {
                            {kSize - 2 - kBlockW, kSize - 2 - kBlockH},
                            {(kSize - kBlockW) / 2, (kSize - kBlockH) / 2}};
   WindowDc screen(nullptr);
-  UniqueMemoryDc dc(::CreateCompatibleDC(screen.get()));
   UniqueBrush frame(::CreateSolidBrush(RGB(0x40, 0x40, 0x40)));
   UniqueBrush fill(::CreateSolidBrush(RGB(0xFF, 0xFF, 0xFF)));
   UniqueBrush block(::CreateSolidBrush(RGB(0x00, 0x00, 0x80)));
   for (int i = 0; i < 5; ++i) {
-    locationPictures_[i].reset(::CreateCompatibleBitmap(screen.get(), kSize, kSize));
-    {
-      SelectScope selected(dc.get(), locationPictures_[i].get());
-      const RECT all{0, 0, kSize, kSize};
-      ::FillRect(dc.get(), &all, fill.get());
-      ::FrameRect(dc.get(), &all, frame.get());
-      const RECT b{blocks[i].x, blocks[i].y, blocks[i].x + kBlockW, blocks[i].y + kBlockH};
-      ::FillRect(dc.get(), &b, block.get());
-    }
+    TMemoryCanvas canvas(screen.get(), kSize, kSize);
+    const RECT all{0, 0, kSize, kSize};
+    ::FillRect(canvas.DC(), &all, fill.get());
+    ::FrameRect(canvas.DC(), &all, frame.get());
+    const RECT b{blocks[i].x, blocks[i].y, blocks[i].x + kBlockW, blocks[i].y + kBlockH};
+    ::FillRect(canvas.DC(), &b, block.get());
+    locationPictures_[i] = canvas.ReleaseBitmap();
     MENUITEMINFOW mii{};
     mii.cbSize = sizeof mii;
     mii.fMask = MIIM_BITMAP;
@@ -202,7 +187,7 @@ void TForm_Main::OpenDocument(const std::wstring& target) {
   const int code = static_cast<int>(result);
   const std::wstring text =
       FillOpenFailed(ResString(IDS_WIDGET_OPEN_FAILED, L"Could not open the following file:\r\r%s\r\rError: %s (%d)."),
-                     target, SystemMessage(static_cast<DWORD>(code)), code);
+                     target, SystemMessageText(static_cast<DWORD>(code)), code);
   MessageDlg(text, TMsgDlgType::Warning, mbOK, Window());
 }
 
