@@ -110,6 +110,8 @@ void TForm_Main::StartMonitoring() {
     return;
   }
   PerfCounterPrompt(Window());
+  // The question's message loop may have taken a close: the widget is gone then.
+  if (!monitor_) return;
   try {
     CollectLoadSample();
     monitor_->Resume();

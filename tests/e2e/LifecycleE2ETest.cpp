@@ -367,6 +367,27 @@ TEST(LifecycleE2E, DisabledPerformanceCountersAreOfferedAtStart) {
   }
 }
 
+// A close that arrives while a start-up question is open (the question's message loop
+// takes it) ends the widget cleanly once the question is answered.
+TEST(LifecycleE2E, CloseDuringTheStartUpQuestionEndsCleanly) {
+  const wchar_t kValue[] = L"Disable Performance Counters";
+  DwordGuard global(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib", kValue);
+  DwordGuard perfOs(L"SYSTEM\\CurrentControlSet\\Services\\PerfOS\\Performance", kValue);
+  global.Set(0);
+  perfOs.Set(1);
+  ScratchDir dir("LifecycleCloseAtStart");
+  ZembraProcess z;
+  ASSERT_TRUE(z.Start(dir.exe()));
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (dialog = FindDialog(z.pid(), L"Performance counters")) != nullptr; }));
+  const auto widgets = WindowsOfProcess(z.pid(), L"TForm_Main");
+  ASSERT_EQ(widgets.size(), 1u);
+  ::PostMessageW(widgets.front(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(ClickDialogButton(dialog, L"No"));
+  EXPECT_EQ(z.WaitExit(), 0);
+  EXPECT_TRUE(FileExists(dir.ini()));
+}
+
 TEST(LifecycleE2E, UninstallRemovesTheRunValueAndWarnsOnlyWhenAnotherInstanceRuns) {
   RunValueGuard guard;
   ScratchDir dir("LifecycleUninstall");
