@@ -67,6 +67,7 @@ class ICpuSystem {
   // with more processors than the mask covers puts back the whole previous set.
   virtual void RestoreProcessAffinityMask(uint32_t saved) = 0;
   // Gives up the time slice, so that the thread resumes on the processor just chosen.
+  // The design calls this YieldProcessor, which Windows defines as a macro.
   virtual void GiveUpTimeSlice() = 0;
 };
 
