@@ -1,8 +1,11 @@
 #include "app/uStartup_win.h"
 
+#include <shlobj.h>
+
 #include <string>
 
 #include "app/uConfig.h"
+#include "app/uConfigPlace.h"
 #include "base/uDialogs_win.h"
 #include "app/uModules_win.h"
 #include "base/uResStrings_win.h"
@@ -39,4 +42,15 @@ void HandleCommandLine() {
   ::ExitProcess(exitCode);
 }
 
-void InitConfigFileName() { ConfigFileName = ConfigFileNameFor(ExecutablePath()); }
+std::filesystem::path UserDataFolder() {
+  PWSTR path = nullptr;
+  std::filesystem::path folder;
+  if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &path)) && path)
+    folder = path;
+  ::CoTaskMemFree(path);  // also when the call failed: it may still have allocated
+  return folder;
+}
+
+void InitConfigFileName() {
+  ConfigFileName = ChooseConfigFile(ConfigFileNameFor(ExecutablePath()), UserDataFolder());
+}

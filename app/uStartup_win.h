@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <filesystem>
+
 #include "app/uVersion.h"
 
 // Title of the application; also the first tip of the tray icon.
@@ -27,5 +29,10 @@ void HandleCommandLine();
 enum class TCommandLineAction { None, Install, Uninstall };
 TCommandLineAction CommandLineAction(const wchar_t* commandLine);
 
-// Sets ConfigFileName from the running executable's path.
+// Sets ConfigFileName, once at start: the file beside the running executable, or the
+// user's own under the application-data folder when that one cannot be written (see
+// ChooseConfigFile).
 void InitConfigFileName();
+
+// The user's roaming application-data folder; empty when the system names none.
+std::filesystem::path UserDataFolder();

@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zip cpuid
   clang libclang-rt-14-dev
+  nsis
 )
 
 missing=()

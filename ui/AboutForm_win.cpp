@@ -1,8 +1,12 @@
 #include "ui/AboutForm_win.h"
 
+#include <commctrl.h>
+
 #include <cstring>
 #include <string>
 
+#include "app/uConfig.h"
+#include "app/uModules.h"
 #include "base/uResStrings_win.h"
 #include "sampling/uWindowMessages.h"
 #include "ui/AboutFormInfo.h"
@@ -10,6 +14,7 @@
 
 namespace {
 constexpr int kHeaderHeightPx = 97;
+constexpr int kClientHeight = 337;
 constexpr int kPictureSize = 81;
 constexpr int kPictureX = 24, kPictureY = 8;
 }  // namespace
@@ -21,22 +26,23 @@ bool TForm_About::Create(HINSTANCE instance) {
 int TForm_About::HeaderHeight() const { return kHeaderHeightPx; }
 
 void TForm_About::OnCreate() {
-  // 337 x 313 pixels: the white header, four caption/value rows, the terms at the bottom.
-  SetClientSize(337, 313);
+  // 337 x 337 pixels: the white header, five caption/value rows, the terms at the bottom.
+  SetClientSize(337, kClientHeight);
   Place(IDC_LABEL_TITLE, 128, 16, 200, 38);
   Place(IDC_LABEL_VERSION, 128, 56, 200, 16);
   Place(IDC_LABEL_DATE, 128, 72, 200, 16);
   const int captions[] = {IDC_ABOUT_CAPTION_AUTHOR, IDC_ABOUT_CAPTION_EMAIL, IDC_ABOUT_CAPTION_WEBSITE,
-                          IDC_ABOUT_CAPTION_TRANSLATION};
-  const int values[] = {IDC_LABEL_AUTHOR, IDC_LABEL_EMAIL, IDC_LABEL_WEBSITE, IDC_LABEL_TRANSLATOR};
-  for (int i = 0; i < 4; ++i) {
+                          IDC_ABOUT_CAPTION_TRANSLATION, IDC_ABOUT_CAPTION_SETTINGS};
+  const int values[] = {IDC_LABEL_AUTHOR, IDC_LABEL_EMAIL, IDC_LABEL_WEBSITE, IDC_LABEL_TRANSLATOR,
+                        IDC_LABEL_SETTINGS};
+  for (int i = 0; i < 5; ++i) {
     Place(captions[i], 32, 112 + 24 * i, 78, 16);
     Place(values[i], 112, 112 + 24 * i, 215, 16);
   }
-  Place(IDC_MEMO_LICENSE, 0, 313 - 98, 337, 98);
+  Place(IDC_MEMO_LICENSE, 0, kClientHeight - 98, 337, 98);
 
   boldFont_ = SetBoldFont({IDC_ABOUT_CAPTION_AUTHOR, IDC_ABOUT_CAPTION_EMAIL, IDC_ABOUT_CAPTION_WEBSITE,
-                           IDC_ABOUT_CAPTION_TRANSLATION});
+                           IDC_ABOUT_CAPTION_TRANSLATION, IDC_ABOUT_CAPTION_SETTINGS});
 
   picture_.reset(static_cast<HICON>(
       ::LoadImageW(Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, kPictureSize, kPictureSize, 0)));
@@ -51,6 +57,27 @@ void TForm_About::OnCreate() {
   ::SetWindowTextW(Item(IDC_LABEL_TRANSLATOR), Widen(TranslatorText(Narrow(translator))).c_str());
   ::SetWindowTextW(Item(IDC_LABEL_EMAIL), Widen(kSupportEmail).c_str());
   ::SetWindowTextW(Item(IDC_LABEL_WEBSITE), Widen(kWebSite).c_str());
+  ShowSettingsFile();
+}
+
+void TForm_About::ShowSettingsFile() {
+  // The label shortens a long path in its middle; its tip gives the whole of it.
+  const std::wstring file = ConfigFileName.wstring();
+  HWND label = Item(IDC_LABEL_SETTINGS);
+  ::SetWindowTextW(label, file.c_str());
+  HWND tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                               Instance(), nullptr);
+  if (!tip) return;  // the label still shows the path; the window owns and ends the tip
+  tipText_ = FormatText(ResString(IDS_ABOUT_SETTINGS_TIP, L"Your settings are kept in %s"), file);
+  TOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  info.hwnd = Handle();
+  info.uId = reinterpret_cast<UINT_PTR>(label);
+  info.lpszText = tipText_.data();
+  ::SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  ::SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 600);
 }
 
 void TForm_About::OnShow() {

@@ -2,6 +2,8 @@
 // The about window: name, version, build date, the maker's contacts and the
 // distribution terms. A right click on the white header copies the version line.
 
+#include <string>
+
 #include "base/WinHandles_win.h"
 #include "base/SideFormsDialog_win.h"
 #include "ui/WidgetHost_win.h"
@@ -23,10 +25,13 @@ class TForm_About : public TSideDialog {
   int HeaderHeight() const;
   void PaintHeader(HDC dc);
   bool InHeader(HWND control) const;
+  // The settings row: where this run reads and writes its settings (ConfigFileName).
+  void ShowSettingsFile();
 
   UniqueFont titleFont_;
   UniqueFont boldFont_;
   UniqueIcon picture_;
   UniqueBrush whiteBrush_{::CreateSolidBrush(RGB(255, 255, 255))};
+  std::wstring tipText_;  // read by the tip while the window lives
   IWidgetHost& host_;
 };

@@ -110,6 +110,8 @@
 #define IDC_ABOUT_CAPTION_EMAIL 4511
 #define IDC_ABOUT_CAPTION_WEBSITE 4512
 #define IDC_ABOUT_CAPTION_TRANSLATION 4513
+#define IDC_ABOUT_CAPTION_SETTINGS 4514
+#define IDC_LABEL_SETTINGS 4515
 
 // --- texts -------------------------------------------------------------------------
 #define IDS_STAT_MB 4600
@@ -124,3 +126,4 @@
 #define IDS_TAB_COLORS 4622
 #define IDS_TAB_EXTENDED 4623
 #define IDS_TRANSLATOR 4630
+#define IDS_ABOUT_SETTINGS_TIP 4631

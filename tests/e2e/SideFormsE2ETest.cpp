@@ -532,6 +532,8 @@ TEST_F(SideFormsE2E, AboutCopiesTheVersionLineOnARightClickOfTheHeader) {
   EXPECT_EQ(Text(about, IDC_LABEL_DATE), L"Date: 2016-04-28");
   EXPECT_EQ(Text(about, IDC_LABEL_TRANSLATOR), L"---");
   EXPECT_NE(Text(about, IDC_LABEL_EMAIL).find(L"@example.com"), std::wstring::npos);
+  // A writable folder: the settings are those beside the executable.
+  EXPECT_EQ(Text(about, IDC_LABEL_SETTINGS), dir_->ini());
   SetClipboardText(L"untouched");
   BringToFront(about);
   ClickAt(about, 300, 40);  // left click: nothing
