@@ -65,10 +65,12 @@ Rows FeatureSetPage(const TcxCpu& cpu, uint8_t p, FeatureSetType type, const ICp
   Add(rows, IDS_CPU_ROW_FEATURE_COUNT, set.Count()->AsString());
   if (!available->Value()) return rows;
   const uint32_t bits = ReadFeatureSetRegister(cpu.Context(), p, type);
+  const std::string yes = MakeCpuBoolean(true)->AsYesNo(), no = MakeCpuBoolean(false)->AsYesNo();
+  rows.reserve(rows.size() + 32);
   for (uint8_t bit = 0; bit < 32; ++bit) {
     std::string mnemonic = set.FeatureByBit(bit)->Mnemonic();
     if (mnemonic == "RES") continue;  // reserved bits are never listed
-    rows.push_back({std::move(mnemonic), MakeCpuBoolean(((bits >> bit) & 1u) != 0)->AsYesNo()});
+    rows.push_back({std::move(mnemonic), ((bits >> bit) & 1u) != 0 ? yes : no});
   }
   return rows;
 }
