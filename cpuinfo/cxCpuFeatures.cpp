@@ -284,6 +284,14 @@ std::span<const FeatureRecord> FeatureTable(FeatureSetType type) {
   }
 }
 
+uint32_t ReadFeatureSetRegister(const CpuContextRef& context, uint8_t processor, FeatureSetType type) {
+  const SetSource source = SourceOf(type);
+  TCpuid cpuid(context, processor, source.command, 1, source.subLeaf);
+  if (!cpuid.Available()->Value()) return 0;
+  if (type == FeatureSetType::Structured1Eax && !SetExists(context, processor, type)) return 0;
+  return RegisterOf(cpuid.Registers(), source.reg);
+}
+
 uint32_t FeatureSetCommand(FeatureSetType type) { return SourceOf(type).command; }
 uint32_t FeatureSetSubLeaf(FeatureSetType type) { return SourceOf(type).subLeaf; }
 uint8_t FeatureSetRegister(FeatureSetType type) { return SourceOf(type).reg; }
@@ -327,12 +335,8 @@ std::string TCpuFeature::Mnemonic() const { return std::string(FeatureTable(type
 std::string TCpuFeature::Description() const { return CpuText(FeatureTable(type_)[row_].description); }
 
 Ref<ICpuBoolean> TCpuFeature::Available() const {
-  const SetSource source = SourceOf(type_);
-  TCpuid cpuid(context_, processor_, source.command, 1, source.subLeaf);
-  if (!cpuid.Available()->Value()) return MakeCpuBoolean(false);
-  if (type_ == FeatureSetType::Structured1Eax && !SetExists(context_, processor_, type_))
-    return MakeCpuBoolean(false);
-  return MakeCpuBoolean(((RegisterOf(cpuid.Registers(), source.reg) >> FeatureTable(type_)[row_].bit) & 1u) != 0);
+  const uint32_t bits = ReadFeatureSetRegister(context_, processor_, type_);
+  return MakeCpuBoolean(((bits >> FeatureTable(type_)[row_].bit) & 1u) != 0);
 }
 
 std::string TUnknownFeature::Description() const { return CpuText(IDS_CPU_FEATURE_RESERVED); }

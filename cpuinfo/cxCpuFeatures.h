@@ -57,6 +57,10 @@ uint32_t FeatureSetCommand(FeatureSetType type);
 uint32_t FeatureSetSubLeaf(FeatureSetType type);
 // 0 EAX, 1 EBX, 2 ECX, 3 EDX.
 uint8_t FeatureSetRegister(FeatureSetType type);
+// The register of a set on a processor, as its features' Available reads it: bit k is
+// the bit of the feature at bit k. Zero when the set's command is not available, and for
+// Structured1Eax when command 7 has no sub-leaf 1. One read for a whole page of features.
+uint32_t ReadFeatureSetRegister(const CpuContextRef& context, uint8_t processor, FeatureSetType type);
 // The display name of a set ("Standard Features", ...); empty for None.
 std::string FeatureSetName(FeatureSetType type);
 

@@ -177,6 +177,48 @@ uint32_t ProcessorsOf(const CpuContextRef& context) {
   return std::clamp(context->System().ProcessorCount(), 1u, kMaxProcessors);
 }
 
+// What the instance count needs of one processor's cache of a kind: its sharing leaf
+// (none when the processor does not say how the cache is shared) and its APIC id.
+struct CacheSharing {
+  std::optional<CpuidRegisters> leaf;
+  uint32_t apicId = 0;
+};
+
+CacheSharing SharingOf(const CpuContextRef& context, uint8_t processor, CacheKind kind) {
+  TProcessorLeaves leaves(context, processor);
+  CacheSharing out;
+  out.leaf = SharingLeaf(leaves, kind);
+  if (out.leaf) out.apicId = ApicIdOf(leaves);
+  return out;
+}
+
+// Every processor the system reports, each read once under its own pin.
+std::vector<CacheSharing> MachineSharing(const CpuContextRef& context, CacheKind kind) {
+  const uint32_t count = ProcessorsOf(context);
+  std::vector<CacheSharing> machine;
+  machine.reserve(count);
+  for (uint32_t p = 0; p < count; ++p) machine.push_back(SharingOf(context, static_cast<uint8_t>(p), kind));
+  return machine;
+}
+
+// The processors whose cache has the same size and sharing as `own` are grouped by their
+// APIC id above the sharing width.
+std::optional<CacheInstances> InstancesOf(const CacheSharing& own, const std::vector<CacheSharing>& machine) {
+  if (!own.leaf) return std::nullopt;
+  const uint32_t sharing = Bits(own.leaf->EAX, 25, 14) + 1;
+  const uint32_t shift = WidthOf(sharing);
+  const uint32_t size = CacheFromLeaf4(*own.leaf).size;
+  if (size == 0) return std::nullopt;
+  std::set<uint32_t> instances;
+  for (const CacheSharing& theirs : machine) {
+    if (!theirs.leaf || Bits(theirs.leaf->EAX, 25, 14) + 1 != sharing || CacheFromLeaf4(*theirs.leaf).size != size)
+      continue;
+    instances.insert(shift >= 32 ? 0 : theirs.apicId >> shift);
+  }
+  // A processor that is not among the system's count still has its own cache.
+  return CacheInstances{std::max<uint32_t>(1, static_cast<uint32_t>(instances.size())), size};
+}
+
 }  // namespace
 
 ThreadPlace PlaceOfApicId(uint32_t apicId, uint32_t threadBits, uint32_t packageShift) {
@@ -236,28 +278,27 @@ MachineTopology DecodeMachineTopology(const CpuContextRef& context) {
 std::optional<CacheInstances> CountCacheInstances(const CpuContextRef& context, uint8_t processor,
                                                   CacheKind kind) {
   if (kind == CacheKind::Trace) return std::nullopt;
-  std::optional<CpuidRegisters> own;
-  {
-    TProcessorLeaves leaves(context, processor);
-    own = SharingLeaf(leaves, kind);
+  CacheSharing own = SharingOf(context, processor, kind);
+  if (!own.leaf) return std::nullopt;
+  return InstancesOf(own, MachineSharing(context, kind));
+}
+
+std::vector<std::optional<CacheInstances>> CountCacheInstancesOfAll(const CpuContextRef& context,
+                                                                    CacheKind kind) {
+  std::vector<std::optional<CacheInstances>> out(ProcessorsOf(context));
+  if (kind == CacheKind::Trace) return out;
+  const std::vector<CacheSharing> machine = MachineSharing(context, kind);
+  // Processors whose caches have the same sharing leaf give the same answer: each
+  // distinct leaf is counted once (a hybrid machine has two or three of them).
+  std::vector<std::pair<CpuidRegisters, std::optional<CacheInstances>>> counted;
+  for (size_t p = 0; p < out.size(); ++p) {
+    if (!machine[p].leaf) continue;
+    auto it = std::find_if(counted.begin(), counted.end(),
+                           [&](const auto& c) { return c.first == *machine[p].leaf; });
+    if (it == counted.end()) it = counted.insert(counted.end(), {*machine[p].leaf, InstancesOf(machine[p], machine)});
+    out[p] = it->second;
   }
-  if (!own) return std::nullopt;
-  const uint32_t sharing = Bits(own->EAX, 25, 14) + 1;
-  const uint32_t shift = WidthOf(sharing);
-  const uint32_t size = CacheFromLeaf4(*own).size;
-  if (size == 0) return std::nullopt;
-  std::set<uint32_t> instances;
-  const uint32_t count = ProcessorsOf(context);
-  for (uint32_t p = 0; p < count; ++p) {
-    auto q = static_cast<uint8_t>(p);
-    TProcessorLeaves leaves(context, q);
-    std::optional<CpuidRegisters> theirs = SharingLeaf(leaves, kind);
-    if (!theirs || Bits(theirs->EAX, 25, 14) + 1 != sharing || CacheFromLeaf4(*theirs).size != size) continue;
-    uint32_t apicId = ApicIdOf(leaves);
-    instances.insert(shift >= 32 ? 0 : apicId >> shift);
-  }
-  // A processor that is not among the system's count still has its own cache.
-  return CacheInstances{std::max<uint32_t>(1, static_cast<uint32_t>(instances.size())), size};
+  return out;
 }
 
 }  // namespace cx

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "cpuinfo/cxCpuCache.h"
 
@@ -73,5 +74,10 @@ struct CacheInstances {
 // above the sharing width. None when the processor does not say how its cache is shared.
 std::optional<CacheInstances> CountCacheInstances(const CpuContextRef& context, uint8_t processor,
                                                   CacheKind kind);
+
+// The same for each processor the system reports (entry p for processor p), reading
+// every processor once instead of once per processor: for a caller that shows all of them.
+std::vector<std::optional<CacheInstances>> CountCacheInstancesOfAll(const CpuContextRef& context,
+                                                                    CacheKind kind);
 
 }  // namespace cx

@@ -46,17 +46,19 @@ std::optional<uint32_t> ParseMegahertz(const std::string& text) {
 }
 
 void AddPages(const TcxCpu& cpu, const InfoNode& node, const std::string& parentPath,
-              CpuReport& report) {
+              InfoPageFacts& facts, CpuReport& report) {
   std::string path = parentPath.empty() ? node.caption : parentPath + " > " + node.caption;
   if (node.tag != kTagFolder) {
     ReportPage page;
     page.tag = node.tag;
     page.path = path;
-    if (auto rows = InfoPageRows(cpu, node.tag))
+    if (auto rows = InfoPageRows(cpu, node.tag, &facts)) {
+      page.rows.reserve(rows->size() + 1);  // room for a Usage row
       for (InfoRow& row : *rows) page.rows.push_back({node.tag, std::move(row.property), std::move(row.value)});
+    }
     report.pages.push_back(std::move(page));
   }
-  for (const InfoNode& child : node.children) AddPages(cpu, child, path, report);
+  for (const InfoNode& child : node.children) AddPages(cpu, child, path, facts, report);
 }
 
 enum class ReadResult { Done, Failed, Folder };
@@ -134,7 +136,8 @@ std::string CpuReportHelp() {
 
 CpuReport BuildCpuReport(const TcxCpu& cpu, const std::vector<uint32_t>* usage) {
   CpuReport report;
-  for (const InfoNode& root : BuildInfoTree(cpu)) AddPages(cpu, root, "", report);
+  InfoPageFacts facts;  // machine-wide facts, read once for the whole report
+  for (const InfoNode& root : BuildInfoTree(cpu)) AddPages(cpu, root, "", facts, report);
   if (usage) {
     for (ReportPage& page : report.pages) {
       int p = page.tag / 100;

@@ -56,17 +56,21 @@ Rows SignaturePage(const IProcessorSignature& s) {
   return rows;
 }
 
-Rows FeatureSetPage(const ICpuFeatureSet& set) {
+// The features' values come from one read of the set's register (what each feature's
+// Available reads), not from 32 reads of it.
+Rows FeatureSetPage(const TcxCpu& cpu, uint8_t p, FeatureSetType type, const ICpuFeatureSet& set) {
   Rows rows;
-  bool available = set.Available()->Value();
-  Add(rows, IDS_CPU_ROW_SET_AVAILABLE, set.Available()->AsYesNo());
+  Ref<ICpuBoolean> available = set.Available();
+  Add(rows, IDS_CPU_ROW_SET_AVAILABLE, available->AsYesNo());
   Add(rows, IDS_CPU_ROW_FEATURE_COUNT, set.Count()->AsString());
-  if (!available) return rows;
+  if (!available->Value()) return rows;
+  const uint32_t bits = ReadFeatureSetRegister(cpu.Context(), p, type);
+  const std::string yes = MakeCpuBoolean(true)->AsYesNo(), no = MakeCpuBoolean(false)->AsYesNo();
+  rows.reserve(rows.size() + 32);
   for (uint8_t bit = 0; bit < 32; ++bit) {
-    Ref<ICpuFeature> feature = set.FeatureByBit(bit);
-    std::string mnemonic = feature->Mnemonic();
+    std::string mnemonic = set.FeatureByBit(bit)->Mnemonic();
     if (mnemonic == "RES") continue;  // reserved bits are never listed
-    rows.push_back({std::move(mnemonic), feature->Available()->AsYesNo()});
+    rows.push_back({std::move(mnemonic), ((bits >> bit) & 1u) != 0 ? yes : no});
   }
   return rows;
 }
@@ -125,8 +129,9 @@ Rows ProcessorTopologyPage(const TcxCpu& cpu, uint8_t p) {
 }
 
 // The size row's neighbour: how many of the cache the machine has, where that is known.
-void AddCacheInstances(Rows& rows, const TcxCpu& cpu, uint8_t p, int item) {
-  auto instances = CountCacheInstances(cpu.Context(), p, static_cast<CacheKind>(item));
+void AddCacheInstances(Rows& rows, const TcxCpu& cpu, uint8_t p, int item, InfoPageFacts* facts) {
+  const auto kind = static_cast<CacheKind>(item);
+  auto instances = facts ? facts->CacheInstancesOf(cpu, p, kind) : CountCacheInstances(cpu.Context(), p, kind);
   if (!instances) return;
   Add(rows, IDS_CPU_ROW_INSTANCES,
       FillCpuText(CpuText(IDS_CPU_VALUE_INSTANCES),
@@ -233,7 +238,17 @@ std::vector<InfoNode> BuildInfoTree(const TcxCpu& cpu) {
   return roots;
 }
 
-std::optional<Rows> InfoPageRows(const TcxCpu& cpu, int tag) {
+std::optional<CacheInstances> InfoPageFacts::CacheInstancesOf(const TcxCpu& cpu, uint8_t processor,
+                                                             CacheKind kind) {
+  auto it = cacheInstances_.find(kind);
+  if (it == cacheInstances_.end())
+    it = cacheInstances_.emplace(kind, CountCacheInstancesOfAll(cpu.Context(), kind)).first;
+  // A processor beyond the system's count is not in the table.
+  if (processor >= it->second.size()) return CountCacheInstances(cpu.Context(), processor, kind);
+  return it->second[processor];
+}
+
+std::optional<Rows> InfoPageRows(const TcxCpu& cpu, int tag, InfoPageFacts* facts) {
   if (tag == kTagFolder) {
     Rows rows;
     Add(rows, IDS_CPU_ROW_NO_ITEMS, CpuText(IDS_CPU_ROW_DOUBLE_CLICK));
@@ -258,14 +273,15 @@ std::optional<Rows> InfoPageRows(const TcxCpu& cpu, int tag) {
     case 30: return SignaturePage(*info->Signature());
     case 40:
       if (item < 1 || item > static_cast<int>(kLastFeatureSet)) return std::nullopt;
-      return FeatureSetPage(*FeatureSetOf(*info->Features(), item));
+      return FeatureSetPage(cpu, static_cast<uint8_t>(p), static_cast<FeatureSetType>(item),
+                            *FeatureSetOf(*info->Features(), item));
     case 50:
       if (item > 5) {
         return std::nullopt;
       } else {
         Ref<ICpuCache> cache = CacheOf(*info->Cache(), item);
         Rows rows = CachePage(*cache);
-        if (cache->Available()->Value()) AddCacheInstances(rows, cpu, static_cast<uint8_t>(p), item);
+        if (cache->Available()->Value()) AddCacheInstances(rows, cpu, static_cast<uint8_t>(p), item, facts);
         return rows;
       }
     case 60: return VendorPage(*info->Vendor());

@@ -35,15 +35,18 @@
 // A cache page ends in an Instances row ("2 x 16 MB") where the processor says how
 // many logical processors share that cache.
 //
-// Pages are built anew from the library at every call; nothing is kept. Building the
+// Pages are built anew from the library at every call; nothing is kept (but in an
+// InfoPageFacts the caller passes, for as long as the caller keeps it). Building the
 // processor page (section 10) measures that processor's clock (200 ms or more).
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cpuinfo/cxCpu40.h"
+#include "cpuinfo/cxCpuTopology.h"
 
 namespace cx {
 
@@ -99,10 +102,24 @@ struct InfoNode {
 // processor's name (and the processor count) once.
 std::vector<InfoNode> BuildInfoTree(const TcxCpu& cpu);
 
+// Facts of the whole machine that pages need, decoded at the first page that asks and
+// kept for the lifetime of this object only: for a caller that builds every page at once
+// (the cpureport tool), so that a page of each processor does not read every processor
+// again. It holds no processor facts of its own, only what the library decoded.
+class InfoPageFacts {
+ public:
+  // What CountCacheInstances(cpu.Context(), processor, kind) gives.
+  std::optional<CacheInstances> CacheInstancesOf(const TcxCpu& cpu, uint8_t processor, CacheKind kind);
+
+ private:
+  std::map<CacheKind, std::vector<std::optional<CacheInstances>>> cacheInstances_;
+};
+
 // The rows of the page of node `tag`. An empty list for a group that has no page (the
 // window empties its list); no value at all for an item number its group does not list,
-// which no node carries (the window leaves its list as it was).
-std::optional<std::vector<InfoRow>> InfoPageRows(const TcxCpu& cpu, int tag);
+// which no node carries (the window leaves its list as it was). With `facts`, the
+// machine-wide facts come from it (the same rows, read once for many pages).
+std::optional<std::vector<InfoRow>> InfoPageRows(const TcxCpu& cpu, int tag, InfoPageFacts* facts = nullptr);
 
 // Display names of the vendor table's values ("Unknown" for a value outside them).
 std::string FeatureSetVendorName(FeatureSetVendor value);

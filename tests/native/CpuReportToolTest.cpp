@@ -13,17 +13,14 @@
 #include <vector>
 
 #include "cpuinfo/cxCpuLive.h"
+#include "CpuReportRun.h"
 
 namespace cx {
 namespace {
 
 const std::string kData = ZEMBRA_TEST_DATA;
 
-// The tool as its program runs it: over this machine's live seams.
-int RunCpuReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  const CpuReportMachine machine{LiveRegisterSource(), LiveTimers(), LiveSystem(), LiveLoad()};
-  return cx::RunCpuReport(args, machine, out, err);
-}
+using test::RunCpuReport;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

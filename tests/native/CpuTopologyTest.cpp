@@ -16,15 +16,12 @@
 #include "cpuinfo/uCpuDumpSource.h"
 #include "cpuinfo/uCpuReport.h"
 #include "cpuinfo/uCpuReportJson.h"
+#include "CpuReportRun.h"
 
 namespace cx {
 namespace {
 
-// The tool as its program runs it: over this machine's live seams.
-int RunCpuReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  const CpuReportMachine machine{LiveRegisterSource(), LiveTimers(), LiveSystem(), LiveLoad()};
-  return cx::RunCpuReport(args, machine, out, err);
-}
+using test::RunCpuReport;
 
 const std::string kData = ZEMBRA_TEST_DATA;
 
@@ -90,6 +87,19 @@ TEST(CpuTopologyTest, MultiProcessorDumps) {
       EXPECT_EQ(Instances(context, p.index, K::Level3), p.l3);
       EXPECT_EQ(Instances(context, p.index, K::Trace), "-");
     }
+    // Counted for the whole machine at once: the same answer for every processor.
+    for (K kind : {K::Level1Code, K::Level1Data, K::Level1Unified, K::Level2, K::Level3, K::Trace}) {
+      SCOPED_TRACE(static_cast<int>(kind));
+      const auto all = CountCacheInstancesOfAll(context, kind);
+      ASSERT_EQ(all.size(), context->System().ProcessorCount());
+      for (uint8_t p = 0; p < all.size(); ++p) {
+        auto one = CountCacheInstances(context, p, kind);
+        ASSERT_EQ(all[p].has_value(), one.has_value()) << int{p};
+        if (one) {
+          EXPECT_EQ(std::pair(all[p]->count, all[p]->size), std::pair(one->count, one->size)) << int{p};
+        }
+      }
+    }
   }
 }
 
@@ -106,6 +116,11 @@ TEST(CpuTopologyTest, PagesShowPlacesTypesAndInstances) {
   ASSERT_EQ(level2->size(), 5u);
   EXPECT_EQ((*level2)[3].property, "Size");
   EXPECT_EQ((*level2)[4], (InfoRow{"Instances", "4 x 4.0 Mb"}));
+  // The report's facts, kept over many pages, give the same rows as each page alone.
+  InfoPageFacts facts;
+  for (uint8_t p : {0, 17, 0})
+    for (InfoSection s : {kSectionCacheData, kSectionCacheLevel2, kSectionCacheLevel3, kSectionCacheTrace})
+      EXPECT_EQ(InfoPageRows(cpu, ProcessorNodeTag(p, s), &facts), InfoPageRows(cpu, ProcessorNodeTag(p, s)));
   // A cache that is not there has no instances row; a processor without hybrid cores
   // no core type.
   EXPECT_EQ(InfoPageRows(cpu, ProcessorNodeTag(17, kSectionCacheTrace))->size(), 4u);
