@@ -10,6 +10,12 @@ Fn Lookup(const wchar_t* module, const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m, name)));
 }
 
+DWORD SystemInfoProcessorCount() {
+  SYSTEM_INFO info{};
+  ::GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
+}
+
 }  // namespace
 
 GlobalMemoryStatusExFn GlobalMemoryStatusEx() {
@@ -25,6 +31,54 @@ SetProcessAffinityMaskFn SetProcessAffinityMask() {
 NtQuerySystemInformationFn NtQuerySystemInformation() {
   static const auto fn = Lookup<NtQuerySystemInformationFn>(L"ntdll.dll", "NtQuerySystemInformation");
   return fn;
+}
+
+NtQuerySystemInformationExFn NtQuerySystemInformationEx() {
+  static const auto fn =
+      Lookup<NtQuerySystemInformationExFn>(L"ntdll.dll", "NtQuerySystemInformationEx");
+  return fn;
+}
+
+GetActiveProcessorGroupCountFn GetActiveProcessorGroupCount() {
+  static const auto fn =
+      Lookup<GetActiveProcessorGroupCountFn>(L"kernel32.dll", "GetActiveProcessorGroupCount");
+  return fn;
+}
+
+GetActiveProcessorCountFn GetActiveProcessorCount() {
+  static const auto fn = Lookup<GetActiveProcessorCountFn>(L"kernel32.dll", "GetActiveProcessorCount");
+  return fn;
+}
+
+GetThreadGroupAffinityFn GetThreadGroupAffinity() {
+  static const auto fn = Lookup<GetThreadGroupAffinityFn>(L"kernel32.dll", "GetThreadGroupAffinity");
+  return fn;
+}
+
+SetThreadGroupAffinityFn SetThreadGroupAffinity() {
+  static const auto fn = Lookup<SetThreadGroupAffinityFn>(L"kernel32.dll", "SetThreadGroupAffinity");
+  return fn;
+}
+
+DWORD AvailableProcessorCount() {
+  if (auto fn = GetActiveProcessorCount()) {
+    const DWORD n = fn(ALL_PROCESSOR_GROUPS);
+    if (n > 0) return n;
+  }
+  return SystemInfoProcessorCount();
+}
+
+DWORD ProcessorsInGroup(WORD group) {
+  if (auto fn = GetActiveProcessorCount(); fn && GetActiveProcessorGroupCount()) return fn(group);
+  return group == 0 ? SystemInfoProcessorCount() : 0;
+}
+
+WORD ProcessorGroupCount() {
+  if (auto fn = GetActiveProcessorGroupCount()) {
+    const WORD n = fn();
+    if (n > 0) return n;
+  }
+  return 1;
 }
 
 }  // namespace dyn

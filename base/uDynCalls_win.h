@@ -11,9 +11,31 @@ using GlobalMemoryStatusExFn = BOOL(WINAPI*)(LPMEMORYSTATUSEX);
 using SetProcessAffinityMaskFn = BOOL(WINAPI*)(HANDLE, DWORD_PTR);
 // ntdll's NtQuerySystemInformation: (class, buffer, length, returned length) -> NTSTATUS.
 using NtQuerySystemInformationFn = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+// ntdll's NtQuerySystemInformationEx: (class, input, input length, buffer, length,
+// returned length) -> NTSTATUS; the processor classes take a processor group (USHORT).
+using NtQuerySystemInformationExFn = LONG(WINAPI*)(ULONG, PVOID, ULONG, PVOID, ULONG, PULONG);
+// Processor groups (systems that split more than 64 logical processors into groups).
+using GetActiveProcessorGroupCountFn = WORD(WINAPI*)();
+using GetActiveProcessorCountFn = DWORD(WINAPI*)(WORD);
+using GetThreadGroupAffinityFn = BOOL(WINAPI*)(HANDLE, PGROUP_AFFINITY);
+using SetThreadGroupAffinityFn = BOOL(WINAPI*)(HANDLE, const GROUP_AFFINITY*, PGROUP_AFFINITY);
 
 GlobalMemoryStatusExFn GlobalMemoryStatusEx();
 SetProcessAffinityMaskFn SetProcessAffinityMask();
 NtQuerySystemInformationFn NtQuerySystemInformation();
+NtQuerySystemInformationExFn NtQuerySystemInformationEx();
+GetActiveProcessorGroupCountFn GetActiveProcessorGroupCount();
+GetActiveProcessorCountFn GetActiveProcessorCount();
+GetThreadGroupAffinityFn GetThreadGroupAffinity();
+SetThreadGroupAffinityFn SetThreadGroupAffinity();
+
+// The logical processors of every group (GetActiveProcessorCount of all groups) where
+// the system has groups; the processor count of GetSystemInfo elsewhere. At least 1.
+DWORD AvailableProcessorCount();
+// The active processors of `group`; where the system has no groups, group 0 holds them
+// all (GetSystemInfo) and other groups none.
+DWORD ProcessorsInGroup(WORD group);
+// Groups with active processors: 1 where the system has no groups.
+WORD ProcessorGroupCount();
 
 }  // namespace dyn

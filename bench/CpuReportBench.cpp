@@ -9,6 +9,8 @@
 
 #include "cpuinfo/uCpuDumpSource.h"
 #include "cpuinfo/uCpuReport.h"
+#include "cpuinfo/uInfoPages.h"
+#include "tests/native/ManyProcessorDump.h"
 
 namespace {
 
@@ -70,6 +72,34 @@ void BM_ReportOfHybridThirtyTwoProcessors(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_ReportOfHybridThirtyTwoProcessors)->Unit(benchmark::kMicrosecond);
+
+// The CPU information window's tree at 256 processors (the most a processor number
+// names): what the window builds before it inserts a node. Goal: under 100 ms.
+void BM_InfoTreeOf256Processors(benchmark::State& state) {
+  std::vector<DumpLineError> errors;
+  auto dump = std::make_shared<TCpuDump>(TCpuDump::Parse(fixture::ManyProcessorDump(256), errors));
+  if (!errors.empty() || dump->ProcessorCount() != 256) {
+    state.SkipWithError("the 256-processor dump could not be built");
+    return;
+  }
+  cx::TcxCpu cpu(cx::MakeDumpCpuContext(dump, 0));
+  size_t nodes = 0;
+  for (auto _ : state) {
+    std::vector<cx::InfoNode> tree = cx::BuildInfoTree(cpu);
+    nodes = 0;
+    std::vector<const cx::InfoNode*> open;
+    for (const auto& root : tree) open.push_back(&root);
+    while (!open.empty()) {
+      const cx::InfoNode* node = open.back();
+      open.pop_back();
+      ++nodes;
+      for (const auto& child : node->children) open.push_back(&child);
+    }
+    benchmark::DoNotOptimize(tree);
+  }
+  state.counters["nodes"] = static_cast<double>(nodes);
+}
+BENCHMARK(BM_InfoTreeOf256Processors)->Unit(benchmark::kMillisecond);
 
 void BM_ParseSixteenProcessorDump(benchmark::State& state) {
   std::string text = SixteenProcessorDump();

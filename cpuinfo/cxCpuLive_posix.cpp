@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -43,7 +44,8 @@ class TPosixTimers final : public ICpuTimers {
 
 // The scheduler pins the calling thread, which is the one that executes CPUID. The
 // whole previous set is kept per pin, so that a machine with more than 32 processors
-// gets all of them back.
+// gets all of them back. The processors are offered as groups of 64, in number order,
+// so that the library pins the ones past the 32 that its process mask names.
 class TPosixSystem final : public ICpuSystem {
  public:
   uint32_t ProcessorCount() override {
@@ -79,8 +81,38 @@ class TPosixSystem final : public ICpuSystem {
   }
   void GiveUpTimeSlice() override { sched_yield(); }
 
+  std::vector<uint32_t> ProcessorGroupSizes() override {
+    std::vector<uint32_t> groups;
+    for (uint32_t left = ProcessorCount(); left > 0; left -= std::min(left, 64u))
+      groups.push_back(std::min(left, 64u));
+    return groups;
+  }
+  bool SetThreadGroupAffinity(uint16_t group, uint64_t mask) override {
+    cpu_set_t previous, set;
+    CPU_ZERO(&previous);
+    CPU_ZERO(&set);
+    for (unsigned bit = 0; bit < 64; ++bit)
+      if (mask & (uint64_t{1} << bit)) {
+        const unsigned cpu = group * 64u + bit;
+        if (cpu >= CPU_SETSIZE) return false;
+        CPU_SET(cpu, &set);
+      }
+    if (sched_getaffinity(0, sizeof previous, &previous) != 0 ||
+        sched_setaffinity(0, sizeof set, &set) != 0)
+      return false;
+    savedGroups_.push_back(previous);
+    return true;
+  }
+  void RestoreThreadGroupAffinity() override {
+    if (savedGroups_.empty()) return;
+    cpu_set_t set = savedGroups_.back();
+    savedGroups_.pop_back();
+    sched_setaffinity(0, sizeof set, &set);
+  }
+
  private:
   std::vector<cpu_set_t> saved_;
+  std::vector<cpu_set_t> savedGroups_;
 };
 
 }  // namespace

@@ -33,14 +33,12 @@ class TWinTimers final : public ICpuTimers {
 };
 
 // The pin applies to the whole process, through SetProcessAffinityMask looked up by
-// name (older systems lack it: then nothing is pinned).
+// name (older systems lack it: then nothing is pinned). Where the system has processor
+// groups, a processor the process mask cannot name is pinned through the calling
+// thread's group affinity (SetThreadGroupAffinity, looked up by name too).
 class TWinSystem final : public ICpuSystem {
  public:
-  uint32_t ProcessorCount() override {
-    SYSTEM_INFO info{};
-    ::GetSystemInfo(&info);
-    return info.dwNumberOfProcessors;
-  }
+  uint32_t ProcessorCount() override { return dyn::AvailableProcessorCount(); }
   uint32_t GetProcessAffinityMask() override {
     DWORD_PTR process = 0, system = 0;
     ::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system);
@@ -62,8 +60,37 @@ class TWinSystem final : public ICpuSystem {
   }
   void GiveUpTimeSlice() override { ::Sleep(0); }
 
+  std::vector<uint32_t> ProcessorGroupSizes() override {
+    if (!dyn::SetThreadGroupAffinity() || !dyn::GetActiveProcessorCount()) return {};
+    if (groups_.empty())
+      for (WORD g = 0, n = dyn::ProcessorGroupCount(); g < n; ++g)
+        groups_.push_back(dyn::ProcessorsInGroup(g));
+    return groups_;
+  }
+  bool SetThreadGroupAffinity(uint16_t group, uint64_t mask) override {
+    const auto set = dyn::SetThreadGroupAffinity();
+    // A 32-bit process's mask names the first 32 processors of a group only.
+    if (!set || mask == 0 || mask > static_cast<KAFFINITY>(-1)) return false;
+    GROUP_AFFINITY wanted{};
+    wanted.Mask = static_cast<KAFFINITY>(mask);
+    wanted.Group = group;
+    GROUP_AFFINITY previous{};
+    if (!set(::GetCurrentThread(), &wanted, &previous)) return false;
+    savedGroups_.push_back(previous);
+    return true;
+  }
+  void RestoreThreadGroupAffinity() override {
+    const auto set = dyn::SetThreadGroupAffinity();
+    if (savedGroups_.empty() || !set) return;
+    const GROUP_AFFINITY previous = savedGroups_.back();
+    savedGroups_.pop_back();
+    set(::GetCurrentThread(), &previous, nullptr);
+  }
+
  private:
   std::vector<DWORD_PTR> saved_;
+  std::vector<uint32_t> groups_;  // processors of each group, counted once
+  std::vector<GROUP_AFFINITY> savedGroups_;
 };
 
 }  // namespace

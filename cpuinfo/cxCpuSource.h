@@ -69,7 +69,24 @@ class ICpuSystem {
   // Gives up the time slice, so that the thread resumes on the processor just chosen.
   // The design calls this YieldProcessor, which Windows defines as a macro.
   virtual void GiveUpTimeSlice() = 0;
+
+  // Processor groups (a system with more than 64 logical processors splits them into
+  // groups of at most 64): the processors of each group, in group order; the library
+  // numbers processors group 0 first. Empty where the system cannot pin a thread to a
+  // processor of a group; then only the 32-bit process mask pins.
+  virtual std::vector<uint32_t> ProcessorGroupSizes() { return {}; }
+  // Pins the calling thread to the processors of `mask` in `group`, keeping its previous
+  // group affinity for the restore that follows; false when the system refused (then
+  // nothing changed and there is nothing to restore).
+  virtual bool SetThreadGroupAffinity(uint16_t /*group*/, uint64_t /*mask*/) { return false; }
+  // Undoes the latest group pin that succeeded; pins are undone in reverse order.
+  virtual void RestoreThreadGroupAffinity() {}
 };
+
+// Processor `processor` (numbered group 0 first) as a group and a number in it; false
+// when the groups do not hold that many processors or a group holds more than 64.
+bool ProcessorGroupPlace(const std::vector<uint32_t>& groupSizes, uint32_t processor,
+                         uint16_t& group, uint32_t& number);
 
 // The load of the system's processors, as the program's load meter reads it (the one
 // meter of the process, shared with whoever else collects). Each call collects once; a

@@ -17,9 +17,37 @@ bool CommandAvailable(const TCpuContext& context, uint8_t processor, uint32_t co
   return HighestCommand(context, processor, CpuidRangeOf(command)) >= command;
 }
 
+bool ProcessorGroupPlace(const std::vector<uint32_t>& groupSizes, uint32_t processor,
+                         uint16_t& group, uint32_t& number) {
+  for (size_t g = 0; g < groupSizes.size() && g <= 0xFFFF; ++g) {
+    if (groupSizes[g] > 64) return false;
+    if (processor < groupSizes[g]) {
+      group = static_cast<uint16_t>(g);
+      number = processor;
+      return true;
+    }
+    processor -= groupSizes[g];
+  }
+  return false;
+}
+
 TCpuAffinity::TCpuAffinity(const TCpuContext& context, uint8_t processor) {
-  if (!context.MultiProcessor() || processor >= 32) return;
+  if (!context.MultiProcessor()) return;
   ICpuSystem& system = context.System();
+  const std::vector<uint32_t> groups = system.ProcessorGroupSizes();
+  if (groups.size() > 1 || (processor >= 32 && !groups.empty())) {
+    const uint32_t count = system.ProcessorCount();
+    uint16_t group = 0;
+    uint32_t number = 0;
+    if (ProcessorGroupPlace(groups, processor + 1u <= count ? processor : 0u, group, number) &&
+        system.SetThreadGroupAffinity(group, uint64_t{1} << number)) {
+      system_ = &system;
+      groupPin_ = true;
+      system.GiveUpTimeSlice();
+    }
+    return;
+  }
+  if (processor >= 32) return;
   saved_ = system.GetProcessAffinityMask();
   uint32_t count = system.ProcessorCount();
   mask_ = processor + 1u <= count ? 1u << processor : 1u;
@@ -29,6 +57,10 @@ TCpuAffinity::TCpuAffinity(const TCpuContext& context, uint8_t processor) {
 }
 
 TCpuAffinity::~TCpuAffinity() {
+  if (groupPin_) {
+    system_->RestoreThreadGroupAffinity();
+    return;
+  }
   if (system_ && system_->CanSetProcessAffinity()) system_->RestoreProcessAffinityMask(saved_);
 }
 

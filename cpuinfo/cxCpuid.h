@@ -42,8 +42,11 @@ class ICpuAffinity : public ICxObject {
 
 // Pins the process to processor `processor` from construction to the release of the
 // last reference, and restores the previous affinity after. Nothing is pinned on a
-// single-processor instance, for an index of 32 or more, or without an affinity call;
-// an index at or beyond the processor count pins to processor 0.
+// single-processor instance or without an affinity call; an index at or beyond the
+// processor count pins to processor 0. Where the system has several processor groups,
+// or for an index of 32 or more, the calling thread is pinned to the processor's group
+// and number instead (the process mask cannot name it); where that cannot be done, such
+// an index pins nothing.
 class TCpuAffinity final : public Implements<ICpuAffinity> {
  public:
   TCpuAffinity(const TCpuContext& context, uint8_t processor);
@@ -53,6 +56,7 @@ class TCpuAffinity final : public Implements<ICpuAffinity> {
 
  private:
   ICpuSystem* system_ = nullptr;  // set when a pin was made and must be undone
+  bool groupPin_ = false;          // the pin is the thread's group affinity
   uint32_t mask_ = 0;
   uint32_t saved_ = 0;
 };

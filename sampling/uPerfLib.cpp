@@ -62,9 +62,19 @@ bool SystemTimeTo100ns(std::uint16_t year, std::uint16_t month, std::uint16_t da
   return true;
 }
 
-PerfParseResult ParsePerfData(const std::uint8_t* block, std::size_t length,
-                              std::int32_t instanceCount, std::int64_t* values,
-                              PerfParsed& parsed) {
+namespace {
+
+// Where an object's values are: its record, the idle counter's offset in each counter
+// block, its instance count, and the block's time.
+struct LocatedObject {
+  std::uint64_t Object = 0;
+  std::uint32_t CounterOffset = 0;
+  std::int32_t NumInstances = 0;
+  std::int64_t SampleTime = 0;
+};
+
+PerfParseResult LocateObject(const std::uint8_t* block, std::size_t length,
+                             std::uint32_t objectIndex, LocatedObject& located) {
   if (block == nullptr || !Fits(length, 0, kDataBlockRead))
     return PerfParseResult::NoProcessorObject;
   const std::uint8_t* st = block + 36;
@@ -79,7 +89,7 @@ PerfParseResult ParsePerfData(const std::uint8_t* block, std::size_t length,
   bool foundObject = false;
   for (std::uint32_t i = 0; i < numObjects; ++i) {
     if (!Fits(length, object, kObjectRead)) return PerfParseResult::NoProcessorObject;
-    if (Read32(block + object + 12) == kProcessorObjectIndex) {
+    if (Read32(block + object + 12) == objectIndex) {
       foundObject = true;
       break;
     }
@@ -90,49 +100,212 @@ PerfParseResult ParsePerfData(const std::uint8_t* block, std::size_t length,
   }
   if (!foundObject) return PerfParseResult::NoProcessorObject;
   const std::uint8_t* obj = block + object;
-  const auto numInstances = static_cast<std::int32_t>(Read32(obj + 40));
 
   // The counter definitions.
   std::uint64_t def = object + Read32(obj + 8);
   const std::uint32_t numCounters = Read32(obj + 32);
-  bool foundCounter = false;
-  std::uint32_t counterOffset = 0;
   for (std::uint32_t i = 0; i < numCounters; ++i) {
     if (!Fits(length, def, kCounterDefRead)) return PerfParseResult::NoIdleCounter;
     if (Read32(block + def + 4) == kIdleTimeCounterIndex) {
-      counterOffset = Read32(block + def + 36);
-      foundCounter = true;
-      break;
+      located.Object = object;
+      located.CounterOffset = Read32(block + def + 36);
+      located.NumInstances = static_cast<std::int32_t>(Read32(obj + 40));
+      located.SampleTime = sampleTime;
+      return PerfParseResult::Ok;
     }
     const std::uint32_t next = Read32(block + def);
     if (next == 0) break;
     def += next;
   }
-  if (!foundCounter) return PerfParseResult::NoIdleCounter;
+  return PerfParseResult::NoIdleCounter;
+}
+
+// One instance record, its links checked: the instance start, its counter block and the
+// next instance's start. False when a link leaves the block or the value its own block.
+bool StepInstance(const std::uint8_t* block, std::size_t length, std::uint32_t counterOffset,
+                  std::uint64_t instance, std::uint64_t& counterBlock, std::uint64_t& next) {
+  if (!Fits(length, instance, kLengthRead)) return false;
+  counterBlock = instance + Read32(block + instance);
+  if (!Fits(length, counterBlock, kLengthRead)) return false;
+  const std::uint32_t blockLength = Read32(block + counterBlock);
+  // The value must lie inside its own counter block, and that inside the data.
+  if (std::uint64_t{counterOffset} + 8 > blockLength || !Fits(length, counterBlock, blockLength))
+    return false;
+  next = counterBlock + blockLength;
+  return true;
+}
+
+}  // namespace
+
+PerfParseResult ParsePerfData(const std::uint8_t* block, std::size_t length,
+                              std::int32_t instanceCount, std::int64_t* values,
+                              PerfParsed& parsed) {
+  LocatedObject located;
+  const PerfParseResult r = LocateObject(block, length, kProcessorObjectIndex, located);
+  if (r != PerfParseResult::Ok) return r;
 
   // The instances: a first walk checks every link, a second one reads the values, so a
   // broken block leaves `values` as it was.
-  const std::int32_t count = instanceCount < 0 ? numInstances : instanceCount;
+  const std::int32_t count = instanceCount < 0 ? located.NumInstances : instanceCount;
   if (count < 1) return PerfParseResult::NoIdleCounter;  // a "Processor" object always has instances
-  const std::uint64_t firstInstance = object + Read32(obj + 4);
+  const std::uint64_t firstInstance = located.Object + Read32(block + located.Object + 4);
   for (int pass = 0; pass < (values ? 2 : 1); ++pass) {
     std::uint64_t instance = firstInstance;
     for (std::int32_t i = 0; i < count; ++i) {
-      if (!Fits(length, instance, kLengthRead)) return PerfParseResult::NoIdleCounter;
-      const std::uint64_t counterBlock = instance + Read32(block + instance);
-      if (!Fits(length, counterBlock, kLengthRead)) return PerfParseResult::NoIdleCounter;
-      const std::uint32_t blockLength = Read32(block + counterBlock);
-      // The value must lie inside its own counter block, and that inside the data.
-      if (std::uint64_t{counterOffset} + 8 > blockLength ||
-          !Fits(length, counterBlock, blockLength))
+      std::uint64_t counterBlock = 0, next = 0;
+      if (!StepInstance(block, length, located.CounterOffset, instance, counterBlock, next))
         return PerfParseResult::NoIdleCounter;
-      if (pass == 1) values[i] = Read64(block + counterBlock + counterOffset);
-      instance = counterBlock + blockLength;
+      if (pass == 1) values[i] = Read64(block + counterBlock + located.CounterOffset);
+      instance = next;
     }
   }
-  parsed.NumInstances = numInstances;
-  parsed.SampleTime = sampleTime;
+  parsed.NumInstances = located.NumInstances;
+  parsed.SampleTime = located.SampleTime;
   return PerfParseResult::Ok;
+}
+
+namespace {
+
+enum class InstanceKind { Processor, GroupTotal, Total, Other };
+
+// Reads "group,number", "group,_Total" or "_Total" (UTF-16, up to its terminating zero)
+// at `at`, `bytes` long; a processor's key is group << 16 | number.
+InstanceKind ReadInstanceName(const std::uint8_t* at, std::uint32_t bytes, std::uint32_t& key) {
+  std::string name;
+  for (std::uint32_t i = 0; i + 1 < bytes; i += 2) {
+    const std::uint16_t c = Read16(at + i);
+    if (c == 0) break;
+    if (c > 0x7F || name.size() >= 16) return InstanceKind::Other;
+    name.push_back(static_cast<char>(c));
+  }
+  if (name == "_Total") return InstanceKind::Total;
+  const std::size_t comma = name.find(',');
+  auto number = [](const std::string& digits, std::uint32_t limit, std::uint32_t& value) {
+    if (digits.empty() || digits.size() > 5) return false;
+    value = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return value <= limit;
+  };
+  std::uint32_t group = 0, processor = 0;
+  if (comma == std::string::npos || !number(name.substr(0, comma), 0xFFFF, group))
+    return InstanceKind::Other;
+  const std::string rest = name.substr(comma + 1);
+  if (rest == "_Total") return InstanceKind::GroupTotal;
+  if (!number(rest, 0xFFFF, processor)) return InstanceKind::Other;
+  key = group << 16 | processor;
+  return InstanceKind::Processor;
+}
+
+constexpr std::uint64_t kInstanceNameRead = 24;  // PERF_INSTANCE_DEFINITION up to NameLength
+
+}  // namespace
+
+PerfParseResult ParseProcessorInformation(const std::uint8_t* block, std::size_t length,
+                                          std::uint32_t objectIndex, std::int32_t processors,
+                                          std::int64_t* values,
+                                          std::vector<PerfProcessorValue>& work,
+                                          PerfParsed& parsed) {
+  LocatedObject located;
+  if (objectIndex == 0) return PerfParseResult::NoProcessorObject;
+  const PerfParseResult r = LocateObject(block, length, objectIndex, located);
+  if (r != PerfParseResult::Ok) return r;
+  if (located.NumInstances < 2) return PerfParseResult::NoIdleCounter;
+
+  work.clear();
+  bool haveTotal = false;
+  std::int64_t total = 0;
+  std::uint64_t instance = located.Object + Read32(block + located.Object + 4);
+  for (std::int32_t i = 0; i < located.NumInstances; ++i) {
+    std::uint64_t counterBlock = 0, next = 0;
+    if (!Fits(length, instance, kInstanceNameRead) ||
+        !StepInstance(block, length, located.CounterOffset, instance, counterBlock, next))
+      return PerfParseResult::NoIdleCounter;
+    // The name lies inside its own record, before the counter block.
+    const std::uint32_t nameOffset = Read32(block + instance + 16);
+    const std::uint32_t nameLength = Read32(block + instance + 20);
+    if (std::uint64_t{nameOffset} + nameLength > counterBlock - instance)
+      return PerfParseResult::NoIdleCounter;
+    std::uint32_t key = 0;
+    const std::int64_t value = Read64(block + counterBlock + located.CounterOffset);
+    switch (ReadInstanceName(block + instance + nameOffset, nameLength, key)) {
+      case InstanceKind::Processor: work.push_back({key, value}); break;
+      case InstanceKind::GroupTotal: break;
+      case InstanceKind::Total:
+        if (haveTotal) return PerfParseResult::NoIdleCounter;
+        haveTotal = true;
+        total = value;
+        break;
+      case InstanceKind::Other: return PerfParseResult::NoIdleCounter;
+    }
+    instance = next;
+  }
+  if (!haveTotal || work.empty()) return PerfParseResult::NoIdleCounter;
+  std::sort(work.begin(), work.end(),
+            [](const PerfProcessorValue& a, const PerfProcessorValue& b) { return a.Key < b.Key; });
+  for (std::size_t i = 1; i < work.size(); ++i)
+    if (work[i].Key == work[i - 1].Key) return PerfParseResult::NoIdleCounter;
+  const auto found = static_cast<std::int32_t>(work.size());
+  if (processors >= 0 && found != processors) return PerfParseResult::NoIdleCounter;
+  if (values) {
+    for (std::int32_t i = 0; i < found; ++i) values[i] = work[i].Value;
+    values[found] = total;
+  }
+  parsed.NumInstances = found + 1;
+  parsed.SampleTime = located.SampleTime;
+  return PerfParseResult::Ok;
+}
+
+std::uint32_t PerfTitleIndexOf(const char16_t* names, std::size_t chars, std::u16string_view name) {
+  std::u16string_view rest(names, names ? chars : 0);
+  auto next = [&rest] {
+    const std::size_t end = rest.find(u'\0');
+    std::u16string_view text = rest.substr(0, end);
+    rest = end == std::u16string_view::npos ? std::u16string_view{} : rest.substr(end + 1);
+    return text;
+  };
+  while (!rest.empty()) {
+    const std::u16string_view index = next(), text = next();
+    if (text != name || index.empty() || index.size() > 9) continue;
+    std::uint32_t value = 0;
+    bool digits = true;
+    for (char16_t c : index) {
+      digits = digits && c >= u'0' && c <= u'9';
+      value = value * 10 + static_cast<std::uint32_t>(c - u'0');
+    }
+    if (digits && value != 0) return value;
+  }
+  return 0;
+}
+
+std::int32_t TProcessorGroupsIdle::Query(IProcessorGroupQuery& query, std::int64_t* idle,
+                                         std::int32_t capacity) {
+  if (groups_.empty()) {
+    const std::int32_t n = query.GroupCount();
+    std::int32_t total = 0;
+    std::vector<std::int32_t> groups;
+    for (std::int32_t g = 0; g < n; ++g) {
+      const std::int32_t inGroup = query.ProcessorsInGroup(g);
+      if (inGroup < 0) return -1;
+      groups.push_back(inGroup);
+      total += inGroup;
+    }
+    if (total < 1) return -1;
+    groups_ = std::move(groups);
+    total_ = total;
+  }
+  if (capacity <= 0) return total_;
+  std::int32_t at = 0;
+  for (std::size_t g = 0; g < groups_.size() && at < capacity; ++g) {
+    const std::int32_t room = std::min(groups_[g], capacity - at);
+    if (room == 0) continue;
+    if (query.QueryGroupIdleTimes(static_cast<std::int32_t>(g), idle + at, room) != groups_[g])
+      return -1;
+    at += room;
+  }
+  return total_;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -211,6 +384,11 @@ void TLoadMeter::CollectNt() {
       if (r != PerfParseResult::Ok) Raise(r);
       return;
     }
+    case Source::ProcessorInformationData: {
+      const PerfParseResult r = CollectFromProcessorInformationData();
+      if (r != PerfParseResult::Ok) Raise(r);
+      return;
+    }
     case Source::ProcessorInformation:
       // A failed query keeps the previous reading, as a failed performance-data query
       // does: it is taken again, so the span to it is empty and the next good reading
@@ -227,7 +405,23 @@ void TLoadMeter::CollectNt() {
   const PerfParseResult r = CollectFromPerformanceData();
   if (r == PerfParseResult::Ok) {
     source_ = Source::PerformanceData;
-    return;
+    if (ProcessorObjectCoversAll()) return;
+    // "Processor" lists the processors of one group: the other sources list them all,
+    // so the counters start anew over one of them; without either, one group it is.
+    const std::int32_t instances = instanceCount_;
+    instanceCount_ = -1;
+    if (CollectFromProcessorInformationData() == PerfParseResult::Ok) {
+      source_ = Source::ProcessorInformationData;
+      return;
+    }
+    instanceCount_ = -1;
+    if (CollectFromProcessorInformation()) {
+      source_ = Source::ProcessorInformation;
+      return;
+    }
+    instanceCount_ = -1;
+    if (CollectFromPerformanceData() == PerfParseResult::Ok && instanceCount_ == instances) return;
+    Raise(PerfParseResult::NoProcessorObject);
   }
   if (CollectFromProcessorInformation()) {
     source_ = Source::ProcessorInformation;
@@ -236,19 +430,35 @@ void TLoadMeter::CollectNt() {
   Raise(r);
 }
 
-PerfParseResult TLoadMeter::CollectFromPerformanceData() {
+bool TLoadMeter::ProcessorObjectCoversAll() {
+  const std::int32_t all = platform_.AllProcessorCount();
+  if (all < 1) return true;  // the system does not say: nothing to compare with
+  const std::int32_t listed = instanceCount_ - (IsWindows2000OrLater() ? 1 : 0);
+  return all <= listed;
+}
+
+long TLoadMeter::QueryInto(bool processorInformation) {
   auto size = static_cast<std::uint32_t>(perfBuffer_.size());
+  auto query = [&](std::uint32_t& returned) {
+    return processorInformation
+               ? platform_.QueryProcessorInformationData(perfBuffer_.data(), size, returned)
+               : platform_.QueryPerformanceData(perfBuffer_.data(), size, returned);
+  };
   std::uint32_t returned = 0;
-  long rc = platform_.QueryPerformanceData(perfBuffer_.data(), size, returned);
+  long rc = query(returned);
   while (rc == kErrorMoreData) {
     size += kPerfBufferGrowth;
     perfBuffer_.resize(size);  // keeps the content; the buffer never shrinks
     returned = 0;
-    rc = platform_.QueryPerformanceData(perfBuffer_.data(), size, returned);
+    rc = query(returned);
   }
   // After a failed query the previous data is parsed again.
   if (rc == kErrorSuccess) perfDataLength_ = std::min(returned, size);
+  return rc;
+}
 
+PerfParseResult TLoadMeter::CollectFromPerformanceData() {
+  QueryInto(false);
   PerfParsed parsed;
   if (instanceCount_ < 0) {
     const PerfParseResult r =
@@ -258,6 +468,29 @@ PerfParseResult TLoadMeter::CollectFromPerformanceData() {
   }
   const PerfParseResult r =
       ParsePerfData(perfBuffer_.data(), perfDataLength_, instanceCount_, scratch_.data(), parsed);
+  if (r != PerfParseResult::Ok) return r;
+  Commit(parsed.SampleTime);
+  return PerfParseResult::Ok;
+}
+
+PerfParseResult TLoadMeter::CollectFromProcessorInformationData() {
+  const std::uint32_t index = platform_.ProcessorInformationIndex();
+  if (index == 0) return PerfParseResult::NoProcessorObject;
+  // Before the first reading of this object, the previous data is another object's.
+  if (QueryInto(true) != kErrorSuccess && instanceCount_ < 0)
+    return PerfParseResult::NoProcessorObject;
+  PerfParsed parsed;
+  if (instanceCount_ < 0) {
+    const PerfParseResult r = ParseProcessorInformation(perfBuffer_.data(), perfDataLength_, index,
+                                                        -1, nullptr, sortWork_, parsed);
+    if (r != PerfParseResult::Ok) return r;
+    AllocateCounters(parsed.NumInstances);
+  }
+  // A later reading of another number of processors is refused, as one that does not
+  // have the instances the first had.
+  const PerfParseResult r =
+      ParseProcessorInformation(perfBuffer_.data(), perfDataLength_, index, instanceCount_ - 1,
+                                scratch_.data(), sortWork_, parsed);
   if (r != PerfParseResult::Ok) return r;
   Commit(parsed.SampleTime);
   return PerfParseResult::Ok;

@@ -26,6 +26,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Failures of the load meter; the message is one of the fixed texts below.
@@ -70,6 +71,38 @@ struct PerfParsed {
 PerfParseResult ParsePerfData(const std::uint8_t* block, std::size_t length,
                               std::int32_t instanceCount, std::int64_t* values,
                               PerfParsed& parsed);
+
+// The "Processor Information" object (systems with processor groups): its instances are
+// named "group,number" for each processor, "group,_Total" for each group and "_Total" for
+// all, and its counter 6 is the same idle-time counter. The object's title index is the
+// one the system gave it (kept in its counter names, not fixed).
+inline constexpr const char16_t* kProcessorInformationName = u"Processor Information";
+
+// One processor's value while its place is sorted out: group << 16 | number.
+struct PerfProcessorValue {
+  std::uint32_t Key = 0;
+  std::int64_t Value = 0;
+};
+
+// Parses the "Processor Information" object of title index `objectIndex` in a block:
+// writes `processors` values of the processors, group 0 first and by number within a
+// group, then the value of "_Total" (room for processors + 1); the per-group totals are
+// passed over. A negative `processors` only counts (values may be null); either way
+// parsed.NumInstances is the processors found plus the one total. A block without the
+// object gives NoProcessorObject; broken records, an instance name that is none of the
+// three forms, a processor named twice, no "_Total", or another number of processors
+// than asked for give NoIdleCounter. `work` is the caller's scratch, kept between calls
+// so that a reading allocates nothing once it has grown.
+PerfParseResult ParseProcessorInformation(const std::uint8_t* block, std::size_t length,
+                                          std::uint32_t objectIndex, std::int32_t processors,
+                                          std::int64_t* values,
+                                          std::vector<PerfProcessorValue>& work,
+                                          PerfParsed& parsed);
+
+// The title index that the system's counter names (pairs of zero-terminated texts, index
+// then name, as HKEY_PERFORMANCE_TEXT's "Counter" value lists them) give `name`; 0 when
+// they do not list it.
+std::uint32_t PerfTitleIndexOf(const char16_t* names, std::size_t chars, std::u16string_view name);
 
 // 1970-01-01 in the system's time base: 100-ns units since 1601-01-01 UTC.
 inline constexpr std::int64_t kUnixEpochIn100ns = 116444736000000000LL;
@@ -121,8 +154,53 @@ class IPerfPlatform {
   // Closes StatData and reads "KERNEL\CPUUsage" once from "PerfStats\StopStat".
   virtual void StopLegacyStatistics() = 0;
 
+  // Every logical processor of the system, of all its processor groups; -1 when unknown.
+  // A "Processor" object of fewer processors than this covers one group only, and the
+  // meter reads the "Processor Information" object or the idle times instead.
+  virtual std::int32_t AllProcessorCount() { return -1; }
+  // The title index of the "Processor Information" object, 0 where the system has none.
+  virtual std::uint32_t ProcessorInformationIndex() { return 0; }
+  // The performance-data query of that object, with the contract of QueryPerformanceData.
+  virtual long QueryProcessorInformationData(std::uint8_t* /*buffer*/, std::uint32_t /*size*/,
+                                             std::uint32_t& returned) {
+    returned = 0;
+    return 2;  // ERROR_FILE_NOT_FOUND
+  }
+
   // The meter is released: let go of what the queries hold open.
   virtual void Release() {}
+};
+
+// ---------------------------------------------------------------------------------------
+// Processor groups
+
+// The system's per-processor idle times, one processor group at a time (a system with
+// more than 64 logical processors answers for one group per query).
+class IProcessorGroupQuery {
+ public:
+  virtual ~IProcessorGroupQuery() = default;
+  virtual std::int32_t GroupCount() = 0;  // groups with active processors, at least 1
+  virtual std::int32_t ProcessorsInGroup(std::int32_t group) = 0;
+  // The idle times of the group's processors into idle[0..capacity), in 100-ns units;
+  // the number of processors the query answered for, or -1 when it failed.
+  virtual std::int32_t QueryGroupIdleTimes(std::int32_t group, std::int64_t* idle,
+                                           std::int32_t capacity) = 0;
+};
+
+// Lays the groups out one after another, group 0 first, as one list of processors: the
+// processor-information source's QueryProcessorIdleTimes over several groups. The groups
+// are counted once, at the first query.
+class TProcessorGroupsIdle {
+ public:
+  // Every processor's idle time into idle[0..capacity); the number of processors, or -1
+  // when a group's query failed or answered for another number of processors than the
+  // group has. With capacity 0 it only counts.
+  std::int32_t Query(IProcessorGroupQuery& query, std::int64_t* idle, std::int32_t capacity);
+  std::int32_t ProcessorCount() const { return total_; }
+
+ private:
+  std::vector<std::int32_t> groups_;  // processors of each group
+  std::int32_t total_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -157,7 +235,10 @@ class TLoadMeter {
   bool IsNtFamily() const { return isNtFamily_; }
   std::uint32_t PerfBufferSize() const { return static_cast<std::uint32_t>(perfBuffer_.size()); }
   // Which source serves the NT collection; decided by the first collection that works.
-  enum class Source { Undecided, PerformanceData, ProcessorInformation };
+  // PerformanceData is the "Processor" object; ProcessorInformationData the "Processor
+  // Information" object, taken where "Processor" covers one processor group only;
+  // ProcessorInformation the system's idle times.
+  enum class Source { Undecided, PerformanceData, ProcessorInformationData, ProcessorInformation };
   Source ActiveSource() const { return source_; }
 
  private:
@@ -165,6 +246,9 @@ class TLoadMeter {
   void CollectNt();
   void CollectLegacy();
   PerfParseResult CollectFromPerformanceData();
+  PerfParseResult CollectFromProcessorInformationData();
+  long QueryInto(bool processorInformation);
+  bool ProcessorObjectCoversAll();
   bool CollectFromProcessorInformation();
   void AllocateCounters(std::int32_t count);
   void Commit(std::int64_t sampleTime);
@@ -181,6 +265,7 @@ class TLoadMeter {
   std::vector<std::int64_t> counters_;
   std::vector<std::int64_t> prevCounters_;
   std::vector<std::int64_t> scratch_;  // a reading before it is committed
+  std::vector<PerfProcessorValue> sortWork_;  // "Processor Information" only
   std::int64_t sampleTime_ = 0;
   std::int64_t prevSampleTime_ = 0;
   int readings_ = 0;  // readings committed since the counters were allocated, up to 2

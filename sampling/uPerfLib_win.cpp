@@ -2,6 +2,8 @@
 // processor information, and the 9x dynamic statistics.
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "base/WinHandles_win.h"
@@ -48,6 +50,37 @@ std::uint32_t ReadCpuUsage(HKEY key) {
   return usage;
 }
 
+// The processor classes one group at a time, for systems with several processor groups
+// (NtQuerySystemInformationEx with the group number as its input).
+class TWin32GroupQuery final : public IProcessorGroupQuery {
+ public:
+  bool useIdleClass = false;
+
+  std::int32_t GroupCount() override { return dyn::ProcessorGroupCount(); }
+  std::int32_t ProcessorsInGroup(std::int32_t group) override {
+    return static_cast<std::int32_t>(dyn::ProcessorsInGroup(static_cast<WORD>(group)));
+  }
+  std::int32_t QueryGroupIdleTimes(std::int32_t group, std::int64_t* idle,
+                                   std::int32_t capacity) override {
+    const auto query = dyn::NtQuerySystemInformationEx();
+    if (!query) return -1;
+    USHORT number = static_cast<USHORT>(group);
+    ULONG got = 0;
+    const ULONG bytes = static_cast<ULONG>(sizeof raw_);
+    if (query(useIdleClass ? kSystemProcessorIdleInformation : kSystemProcessorPerformanceInformation,
+              &number, sizeof number, raw_, bytes, &got) < 0)
+      return -1;
+    const auto rows = static_cast<std::int32_t>(std::min<ULONG>(got, bytes) / sizeof(ProcessorIdle));
+    for (std::int32_t i = 0; i < rows && i < capacity; ++i)
+      idle[i] = useIdleClass ? static_cast<std::int64_t>(reinterpret_cast<const ProcessorIdle*>(raw_)[i].IdleTime)
+                             : reinterpret_cast<const ProcessorPerformance*>(raw_)[i].IdleTime.QuadPart;
+    return rows;
+  }
+
+ private:
+  alignas(8) std::uint8_t raw_[64 * sizeof(ProcessorIdle)];  // a group has at most 64
+};
+
 class TWin32PerfSource final : public IPerfPlatform {
  public:
   bool QueryVersion(OsVersion& version) override {
@@ -72,6 +105,46 @@ class TWin32PerfSource final : public IPerfPlatform {
     return rc;
   }
 
+  std::int32_t AllProcessorCount() override {
+    return static_cast<std::int32_t>(dyn::AvailableProcessorCount());
+  }
+
+  // Found once, in the system's counter names.
+  std::uint32_t ProcessorInformationIndex() override {
+    if (!informationIndexKnown_) {
+      informationIndexKnown_ = true;
+      std::vector<wchar_t> names(64 * 1024);
+      DWORD bytes = static_cast<DWORD>(names.size() * sizeof(wchar_t));
+      LONG rc;
+      while ((rc = ::RegQueryValueExW(HKEY_PERFORMANCE_TEXT, L"Counter", nullptr, nullptr,
+                                      reinterpret_cast<BYTE*>(names.data()), &bytes)) ==
+                 ERROR_MORE_DATA &&
+             names.size() < 16 * 1024 * 1024) {
+        names.resize(names.size() * 2);
+        bytes = static_cast<DWORD>(names.size() * sizeof(wchar_t));
+      }
+      if (rc == ERROR_SUCCESS) {
+        static_assert(sizeof(wchar_t) == sizeof(char16_t));
+        informationIndex_ = PerfTitleIndexOf(reinterpret_cast<const char16_t*>(names.data()),
+                                             bytes / sizeof(wchar_t), kProcessorInformationName);
+      }
+      if (informationIndex_ != 0) informationValue_ = std::to_wstring(informationIndex_);
+    }
+    return informationIndex_;
+  }
+
+  long QueryProcessorInformationData(std::uint8_t* buffer, std::uint32_t size,
+                                     std::uint32_t& returned) override {
+    returned = 0;
+    if (ProcessorInformationIndex() == 0) return ERROR_FILE_NOT_FOUND;
+    DWORD length = size;
+    const LONG rc = ::RegQueryValueExW(HKEY_PERFORMANCE_DATA, informationValue_.c_str(), nullptr,
+                                       nullptr, buffer, &length);
+    if (rc == ERROR_SUCCESS) returned = length;
+    perfDataOpen_ = true;
+    return rc;
+  }
+
   void Release() override {
     // The performance-data queries keep the counter providers loaded until this.
     if (perfDataOpen_) ::RegCloseKey(HKEY_PERFORMANCE_DATA);
@@ -84,6 +157,7 @@ class TWin32PerfSource final : public IPerfPlatform {
     if (!query) return -1;
     if (processors_ == 0 && !Probe(query)) return -1;
     sampleTime = Monotonic100ns();
+    if (grouped_) return groups_.Query(groupQuery_, idle, capacity);
     ULONG got = 0;
     const ULONG bytes = static_cast<ULONG>(raw_.size());
     if (useIdleClass_) {
@@ -148,6 +222,16 @@ class TWin32PerfSource final : public IPerfPlatform {
                     idleGot == raw.size();
     raw_ = std::move(raw);
     processors_ = n;
+    // Several groups: the query above answered for this thread's group only; every
+    // group is read by its number instead.
+    if (dyn::ProcessorGroupCount() > 1 && dyn::NtQuerySystemInformationEx()) {
+      groupQuery_.useIdleClass = useIdleClass_;
+      const std::int32_t all = groups_.Query(groupQuery_, nullptr, 0);
+      if (all > 0) {
+        grouped_ = true;
+        processors_ = all;
+      }
+    }
     return true;
   }
 
@@ -155,6 +239,12 @@ class TWin32PerfSource final : public IPerfPlatform {
   std::vector<std::uint8_t> raw_;  // one row per processor, sized once
   std::int32_t processors_ = 0;
   bool useIdleClass_ = false;
+  bool grouped_ = false;
+  TWin32GroupQuery groupQuery_;
+  TProcessorGroupsIdle groups_;
+  bool informationIndexKnown_ = false;
+  std::uint32_t informationIndex_ = 0;
+  std::wstring informationValue_;
   bool perfDataOpen_ = false;
 };
 

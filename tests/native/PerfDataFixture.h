@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "sampling/uPerfLib.h"
@@ -32,6 +33,8 @@ struct Object {
   std::uint32_t TitleIndex = kProcessorObjectIndex;
   std::vector<std::uint32_t> Counters{kIdleTimeCounterIndex};  // title index of each counter
   std::vector<std::int64_t> Instances;  // counter j of instance i holds Instances[i] + j
+  // Instance names (UTF-16, as the system writes them), one per instance, or none.
+  std::vector<std::u16string> Names = {};
 };
 
 struct Block {
@@ -39,8 +42,9 @@ struct Block {
   std::vector<std::size_t> ObjectAt;    // offset of each object record
   std::vector<std::size_t> InstanceAt;  // offsets of the instances of the last object built
   std::size_t SystemTimeAt = 36;
+  std::vector<std::size_t> CounterBlockAt;  // of the same instances
   std::size_t ValueAt(std::size_t instance, std::size_t counter = 0) const {
-    return InstanceAt[instance] + kInstanceLength + 8 + 8 * counter;
+    return CounterBlockAt[instance] + 8 + 8 * counter;
   }
   static constexpr std::size_t kInstanceLength = 32;  // 24-byte record + a short name
 };
@@ -77,7 +81,13 @@ inline Block Build(const std::vector<Object>& objects, const Time& time = {},
     const std::size_t nc = o.Counters.size();
     const std::size_t definitionLength = kObjectHeader + nc * kCounterDef;
     const std::size_t counterBlock = 8 + 8 * nc;
-    const std::size_t total = definitionLength + o.Instances.size() * (Block::kInstanceLength + counterBlock);
+    // A named instance's record holds its name after the 24 fixed bytes, padded to 8.
+    auto instanceLength = [&o](std::size_t i) {
+      if (o.Names.empty()) return Block::kInstanceLength;
+      return (24 + 2 * (o.Names[i].size() + 1) + 7) / 8 * 8;
+    };
+    std::size_t total = definitionLength;
+    for (std::size_t i = 0; i < o.Instances.size(); ++i) total += instanceLength(i) + counterBlock;
     b.resize(start + total, 0);
     Put32(b, start + 0, static_cast<std::uint32_t>(total));
     Put32(b, start + 4, static_cast<std::uint32_t>(definitionLength));
@@ -92,11 +102,20 @@ inline Block Build(const std::vector<Object>& objects, const Time& time = {},
       Put32(b, def + 36, static_cast<std::uint32_t>(8 + 8 * j));
     }
     block.InstanceAt.clear();
+    block.CounterBlockAt.clear();
     std::size_t inst = start + definitionLength;
     for (std::size_t i = 0; i < o.Instances.size(); ++i) {
       block.InstanceAt.push_back(inst);
-      Put32(b, inst, Block::kInstanceLength);
-      const std::size_t cb = inst + Block::kInstanceLength;
+      const std::size_t length = instanceLength(i);
+      Put32(b, inst, static_cast<std::uint32_t>(length));
+      if (!o.Names.empty()) {
+        Put32(b, inst + 16, 24);
+        Put32(b, inst + 20, static_cast<std::uint32_t>(2 * (o.Names[i].size() + 1)));
+        for (std::size_t c = 0; c < o.Names[i].size(); ++c)
+          Put16(b, inst + 24 + 2 * c, static_cast<std::uint16_t>(o.Names[i][c]));
+      }
+      const std::size_t cb = inst + length;
+      block.CounterBlockAt.push_back(cb);
       Put32(b, cb, static_cast<std::uint32_t>(counterBlock));
       for (std::size_t j = 0; j < nc; ++j) Put64(b, cb + 8 + 8 * j, o.Instances[i] + static_cast<std::int64_t>(j));
       inst = cb + counterBlock;
@@ -126,6 +145,13 @@ class FakePlatform : public IPerfPlatform {
   std::int64_t IdleTime = 0;
   bool IdleAvailable = false;
   int IdleQueries = 0;
+
+  // Processor groups: every processor of the system (-1 = unknown), and the "Processor
+  // Information" object (index 0 = none) with its answers, as Answers.
+  std::int32_t AllProcessors = -1;
+  std::uint32_t InformationIndex = 0;
+  std::deque<Answer> InformationAnswers;
+  int InformationQueries = 0;
 
   // 9x statistics.
   bool StartOpens = true, StatDataOpens = true;
@@ -160,6 +186,20 @@ class FakePlatform : public IPerfPlatform {
     for (std::int32_t i = 0; i < capacity && i < static_cast<std::int32_t>(Idle.size()); ++i) idle[i] = Idle[i];
     sampleTime = IdleTime;
     return static_cast<std::int32_t>(Idle.size());
+  }
+  std::int32_t AllProcessorCount() override { return AllProcessors; }
+  std::uint32_t ProcessorInformationIndex() override { return InformationIndex; }
+  long QueryProcessorInformationData(std::uint8_t* buffer, std::uint32_t size,
+                                     std::uint32_t& returned) override {
+    ++InformationQueries;
+    if (InformationAnswers.empty()) return 2;
+    const Answer a = InformationAnswers.front();
+    if (a.Rc == kErrorSuccess && a.Bytes.size() > size) return kErrorMoreData;
+    if (InformationAnswers.size() > 1) InformationAnswers.pop_front();
+    if (a.Rc != kErrorSuccess) return a.Rc;
+    std::memcpy(buffer, a.Bytes.data(), a.Bytes.size());
+    returned = static_cast<std::uint32_t>(a.Bytes.size());
+    return kErrorSuccess;
   }
   bool StartLegacyStatistics(std::uint32_t& usage) override {
     usage = Usage;

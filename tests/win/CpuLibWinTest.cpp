@@ -1,11 +1,14 @@
 // The CPU library on Windows: its texts from the executable's STRINGTABLE, and the live
-// pin through SetProcessAffinityMask.
+// pin through SetProcessAffinityMask, and the processor groups of the live system.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/WinHandles_win.h"
+#include "base/uDynCalls_win.h"
 #include "base/uResStrings_win.h"
 #include "cpuinfo/cxCpuLive.h"
 #include "cpuinfo/cxCpuVendor.h"
@@ -60,6 +63,36 @@ TEST(CpuLibWin, LivePinBindsTheProcessAndRestoresIt) {
   ::GetProcessAffinityMask(::GetCurrentProcess(), &after, &system);
   EXPECT_EQ(after, before);
   EXPECT_NE(cx::DetectVendor(context, last), cx::CpuVendor(0));
+}
+
+// The counts of every group agree with the older count on a machine of one group, and
+// a group pin of the thread is undone to the affinity the thread had.
+TEST(CpuLibWin, LiveGroupsCountAndPinTheThread) {
+  auto system = cx::LiveSystem();
+  SYSTEM_INFO info{};
+  ::GetSystemInfo(&info);
+  const uint32_t count = system->ProcessorCount();
+  if (dyn::ProcessorGroupCount() == 1) {
+    EXPECT_EQ(count, info.dwNumberOfProcessors);
+  }
+  const std::vector<uint32_t> groups = system->ProcessorGroupSizes();
+  if (groups.empty()) GTEST_SKIP() << "no group affinity call";
+  uint32_t sum = 0;
+  for (uint32_t g : groups) sum += g;
+  EXPECT_EQ(sum, count);
+  auto get = dyn::GetThreadGroupAffinity();
+  ASSERT_NE(get, nullptr);
+  GROUP_AFFINITY before{}, during{}, after{};
+  ASSERT_TRUE(get(::GetCurrentThread(), &before));
+  const uint32_t last = std::min<uint32_t>(groups[0], sizeof(KAFFINITY) * 8) - 1;
+  ASSERT_TRUE(system->SetThreadGroupAffinity(0, uint64_t{1} << last));
+  get(::GetCurrentThread(), &during);
+  EXPECT_EQ(during.Group, 0);
+  EXPECT_EQ(during.Mask, KAFFINITY{1} << last);
+  system->RestoreThreadGroupAffinity();
+  get(::GetCurrentThread(), &after);
+  EXPECT_EQ(after.Group, before.Group);
+  EXPECT_EQ(after.Mask, before.Mask);
 }
 
 }  // namespace
