@@ -646,7 +646,7 @@ TEST_F(SideFormsE2E, CpuInformationListsTheLaterFeatureSets) {
   EXPECT_EQ(item(8), L"Extended Feature Extensions");
 
   const auto roots = ReadTree(::GetDlgItem(info, IDC_INFO_TVNAVIGATION));
-  ASSERT_EQ(roots.size(), 2u);
+  ASSERT_EQ(roots.size(), 3u);  // count, processors, the machine's topology
   ASSERT_FALSE(roots[1].Children.empty());
   const auto page =
       report.find(Utf8(roots[1].Text) + " > " + Utf8(roots[1].Children[0].Text) + " > Feature Sets > Structured (EBX)");
