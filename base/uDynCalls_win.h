@@ -11,9 +11,13 @@ using GlobalMemoryStatusExFn = BOOL(WINAPI*)(LPMEMORYSTATUSEX);
 using SetProcessAffinityMaskFn = BOOL(WINAPI*)(HANDLE, DWORD_PTR);
 // ntdll's NtQuerySystemInformation: (class, buffer, length, returned length) -> NTSTATUS.
 using NtQuerySystemInformationFn = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+// powrprof's CallNtPowerInformation: (level, input, input length, output, output length)
+// -> NTSTATUS. powrprof is loaded from the system directory on the first call.
+using CallNtPowerInformationFn = LONG(WINAPI*)(int, PVOID, ULONG, PVOID, ULONG);
 
 GlobalMemoryStatusExFn GlobalMemoryStatusEx();
 SetProcessAffinityMaskFn SetProcessAffinityMask();
 NtQuerySystemInformationFn NtQuerySystemInformation();
+CallNtPowerInformationFn CallNtPowerInformation();
 
 }  // namespace dyn
