@@ -25,9 +25,11 @@ for exe in Zembra.exe idle_window.exe; do
   [ -f "$build/$exe" ] || { echo "measure-cpu: $build/$exe is not built" >&2; exit 1; }
 done
 . "$root/scripts/wine-session.sh"
-# The build's prefix made up to date once, before it is copied.
+# The build's prefix made up to date once, before it is copied; its server is given a
+# while to end and write the registry (one kept running by a test run does not end, and
+# the files it last wrote are good enough to copy).
 "$loader" cmd /c exit </dev/null >/dev/null 2>&1
-WINEPREFIX=$prefix /usr/lib/wine/wineserver -w 2>/dev/null
+timeout 10 /usr/lib/wine/wineserver -w 2>/dev/null
 scratch=$(mktemp -d "$build/measure-cpu.XXXX")
 
 cleanup() {
