@@ -1,21 +1,19 @@
 #include "app/uConfig.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <variant>
 
+#include "app/uFiles.h"
 #include "app/uIniFile.h"
 
 TConfig Config;
-std::filesystem::path ConfigFileName;
+TNativePath ConfigFileName;
 bool ConfigSaved = false;
 
 namespace {
 
-namespace fs = std::filesystem;
 
 using TFieldRef = std::variant<bool TConfig::*, std::uint8_t TConfig::*, std::uint16_t TConfig::*,
                                std::int32_t TConfig::*>;
@@ -100,52 +98,26 @@ bool StoredColourIs(const TIniFile& ini, const TConfigField& f, const TConfig& c
   return v && (*v & kColourBits) == config.*std::get<std::int32_t TConfig::*>(f.field);
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-    text.append(buffer, static_cast<size_t>(in.gcount()));
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
 class TLiveConfigFileSystem final : public IConfigFileSystem {
  public:
-  bool WriteWhole(const fs::path& file, std::string_view text) override {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return static_cast<bool>(out);
+  bool WriteWhole(const TNativePath& file, std::string_view text) override {
+    return WriteFileBytes(file, text);
   }
-  bool Replace(const fs::path& from, const fs::path& to) override {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    return !ec;
-  }
-  void Remove(const fs::path& file) override {
+  bool Replace(const TNativePath& from, const TNativePath& to) override { return RenameFile(from, to); }
+  void Remove(const TNativePath& file) override {
     // Only a file of ours: whatever else stands at that name is the user's.
-    std::error_code ec;
-    if (fs::is_regular_file(file, ec)) fs::remove(file, ec);
+    if (IsRegularFile(file)) RemoveFile(file);
   }
 };
-
-bool IsReadOnly(const fs::path& file) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(file, ec);
-  if (ec || !fs::exists(st)) return false;
-  return (st.permissions() & fs::perms::owner_write) == fs::perms::none;
-}
 
 // The new text goes to a file of its own beside the old one, which is replaced only
 // when the new one is complete: a failure part-way never leaves a truncated file. A
 // folder the user may not write to (while the file itself is writable) allows no such
 // file; then the old file is rewritten in place.
-bool ReplaceFile(const fs::path& file, const std::string& text, IConfigFileSystem& files) {
-  fs::path temp = file;
-  temp += ".tmp";
+bool ReplaceFile(const TNativePath& file, const std::string& text, IConfigFileSystem& files) {
+  // (Spelt in the path's own characters: no conversion.)
+  static constexpr TNativePath::value_type kTempExtension[] = {'.', 't', 'm', 'p', 0};
+  const TNativePath temp = file + kTempExtension;
   if (files.WriteWhole(temp, text)) {
     if (files.Replace(temp, file)) return true;
   }
@@ -155,17 +127,15 @@ bool ReplaceFile(const fs::path& file, const std::string& text, IConfigFileSyste
 
 }  // namespace
 
-fs::path ConfigFileNameFor(const fs::path& executable) {
-  fs::path p = executable;
-  p.replace_extension(".ini");
-  return p;
+TNativePath ConfigFileNameFor(const TNativePath& executable) {
+  static constexpr TNativePath::value_type kIniExtension[] = {'.', 'i', 'n', 'i', 0};
+  return WithExtension(executable, kIniExtension);
 }
 
-void LoadConfigFrom(const fs::path& file, TConfig& config) {
+void LoadConfigFrom(const TNativePath& file, TConfig& config) {
   try {
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return;
-    const std::optional<std::string> text = ReadWholeFile(file);
+    if (!PathExists(file)) return;
+    const std::optional<std::string> text = ReadFileBytes(file);
     if (!text) return;
     const TIniFile ini(*text);
     for (const TConfigField& f : kConfigFields) {
@@ -179,14 +149,13 @@ void LoadConfigFrom(const fs::path& file, TConfig& config) {
   }
 }
 
-bool SaveConfigTo(const fs::path& file, const TConfig& config, IConfigFileSystem& files) {
+bool SaveConfigTo(const TNativePath& file, const TConfig& config, IConfigFileSystem& files) {
   try {
     // A read-only file is the user's way of pinning the settings: leave it as it is.
-    if (IsReadOnly(file)) return false;
+    if (IsReadOnlyFile(file)) return false;
     TIniFile ini;
-    std::error_code ec;
-    if (fs::exists(file, ec)) {
-      const std::optional<std::string> old = ReadWholeFile(file);
+    if (PathExists(file)) {
+      const std::optional<std::string> old = ReadFileBytes(file);
       // Unreadable now but present: rewriting would drop what it holds.
       if (!old) return false;
       ini.Parse(*old);

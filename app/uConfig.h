@@ -6,9 +6,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <string_view>
 #include <type_traits>
+
+#include "app/uFiles.h"
 
 struct TConfig {
   // [General]
@@ -55,7 +56,7 @@ struct TConfig {
 extern TConfig Config;
 
 // Full path of the settings file; set once at program initialisation.
-extern std::filesystem::path ConfigFileName;
+extern TNativePath ConfigFileName;
 
 // Set by the first SaveConfig of the process: the file is written at most once per run,
 // unless ReopenConfigSave clears it.
@@ -71,7 +72,7 @@ void ReopenConfigSave();
 
 // The settings file of an executable: its path with the extension replaced by ".ini"
 // (appended when it has none).
-std::filesystem::path ConfigFileNameFor(const std::filesystem::path& executable);
+TNativePath ConfigFileNameFor(const TNativePath& executable);
 
 // How SaveConfigTo reaches the disk. A test puts its own in place of the live one to play
 // what the process may not do (a folder the user cannot write to).
@@ -79,10 +80,10 @@ class IConfigFileSystem {
  public:
   virtual ~IConfigFileSystem() = default;
   // Creates or truncates `file` and writes `text` as the whole of it.
-  virtual bool WriteWhole(const std::filesystem::path& file, std::string_view text) = 0;
+  virtual bool WriteWhole(const TNativePath& file, std::string_view text) = 0;
   // Puts the file `from` in the place of `to`.
-  virtual bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
-  virtual void Remove(const std::filesystem::path& file) = 0;
+  virtual bool Replace(const TNativePath& from, const TNativePath& to) = 0;
+  virtual void Remove(const TNativePath& file) = 0;
 };
 IConfigFileSystem& LiveConfigFileSystem();
 
@@ -91,8 +92,8 @@ IConfigFileSystem& LiveConfigFileSystem();
 // Colours are read as their low 24 bits. A save goes through a temporary file beside the
 // old one; when that cannot be made or put in place, the file is rewritten in place. A
 // colour whose stored text already reads as the value to save keeps that text.
-void LoadConfigFrom(const std::filesystem::path& file, TConfig& config);
-bool SaveConfigTo(const std::filesystem::path& file, const TConfig& config,
+void LoadConfigFrom(const TNativePath& file, TConfig& config);
+bool SaveConfigTo(const TNativePath& file, const TConfig& config,
                   IConfigFileSystem& files = LiveConfigFileSystem());
 
 // The ranges the settings window offers for the window's size and opacity. A file may

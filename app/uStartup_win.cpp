@@ -42,9 +42,9 @@ void HandleCommandLine() {
   ::ExitProcess(exitCode);
 }
 
-std::filesystem::path UserDataFolder() {
+TNativePath UserDataFolder() {
   PWSTR path = nullptr;
-  std::filesystem::path folder;
+  TNativePath folder;
   if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &path)) && path)
     folder = path;
   ::CoTaskMemFree(path);  // also when the call failed: it may still have allocated

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include <filesystem>
+#include "app/uFiles.h"
 
 #include "app/uVersion.h"
 
@@ -35,4 +35,4 @@ TCommandLineAction CommandLineAction(const wchar_t* commandLine);
 void InitConfigFileName();
 
 // The user's roaming application-data folder; empty when the system names none.
-std::filesystem::path UserDataFolder();
+TNativePath UserDataFolder();

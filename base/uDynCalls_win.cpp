@@ -16,6 +16,17 @@ DWORD SystemInfoProcessorCount() {
   return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
 }
 
+// A module of the system directory, loaded for the rest of the process (never from the
+// program's own folder or the current one).
+HMODULE LoadSystemModule(const wchar_t* name) {
+  wchar_t path[MAX_PATH];
+  const UINT n = ::GetSystemDirectoryW(path, MAX_PATH);
+  if (n == 0 || n + 1 + ::lstrlenW(name) >= MAX_PATH) return nullptr;
+  path[n] = L'\\';
+  ::lstrcpyW(path + n + 1, name);
+  return ::LoadLibraryW(path);
+}
+
 }  // namespace
 
 GlobalMemoryStatusExFn GlobalMemoryStatusEx() {
@@ -79,6 +90,16 @@ WORD ProcessorGroupCount() {
     if (n > 0) return n;
   }
   return 1;
+}
+
+CallNtPowerInformationFn CallNtPowerInformation() {
+  static const auto fn = [] {
+    HMODULE m = LoadSystemModule(L"powrprof.dll");
+    return m ? reinterpret_cast<CallNtPowerInformationFn>(
+                   reinterpret_cast<void*>(::GetProcAddress(m, "CallNtPowerInformation")))
+             : nullptr;
+  }();
+  return fn;
 }
 
 }  // namespace dyn

@@ -19,6 +19,9 @@ using GetActiveProcessorGroupCountFn = WORD(WINAPI*)();
 using GetActiveProcessorCountFn = DWORD(WINAPI*)(WORD);
 using GetThreadGroupAffinityFn = BOOL(WINAPI*)(HANDLE, PGROUP_AFFINITY);
 using SetThreadGroupAffinityFn = BOOL(WINAPI*)(HANDLE, const GROUP_AFFINITY*, PGROUP_AFFINITY);
+// powrprof's CallNtPowerInformation: (level, input, input length, output, output length)
+// -> NTSTATUS. powrprof is loaded from the system directory on the first call.
+using CallNtPowerInformationFn = LONG(WINAPI*)(int, PVOID, ULONG, PVOID, ULONG);
 
 GlobalMemoryStatusExFn GlobalMemoryStatusEx();
 SetProcessAffinityMaskFn SetProcessAffinityMask();
@@ -37,5 +40,6 @@ DWORD AvailableProcessorCount();
 DWORD ProcessorsInGroup(WORD group);
 // Groups with active processors: 1 where the system has no groups.
 WORD ProcessorGroupCount();
+CallNtPowerInformationFn CallNtPowerInformation();
 
 }  // namespace dyn

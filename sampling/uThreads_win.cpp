@@ -8,6 +8,7 @@
 #include "app/uConfig.h"
 #include "sampling/uMemory_win.h"
 #include "sampling/uPerfLib.h"
+#include "sampling/uPowerInfo_win.h"
 #include "sampling/uWMI_win.h"
 #include "sampling/uWindowMessages.h"
 
@@ -250,29 +251,44 @@ void ReleaseWithin(std::unique_ptr<TCPUSpeed>& thread, DWORD ms) {
 
 bool ThreadsAbandoned() { return threadsAbandoned.load(); }
 
+namespace {
+
+// The live sources of the clock-speed thread.
+class TLiveClockSources final : public IClockSources {
+ public:
+  TLiveClockSources(std::unique_ptr<TWMIProcessorInfo>& wmi, HANDLE stop) : wmi_(wmi), stop_(stop) {}
+  double PowerInformationMhz() override { return power_.HighestCurrentMhz(); }
+  double WmiMhz() override {
+    if (!wmi_) wmi_ = std::make_unique<TWMIProcessorInfo>();
+    // A class that answers 0 MHz has no usable speed either.
+    return wmi_->TryRefresh() ? wmi_->CurrentClockSpeed : 0;
+  }
+  double CounterMhz() override { return MeasureTscSpeed(stop_); }
+
+ private:
+  TPowerInformation power_;
+  std::unique_ptr<TWMIProcessorInfo>& wmi_;
+  HANDLE stop_;
+};
+
+}  // namespace
+
 void TCPUSpeed::Execute() {
-  useWmi_ = true;
+  TLiveClockSources sources(wmiQuery_, StopEvent());
+  TClockSpeedChooser chooser;
   try {
     while (!Terminated()) {
       // With UpdateSpeed off the speed is measured once; in tray mode not at all.
-      const bool due = (ReadShared<&TConfig::UpdateSpeed>() || speed_.load() < 0) &&
+      const bool due = (ReadShared<&TConfig::UpdateSpeed>() || chooser.Speed() < 0) &&
                        !ReadShared<&TConfig::AppTrayMode>();
       if (due) {
-        if (useWmi_) {
-          if (!wmiQuery_) wmiQuery_ = std::make_unique<TWMIProcessorInfo>();
-          // A class that answers 0 MHz has no usable speed either.
-          const bool ok = wmiQuery_->TryRefresh() && wmiQuery_->CurrentClockSpeed > 0;
-          if (ok) speed_ = wmiQuery_->CurrentClockSpeed;
-          useWmi_ = ok;
-        }
-        if (!useWmi_) {
-          const double mhz = MeasureTscSpeed(StopEvent());
-          if (mhz < 0) break;  // stopped meanwhile
-          speed_ = mhz;
-        }
+        const TClockReading reading = chooser.Measure(sources, ::GetTickCount64());
+        source_ = chooser.Source();
+        if (reading.Stopped) break;
+        speed_ = chooser.Speed();
         // (No window, no message: a null handle would post to this thread's own queue.)
-        if (target_)
-          ::PostMessageW(target_, WM_CPUSPEED, static_cast<WPARAM>(RoundHalfEven(speed_.load())), 0);
+        if (reading.Post && target_)
+          ::PostMessageW(target_, WM_CPUSPEED, static_cast<WPARAM>(reading.Rounded), 0);
       }
       if (SleepOrStop(500)) break;
     }

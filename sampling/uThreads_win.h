@@ -34,6 +34,7 @@
 
 #include "base/WinHandles_win.h"
 #include "base/WindowBase_win.h"
+#include "sampling/uClockSources.h"
 #include "sampling/uThreads.h"
 
 class TWMIProcessorInfo;
@@ -126,15 +127,16 @@ class TResMonitor : public TBackgroundThread, private TWindowBase<TResMonitor> {
 
 class TCPUSpeed : public TBackgroundThread {
  public:
-  // Posts WM_CPUSPEED (wParam = MHz, rounded half to even) to `target` after each
-  // measurement. On Windows 2000 and later the thread runs on the first processor only.
+  // Posts WM_CPUSPEED (wParam = MHz, rounded half to even) to `target` whenever the
+  // rounded speed changes. The sources and their order: sampling/uClockSources.h. On
+  // Windows 2000 and later the thread runs on the first processor only.
   explicit TCPUSpeed(HWND target);
   ~TCPUSpeed() override;
 
   // Last measured clock speed in MHz; -1 until the first measurement.
   double Speed() const { return speed_.load(); }
-  // Whether the thread still asks WMI (false after the first failed query, for good).
-  bool UsingWmi() const { return useWmi_.load(); }
+  // The source the thread asks now (a failed one is left for good).
+  TClockSource Source() const { return source_.load(); }
 
  protected:
   void Execute() override;
@@ -142,7 +144,7 @@ class TCPUSpeed : public TBackgroundThread {
  private:
   HWND target_;
   std::atomic<double> speed_{-1.0};
-  std::atomic<bool> useWmi_{true};
+  std::atomic<TClockSource> source_{TClockSource::PowerInformation};
   std::unique_ptr<TWMIProcessorInfo> wmiQuery_;  // created, used and freed on the thread
 };
 

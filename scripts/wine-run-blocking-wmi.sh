@@ -37,6 +37,8 @@ for root in 'HKCU\Software\Classes\CLSID' 'HKCR\CLSID'; do
   reg "$root\\$clsid\\InprocServer32" /ve /d "$dll"
   reg "$root\\$clsid\\InprocServer32" /v ThreadingModel /d Both
 done
+# The clock-speed thread asks the power information first; without it, it comes to WMI.
+reg 'HKCU\Software\Wine\AppDefaults\Zembra.exe\DllOverrides' /v powrprof /d ''
 # The registry reaches the disk only when the prefix's server ends.
 WINEPREFIX=$scratch "$wineserver" -w
 

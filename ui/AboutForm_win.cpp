@@ -62,7 +62,7 @@ void TForm_About::OnCreate() {
 
 void TForm_About::ShowSettingsFile() {
   // The label shortens a long path in its middle; its tip gives the whole of it.
-  const std::wstring file = ConfigFileName.wstring();
+  const std::wstring file = ConfigFileName;
   HWND label = Item(IDC_LABEL_SETTINGS);
   ::SetWindowTextW(label, file.c_str());
   HWND tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,

@@ -1,6 +1,6 @@
 // Measures the live costs of resource sampling on this system and prints them: one
-// monitor cycle (collect, loads of every processor, memory, statistics), one WMI refresh,
-// and the processor time a time-stamp-counter measurement itself uses.
+// monitor cycle (collect, loads of every processor, memory, statistics), one reading of
+// the power information, one WMI refresh, and the processor time a time-stamp-counter measurement itself uses.
 #include <windows.h>
 
 #include <cstdio>
@@ -8,7 +8,9 @@
 
 #include "bench/win/BenchClock_win.h"
 #include "sampling/uMemory_win.h"
+#include "sampling/uPerfLib.h"
 #include "sampling/uPerfLibLive.h"
+#include "sampling/uPowerInfo_win.h"
 #include "sampling/uThreads_win.h"
 #include "sampling/uWMI_win.h"
 
@@ -26,6 +28,16 @@ int main() {
   cpu = ThreadCpuSeconds() - cpu;
   std::printf("live sampling cycle, %d processors: %.2f us wall, %.2f us CPU (mean of %d)\n",
               sample.ProcessorCount, wall / kCycles * 1e6, cpu / kCycles * 1e6, kCycles);
+
+  {
+    TPowerInformation power;
+    constexpr int kReadings = 200;
+    double mhz = power.HighestCurrentMhz();
+    const double w0 = WallSeconds(), c0 = ThreadCpuSeconds();
+    for (int i = 0; i < kReadings; ++i) mhz = power.HighestCurrentMhz();
+    std::printf("power information: %.0f MHz, %.3f ms wall, %.3f ms CPU (mean of %d)\n", mhz,
+                (WallSeconds() - w0) / kReadings * 1e3, (ThreadCpuSeconds() - c0) / kReadings * 1e3, kReadings);
+  }
 
   TWMIProcessorInfo wmi;
   double t = WallSeconds();

@@ -11,7 +11,7 @@ if(WIN32)
   set(zembra_release_zip ${CMAKE_BINARY_DIR}/${zembra_release_name}.zip)
   find_program(ZEMBRA_ZIP zip REQUIRED)
   if(CMAKE_STRIP)
-    set(zembra_strip ${CMAKE_STRIP} --strip-debug)
+    set(zembra_strip ${CMAKE_STRIP} --strip-all)
   else()
     set(zembra_strip ${CMAKE_COMMAND} -E true)
   endif()
@@ -20,7 +20,8 @@ if(WIN32)
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${zembra_release_dir} ${zembra_release_zip}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${zembra_release_dir}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Zembra> ${zembra_release_dir}/Zembra.exe
-    # The build keeps its debugging information; the shipped program does not need it.
+    # The build keeps its debugging information and symbols; the shipped program needs
+    # neither (the symbol table alone is over 2 MB).
     COMMAND ${zembra_strip} ${zembra_release_dir}/Zembra.exe
     COMMAND ${CMAKE_COMMAND} -E copy
             ${CMAKE_SOURCE_DIR}/res/History.txt

@@ -19,31 +19,31 @@ class TFakePlaces final : public IConfigPlaces {
  public:
   bool canWriteBeside = true, besideExists = true, userExists = false;
   bool folderMakes = true, copyWorks = true;
-  fs::path beside;
-  std::vector<fs::path> madeFolders;
-  std::vector<std::pair<fs::path, fs::path>> copies;
+  TNativePath beside;
+  std::vector<TNativePath> madeFolders;
+  std::vector<std::pair<TNativePath, TNativePath>> copies;
 
-  bool CanWrite(const fs::path& file) override { return file == beside && canWriteBeside; }
-  bool Exists(const fs::path& file) override { return file == beside ? besideExists : userExists; }
-  bool MakeFolder(const fs::path& folder) override {
+  bool CanWrite(const TNativePath& file) override { return file == beside && canWriteBeside; }
+  bool Exists(const TNativePath& file) override { return file == beside ? besideExists : userExists; }
+  bool MakeFolder(const TNativePath& folder) override {
     madeFolders.push_back(folder);
     return folderMakes;
   }
-  bool Copy(const fs::path& from, const fs::path& to) override {
+  bool Copy(const TNativePath& from, const TNativePath& to) override {
     copies.emplace_back(from, to);
     return copyWorks;
   }
 };
 
 TEST(ConfigPlace, ChoiceFollowsWhatTheDiskAllows) {
-  const fs::path beside = fs::path("C:/Program Files/Zembra/Zembra.ini");
-  const fs::path data = fs::path("C:/Users/u/AppData/Roaming");
-  const fs::path user = data / "Zembra" / "Zembra.ini";
+  const TNativePath beside = fs::path("C:/Program Files/Zembra/Zembra.ini").native();
+  const TNativePath data = fs::path("C:/Users/u/AppData/Roaming").native();
+  const TNativePath user = (fs::path(data) / "Zembra" / "Zembra.ini").native();
   struct Case {
     const char* what;
     bool canWrite, besideExists, userExists, folderMakes, copyWorks;
     bool noUserData;
-    fs::path expected;
+    TNativePath expected;
     bool copied;
   };
   const Case cases[] = {
@@ -65,13 +65,13 @@ TEST(ConfigPlace, ChoiceFollowsWhatTheDiskAllows) {
     places.userExists = c.userExists;
     places.folderMakes = c.folderMakes;
     places.copyWorks = c.copyWorks;
-    EXPECT_EQ(ChooseConfigFile(beside, c.noUserData ? fs::path() : data, places), c.expected);
+    EXPECT_EQ(ChooseConfigFile(beside, c.noUserData ? TNativePath() : data, places), c.expected);
     EXPECT_EQ(places.copies.size(), c.copied ? 1u : 0u);
     if (c.copied) {
       EXPECT_EQ(places.copies[0], std::make_pair(beside, user));
     }
     if (c.expected == user && !c.userExists) {
-      EXPECT_EQ(places.madeFolders, std::vector<fs::path>{user.parent_path()});
+      EXPECT_EQ(places.madeFolders, std::vector<TNativePath>{fs::path(user).parent_path().native()});
     }
   }
 }

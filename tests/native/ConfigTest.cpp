@@ -164,17 +164,17 @@ TEST_F(ConfigFile, ReadOnlyFileStaysUnchanged) {
 // write: no new file can be made beside it, the file itself can be rewritten.
 class TLockedFolder final : public IConfigFileSystem {
  public:
-  explicit TLockedFolder(fs::path writable) : writable_(std::move(writable)) {}
-  bool WriteWhole(const fs::path& file, std::string_view text) override {
+  explicit TLockedFolder(TNativePath writable) : writable_(std::move(writable)) {}
+  bool WriteWhole(const TNativePath& file, std::string_view text) override {
     if (file != writable_ || !allowInPlace) return false;
     return LiveConfigFileSystem().WriteWhole(file, text);
   }
-  bool Replace(const fs::path&, const fs::path&) override { return false; }
-  void Remove(const fs::path& file) override { LiveConfigFileSystem().Remove(file); }
+  bool Replace(const TNativePath&, const TNativePath&) override { return false; }
+  void Remove(const TNativePath& file) override { LiveConfigFileSystem().Remove(file); }
   bool allowInPlace = true;
 
  private:
-  fs::path writable_;
+  TNativePath writable_;
 };
 
 TEST_F(ConfigFile, FolderWithoutWriteAccessRewritesTheFileInPlace) {
@@ -327,6 +327,7 @@ TEST(ConfigFileName, ExtensionReplacedOrAppended) {
   EXPECT_EQ(ConfigFileNameFor("/opt/z/Zembra.EXE"), fs::path("/opt/z/Zembra.ini"));
   EXPECT_EQ(ConfigFileNameFor("/opt/z.d/Zembra"), fs::path("/opt/z.d/Zembra.ini"));
   EXPECT_EQ(ConfigFileNameFor("/opt/z/my.tool.exe"), fs::path("/opt/z/my.tool.ini"));
+  EXPECT_EQ(ConfigFileNameFor("/opt/z/.zembra"), fs::path("/opt/z/.zembra.ini"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -13,7 +14,9 @@
 #include "tests/native/PerfDataFixture.h"
 #include "base/uResStrings_win.h"
 #include "sampling/uMemory_win.h"
+#include "sampling/uPerfLib.h"
 #include "sampling/uPerfLibLive.h"
+#include "sampling/uPowerInfo_win.h"
 #include "sampling/uThreads_win.h"
 #include "sampling/uWMI_win.h"
 #include "sampling/uWindowMessages.h"
@@ -243,7 +246,7 @@ TEST(WmiDisabledChild, CounterMethodServes) {
     TCPUSpeed speed(sink.window.get());
     speed.Resume();
     ASSERT_TRUE(PumpUntil([&] { return SpeedSink::messages.load() > 0; }, std::chrono::seconds(20)));
-    EXPECT_FALSE(speed.UsingWmi());
+    EXPECT_EQ(speed.Source(), TClockSource::Counter);
     EXPECT_EQ(static_cast<std::int64_t>(SpeedSink::last.load()), RoundHalfEven(speed.Speed()));
     EXPECT_GT(SpeedSink::last.load(), 100u);
     speed.Terminate();
@@ -281,10 +284,12 @@ TEST(WmiDisabled, CounterMethodServes) {
     ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, (appKey + L"\\DllOverrides").c_str(), 0, nullptr, 0,
                                 KEY_SET_VALUE, nullptr, key.put(), nullptr),
               ERROR_SUCCESS);
+    // The power information goes too, so that the thread comes to the counter.
     const wchar_t disabled[] = L"";
-    ASSERT_EQ(::RegSetValueExW(key.get(), L"wbemprox", 0, REG_SZ, reinterpret_cast<const BYTE*>(disabled),
-                               sizeof disabled),
-              ERROR_SUCCESS);
+    for (const wchar_t* dll : {L"wbemprox", L"powrprof"})
+      ASSERT_EQ(::RegSetValueExW(key.get(), dll, 0, REG_SZ, reinterpret_cast<const BYTE*>(disabled),
+                                 sizeof disabled),
+                ERROR_SUCCESS);
   }
   std::wstring cmd = L"\"" + child + L"\" --gtest_filter=WmiDisabledChild.CounterMethodServes";
   ASSERT_TRUE(::SetEnvironmentVariableW(L"ZEMBRA_WMI_CHILD", L"1"));
@@ -310,18 +315,27 @@ TEST(WmiDisabled, CounterMethodServes) {
   EXPECT_EQ(code, 0u) << "the child test failed";
 }
 
-TEST(ClockSpeedLive, WmiSpeedIsPosted) {
+TEST(ClockSpeedLive, PowerInformationServesAndTheLastMessageIsTheCurrentSpeed) {
   if (WmiDisabled()) GTEST_SKIP();
+  const double direct = TPowerInformation().HighestCurrentMhz();
+  EXPECT_GT(direct, 100.0);
   SpeedSink sink;
   WriteShared<&TConfig::UpdateSpeed>(true);
   WriteShared<&TConfig::AppTrayMode>(false);
   TCPUSpeed speed(sink.window.get());
   EXPECT_EQ(speed.Speed(), -1.0);
   speed.Resume();
-  ASSERT_TRUE(PumpUntil([&] { return SpeedSink::messages.load() >= 2; }, std::chrono::seconds(30)));
-  EXPECT_TRUE(speed.UsingWmi());
-  EXPECT_GT(SpeedSink::last.load(), 0u);
-  speed.Terminate();
+  ASSERT_TRUE(PumpUntil([&] { return SpeedSink::messages.load() >= 1; }, std::chrono::seconds(30)));
+  EXPECT_EQ(speed.Source(), TClockSource::PowerInformation);
+  EXPECT_GT(SpeedSink::last.load(), 100u);
+  // Several measurements later, the thread ended and its messages all in: the last one
+  // carries the speed (a message is posted only when the rounded speed changes).
+  PumpUntil([] { return false; }, std::chrono::milliseconds(2600));
+  ASSERT_TRUE(speed.StopAndWaitFor(5000));
+  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(static_cast<std::int64_t>(SpeedSink::last.load()), RoundHalfEven(speed.Speed()));
+  std::printf("clock speed %.0f MHz through the power information, %d message(s) in 2.7 s\n", speed.Speed(),
+              SpeedSink::messages.load());
 }
 
 TEST(MonitorLive, HandsSamplesToTheGuiThreadAndStopsWithAPendingHandOver) {

@@ -40,7 +40,7 @@ TEST(Startup, SettingsFileLivesBesideTheExecutable) {
   InitConfigFileName();
   const std::wstring exe = ExecutablePath();
   ASSERT_GT(exe.size(), 4u);
-  EXPECT_EQ(ConfigFileName.wstring(), exe.substr(0, exe.size() - 4) + L".ini");
+  EXPECT_EQ(ConfigFileName, exe.substr(0, exe.size() - 4) + L".ini");
   ConfigFileName.clear();
 }
 
