@@ -10,6 +10,16 @@ Fn Lookup(const wchar_t* module, const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m, name)));
 }
 
+// For a library the process does not load by itself: loaded from the system folder only,
+// and kept for the life of the process.
+template <class Fn>
+Fn LoadAndLookup(const wchar_t* module, const char* name) {
+  HMODULE m = ::GetModuleHandleW(module);
+  if (!m) m = ::LoadLibraryExW(module, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!m) return nullptr;
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m, name)));
+}
+
 }  // namespace
 
 GlobalMemoryStatusExFn GlobalMemoryStatusEx() {
@@ -24,6 +34,11 @@ SetProcessAffinityMaskFn SetProcessAffinityMask() {
 
 NtQuerySystemInformationFn NtQuerySystemInformation() {
   static const auto fn = Lookup<NtQuerySystemInformationFn>(L"ntdll.dll", "NtQuerySystemInformation");
+  return fn;
+}
+
+GetDpiForMonitorFn GetDpiForMonitor() {
+  static const auto fn = LoadAndLookup<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
   return fn;
 }
 

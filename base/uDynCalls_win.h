@@ -11,9 +11,13 @@ using GlobalMemoryStatusExFn = BOOL(WINAPI*)(LPMEMORYSTATUSEX);
 using SetProcessAffinityMaskFn = BOOL(WINAPI*)(HANDLE, DWORD_PTR);
 // ntdll's NtQuerySystemInformation: (class, buffer, length, returned length) -> NTSTATUS.
 using NtQuerySystemInformationFn = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+// shcore's GetDpiForMonitor (8.1 and later): (monitor, kind, x, y) -> HRESULT.
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+constexpr int kMonitorDpiEffective = 0;  // MDT_EFFECTIVE_DPI
 
 GlobalMemoryStatusExFn GlobalMemoryStatusEx();
 SetProcessAffinityMaskFn SetProcessAffinityMask();
 NtQuerySystemInformationFn NtQuerySystemInformation();
+GetDpiForMonitorFn GetDpiForMonitor();
 
 }  // namespace dyn

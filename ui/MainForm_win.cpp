@@ -20,6 +20,7 @@
 #include "sampling/uWindowMessages.h"
 #include "ui/MainFormIds_win.h"
 #include "ui/uDrawnIcons_win.h"
+#include "ui/uMonitors_win.h"
 #include "ui/uTrayIcon_win.h"
 #include "ui/uTrayReadout.h"
 #include "ui/ui_res.h"
@@ -244,6 +245,12 @@ LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       OnClose();
       return 0;
+    case WM_DISPLAYCHANGE: {
+      const TScreenPoint p = KeepWindowOnMonitors(hwnd_);
+      Config.PosX = p.X;
+      Config.PosY = p.Y;
+      return 0;
+    }
     case WM_SETTINGCHANGE:
       // The user may change the regional settings while the widget runs.
       decimalSeparator_ = LocaleDecimalSeparator();
