@@ -63,15 +63,17 @@ SIZE MinimumWindowSize(HWND dialog) {
   // high enough for the page's tabs, the feature-set panel and a few rows of each list.
   int text = 0;
   WindowDc dc(dialog);
-  HFONT font = reinterpret_cast<HFONT>(::SendMessageW(dialog, WM_GETFONT, 0, 0));
-  HGDIOBJ old = ::SelectObject(dc.get(), font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
   for (int id : {IDC_INFO_LABEL_POWEREDBY, IDC_INFO_LABEL_VERSION}) {
-    const std::wstring label = WindowTextOf(::GetDlgItem(dialog, id));
+    HWND label = ::GetDlgItem(dialog, id);
+    // Measured in the label's own font, which the window chose after its creation.
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0));
+    HGDIOBJ old = ::SelectObject(dc.get(), font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
+    const std::wstring caption = WindowTextOf(label);
     SIZE extent{};
-    ::GetTextExtentPoint32W(dc.get(), label.c_str(), static_cast<int>(label.size()), &extent);
+    ::GetTextExtentPoint32W(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &extent);
+    ::SelectObject(dc.get(), old);
     text = std::max<int>(text, extent.cx);
   }
-  ::SelectObject(dc.get(), old);
   constexpr int kBottomStrip = kClientHeight - 8 - 457;  // below the page control
   constexpr int kLeastPage = 200;
   RECT frame{0, 0, std::max(8 + text + 2 * kMargin + 75 + kMargin, 300), kMargin + kLeastPage + kBottomStrip};
