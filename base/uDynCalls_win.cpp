@@ -102,4 +102,13 @@ CallNtPowerInformationFn CallNtPowerInformation() {
   return fn;
 }
 
+GetDpiForMonitorFn GetDpiForMonitor() {
+  static const auto fn = [] {
+    HMODULE m = LoadSystemModule(L"shcore.dll");
+    return m ? reinterpret_cast<GetDpiForMonitorFn>(reinterpret_cast<void*>(::GetProcAddress(m, "GetDpiForMonitor")))
+             : nullptr;
+  }();
+  return fn;
+}
+
 }  // namespace dyn

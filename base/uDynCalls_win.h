@@ -22,6 +22,9 @@ using SetThreadGroupAffinityFn = BOOL(WINAPI*)(HANDLE, const GROUP_AFFINITY*, PG
 // powrprof's CallNtPowerInformation: (level, input, input length, output, output length)
 // -> NTSTATUS. powrprof is loaded from the system directory on the first call.
 using CallNtPowerInformationFn = LONG(WINAPI*)(int, PVOID, ULONG, PVOID, ULONG);
+// shcore's GetDpiForMonitor (8.1 and later): (monitor, kind, x, y) -> HRESULT.
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+constexpr int kMonitorDpiEffective = 0;  // MDT_EFFECTIVE_DPI
 
 GlobalMemoryStatusExFn GlobalMemoryStatusEx();
 SetProcessAffinityMaskFn SetProcessAffinityMask();
@@ -41,5 +44,6 @@ DWORD ProcessorsInGroup(WORD group);
 // Groups with active processors: 1 where the system has no groups.
 WORD ProcessorGroupCount();
 CallNtPowerInformationFn CallNtPowerInformation();
+GetDpiForMonitorFn GetDpiForMonitor();
 
 }  // namespace dyn

@@ -45,6 +45,43 @@ class RedrawOff {
   HWND h_;
 };
 
+// The property list's columns fitted to the page shown: the property column to its
+// widest text or title, the value column to its widest value, and never narrower than
+// the rest of the list, so that a long value (a signature, a cache line) is not cut.
+void FitInformationColumns(HWND list) {
+  ::SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
+  ::SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE);
+  const auto property = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
+  const auto value = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0));
+  RECT client{};
+  ::GetClientRect(list, &client);
+  ::SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, std::max<int>({value, client.right - property, 40}));
+}
+
+SIZE MinimumWindowSize(HWND dialog) {
+  // Wide enough for the longer of the two bottom labels, a gap and the close button;
+  // high enough for the page's tabs, the feature-set panel and a few rows of each list.
+  int text = 0;
+  WindowDc dc(dialog);
+  for (int id : {IDC_INFO_LABEL_POWEREDBY, IDC_INFO_LABEL_VERSION}) {
+    HWND label = ::GetDlgItem(dialog, id);
+    // Measured in the label's own font, which the window chose after its creation.
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0));
+    HGDIOBJ old = ::SelectObject(dc.get(), font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
+    const std::wstring caption = WindowTextOf(label);
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &extent);
+    ::SelectObject(dc.get(), old);
+    text = std::max<int>(text, extent.cx);
+  }
+  constexpr int kBottomStrip = kClientHeight - 8 - 457;  // below the page control
+  constexpr int kLeastPage = 200;
+  RECT frame{0, 0, std::max(8 + text + 2 * kMargin + 75 + kMargin, 300), kMargin + kLeastPage + kBottomStrip};
+  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+  return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
 int CALLBACK FontExists(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
   *reinterpret_cast<bool*>(found) = true;
   return 0;
@@ -287,6 +324,7 @@ void TForm_Info::tvNavigationChange(LPARAM tag) {
     const int row = AddRow(list, Caption(r.property));
     SetItemText(list, row, 1, Caption(r.value));
   }
+  FitInformationColumns(list);
 }
 
 void TForm_Info::ShowPage(int page) {
@@ -322,13 +360,13 @@ void TForm_Info::Layout() {
   const int tree = std::min(treeWidth_, std::max(innerW - kSplitterWidth - 20, 20));
   place(IDC_INFO_TVNAVIGATION, left, top, tree, innerH);
   place(IDC_INFO_LVINFORMATION, left + tree + kSplitterWidth, top, innerW - tree - kSplitterWidth, innerH);
-  HWND info = Item(IDC_INFO_LVINFORMATION);
-  RECT listClient{};
-  ::GetClientRect(info, &listClient);
-  ::SendMessageW(info, LVM_SETCOLUMNWIDTH, 1, std::max<LONG>(listClient.right - 120, 40));
-  place(IDC_INFO_LABEL_POWEREDBY, 8, ch - (kClientHeight - 472), 440, 14);
-  place(IDC_INFO_LABEL_VERSION, 8, ch - (kClientHeight - 488), 440, 14);
-  place(IDC_INFO_BUTTON_CLOSE, cw - (kClientWidth - 454), ch - (kClientHeight - 474), 75, 25);
+  FitInformationColumns(Item(IDC_INFO_LVINFORMATION));
+  // The labels end before the close button, which the minimum size keeps clear of their text.
+  const int closeLeft = cw - (kClientWidth - 454);
+  const int labelW = std::min(440, closeLeft - kMargin - 8);
+  place(IDC_INFO_LABEL_POWEREDBY, 8, ch - (kClientHeight - 472), labelW, 14);
+  place(IDC_INFO_LABEL_VERSION, 8, ch - (kClientHeight - 488), labelW, 14);
+  place(IDC_INFO_BUTTON_CLOSE, closeLeft, ch - (kClientHeight - 474), 75, 25);
   ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -337,9 +375,11 @@ bool TForm_Info::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resu
     case WM_SIZE:
       Layout();
       return true;
-    case WM_GETMINMAXINFO:
-      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {360, 300};
+    case WM_GETMINMAXINFO: {
+      const SIZE least = MinimumWindowSize(Handle());
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {least.cx, least.cy};
       return true;
+    }
     case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam), result);
     case WM_COMMAND: return OnCommand(LOWORD(wParam), HIWORD(wParam));
     case WM_SETCURSOR:

@@ -13,6 +13,7 @@
 #include "ui/MainFormIds_win.h"
 #include "ui/MainForm_win.h"
 #include "ui/SideForms_win.h"
+#include "ui/uMonitors_win.h"
 #include "ui/uPlacement.h"
 #include "ui/ui_res.h"
 
@@ -67,13 +68,6 @@ std::wstring FillOpenFailed(std::wstring pattern, const std::wstring& target,
   at = pattern.find(L"%d");
   if (at != std::wstring::npos) pattern.replace(at, 2, std::to_wstring(code));
   return pattern;
-}
-
-TScreenRect WorkArea() {
-  RECT r{};
-  if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0))
-    r = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 }  // namespace
@@ -192,13 +186,10 @@ void TForm_Main::OpenDocument(const std::wstring& target) {
 }
 
 void TForm_Main::PlaceWindow() {
-  const TScreenRect desktop{::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN),
-                            ::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
   const int width = UsableFormWidth(Config);
   const int height = UsableFormHeight(Config);
   const TScreenPoint p = PlaceWindowPosition({Config.PosX, Config.PosY}, width, height,
-                                             Config.FirstLaunch, ::GetSystemMetrics(SM_CXSCREEN),
-                                             ::GetSystemMetrics(SM_CYSCREEN), desktop);
+                                             Config.FirstLaunch, EnumerateMonitors());
   Config.PosX = p.X;
   Config.PosY = p.Y;
   ::SetWindowPos(Window(), nullptr, p.X, p.Y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -206,7 +197,8 @@ void TForm_Main::PlaceWindow() {
 
 void TForm_Main::MoveToPreset(int preset) {
   if (preset < 0 || preset > 4) return;
-  const TScreenPoint p = PresetPosition(static_cast<TLocationPreset>(preset), Width(), Height(), WorkArea());
+  const TScreenPoint p = PresetPosition(static_cast<TLocationPreset>(preset), Width(), Height(),
+                                        WorkAreaUnder(WindowScreenRect(Window())));
   Config.PosX = p.X;
   Config.PosY = p.Y;
   ::SetWindowPos(Window(), nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -20,6 +20,7 @@
 #include "sampling/uThreads_win.h"
 #include "sampling/uWindowMessages.h"
 #include "ui/MainFormIds_win.h"
+#include "ui/uMonitors_win.h"
 #include "ui/uTrayReadout.h"
 #include "ui/ui_res.h"
 
@@ -172,6 +173,7 @@ LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: Relayout(); return 0;
     case WM_CLOSE: OnClose(); return 0;
     case WM_SETTINGCHANGE: OnSettingChange(); return 0;
+    case WM_DISPLAYCHANGE: OnDisplayChange(); return 0;
     case WM_QUERYENDSESSION: SaveConfig(); return TRUE;
     case WM_ENDSESSION: OnEndSession(wParam != 0); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
@@ -193,6 +195,14 @@ void TForm_Main::OnContextMenu(LPARAM lParam) {
   POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   if (lParam == -1) ::GetCursorPos(&p);
   PopupMenuAt(p.x, p.y);
+}
+
+// A monitor removed or rearranged: a widget left off every work area comes back onto
+// the nearest one, from where the system left it.
+void TForm_Main::OnDisplayChange() {
+  const TScreenPoint p = KeepWindowOnMonitors(Window());
+  Config.PosX = p.X;
+  Config.PosY = p.Y;
 }
 
 void TForm_Main::OnSettingChange() {

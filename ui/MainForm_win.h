@@ -106,6 +106,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void OnTimer(UINT_PTR id);
   void OnClose();
   void OnSettingChange();
+  void OnDisplayChange();
   void OnEndSession(bool ending);
   void OnDestroy();
   void OnTrayNotify(LPARAM mouseMessage);

@@ -12,6 +12,8 @@
 #include "ui/SettingsForm_win.h"
 #include "ui/StatisticsForm_win.h"
 #include "ui/WidgetHost_win.h"
+#include "ui/uMonitors_win.h"
+#include "ui/uPlacement.h"
 
 namespace {
 HINSTANCE gInstance = nullptr;
@@ -20,6 +22,8 @@ std::unique_ptr<TForm_Settings> gSettings;
 std::unique_ptr<TForm_Statistics> gStatistics;
 std::unique_ptr<TForm_About> gAbout;
 std::unique_ptr<TForm_Info> gInfo;
+// Whether each window (in the order of Forms) has been shown and so placed.
+bool gPlaced[4] = {};
 
 TSideDialog* const* Forms() {
   static TSideDialog* forms[4];
@@ -34,6 +38,21 @@ bool DroppedDownCombo(HWND hwnd) {
   wchar_t cls[16] = {};
   ::GetClassNameW(hwnd, cls, 16);
   return lstrcmpiW(cls, L"ComboBox") == 0 && ::SendMessageW(hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+
+// Shows a side window; the first time, it opens on the widget's monitor, centred unless
+// that would cover the widget, beside it then. Later showings keep where the user left it.
+void ShowPlaced(TSideDialog* form, int index) {
+  if (!form) return;
+  if (!gPlaced[index] && form->Handle()) {
+    gPlaced[index] = true;
+    const TScreenRect widget = WindowScreenRect(gOwner);
+    const TScreenRect self = WindowScreenRect(form->Handle());
+    const TScreenPoint p = SideWindowPosition(::IsWindowVisible(gOwner) ? widget : TScreenRect{}, self.Width,
+                                              self.Height, WorkAreaUnder(widget));
+    ::SetWindowPos(form->Handle(), nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  form->Show();
 }
 }  // namespace
 
@@ -50,13 +69,13 @@ void CreateSideForms(HINSTANCE instance, IWidgetHost& host) {
 }
 
 void ShowSettingsForm() {
-  if (gSettings) gSettings->Show();
+  ShowPlaced(gSettings.get(), 0);
 }
 void ShowStatisticsForm() {
-  if (gStatistics) gStatistics->Show();
+  ShowPlaced(gStatistics.get(), 1);
 }
 void ShowAboutForm() {
-  if (gAbout) gAbout->Show();
+  ShowPlaced(gAbout.get(), 2);
 }
 void ShowInfoForm() {
   if (!gInstance) return;
@@ -65,7 +84,7 @@ void ShowInfoForm() {
     if (!info->Create(gInstance, gOwner)) return;
     gInfo = std::move(info);
   }
-  gInfo->Show();
+  ShowPlaced(gInfo.get(), 3);
 }
 
 bool IsSideFormMessage(MSG* msg) {

@@ -1,29 +1,88 @@
 #include "ui/uPlacement.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
-// Lower bound first, then upper: on a desktop narrower than the handle the upper bound
-// wins, as the window must still start somewhere.
-std::int32_t Bound(std::int32_t v, std::int32_t low, std::int32_t high) {
-  return std::min(std::max(v, low), high);
+std::int64_t Right(const TScreenRect& r) { return std::int64_t{r.Left} + r.Width; }
+std::int64_t Bottom(const TScreenRect& r) { return std::int64_t{r.Top} + r.Height; }
+
+// The area two rectangles share; 0 when they do not meet.
+std::int64_t Overlap(const TScreenRect& a, const TScreenRect& b) {
+  const std::int64_t w = std::min(Right(a), Right(b)) - std::max<std::int64_t>(a.Left, b.Left);
+  const std::int64_t h = std::min(Bottom(a), Bottom(b)) - std::max<std::int64_t>(a.Top, b.Top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+// The square of the shortest distance between two rectangles; 0 when they touch.
+std::int64_t GapSquared(const TScreenRect& a, const TScreenRect& b) {
+  const std::int64_t dx = std::max<std::int64_t>({0, b.Left - Right(a), a.Left - Right(b)});
+  const std::int64_t dy = std::max<std::int64_t>({0, b.Top - Bottom(a), a.Top - Bottom(b)});
+  return dx * dx + dy * dy;
+}
+
+// The rectangle among `rects` that holds most of `window`, else the nearest; first wins ties.
+template <class RectOf>
+std::size_t Nearest(const TScreenRect& window, const std::vector<TMonitor>& monitors, RectOf rectOf) {
+  std::size_t best = 0;
+  std::int64_t bestOverlap = -1;
+  std::int64_t bestGap = std::numeric_limits<std::int64_t>::max();
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    const TScreenRect& r = rectOf(monitors[i]);
+    const std::int64_t overlap = Overlap(window, r);
+    const std::int64_t gap = overlap > 0 ? 0 : GapSquared(window, r);
+    if (overlap > bestOverlap || (overlap == 0 && bestOverlap == 0 && gap < bestGap)) {
+      best = i;
+      bestOverlap = overlap;
+      bestGap = gap;
+    }
+  }
+  return best;
+}
+
+// Moves a span [v, v + size) into [low, low + room) as little as possible; when it does
+// not fit, its start goes to `low`.
+std::int32_t FitSpan(std::int32_t v, std::int32_t size, std::int32_t low, std::int32_t room) {
+  if (size >= room) return low;
+  return std::clamp(v, low, low + room - size);
+}
+
+bool Inside(const TScreenRect& inner, const TScreenRect& outer) {
+  return inner.Left >= outer.Left && inner.Top >= outer.Top && Right(inner) <= Right(outer) &&
+         Bottom(inner) <= Bottom(outer);
 }
 
 }  // namespace
 
+std::size_t MonitorOfRect(const TScreenRect& window, const std::vector<TMonitor>& monitors) {
+  return Nearest(window, monitors, [](const TMonitor& m) -> const TScreenRect& { return m.Bounds; });
+}
+
+TScreenPoint KeepOnMonitors(const TScreenRect& window, const std::vector<TMonitor>& monitors) {
+  const TScreenPoint here{window.Left, window.Top};
+  if (monitors.empty()) return here;
+  // A window of no size still counts as a pixel, so that it has somewhere to be.
+  const TScreenRect w{window.Left, window.Top, std::max(window.Width, 1), std::max(window.Height, 1)};
+  const std::int64_t area = std::int64_t{w.Width} * w.Height;
+  for (const TMonitor& m : monitors)
+    if (2 * Overlap(w, m.WorkArea) >= area) return here;
+  const TScreenRect& work =
+      monitors[Nearest(w, monitors, [](const TMonitor& m) -> const TScreenRect& { return m.WorkArea; })].WorkArea;
+  return {FitSpan(w.Left, w.Width, work.Left, work.Width), FitSpan(w.Top, w.Height, work.Top, work.Height)};
+}
+
 TScreenPoint PlaceWindowPosition(TScreenPoint stored, std::int32_t width, std::int32_t height,
-                                 bool firstLaunch, std::int32_t screenWidth,
-                                 std::int32_t screenHeight, const TScreenRect& desktop) {
+                                 bool firstLaunch, const std::vector<TMonitor>& monitors) {
   TScreenPoint p = stored;
-  if (firstLaunch) {
-    // C++ division truncates toward zero, as the placement rule wants.
-    p.X = (screenWidth - width) / 2;
-    p.Y = (screenHeight - height) / 2;
+  if (firstLaunch && !monitors.empty()) {
+    const auto primary = std::find_if(monitors.begin(), monitors.end(), [](const TMonitor& m) { return m.Primary; });
+    const TScreenRect& screen = (primary != monitors.end() ? *primary : monitors.front()).Bounds;
+    // C++ division truncates toward zero, as the centring wants.
+    p.X = screen.Left + (screen.Width - width) / 2;
+    p.Y = screen.Top + (screen.Height - height) / 2;
   }
-  p.X = Bound(p.X, desktop.Left, desktop.Left + desktop.Width - kMoveHandleSize);
-  p.Y = Bound(p.Y, desktop.Top, desktop.Top + desktop.Height - kMoveHandleSize);
-  return p;
+  return KeepOnMonitors({p.X, p.Y, width, height}, monitors);
 }
 
 TScreenPoint PresetPosition(TLocationPreset preset, std::int32_t width, std::int32_t height,
@@ -41,4 +100,21 @@ TScreenPoint PresetPosition(TLocationPreset preset, std::int32_t width, std::int
       return {workArea.Left + (workArea.Width - width) / 2, workArea.Top + (workArea.Height - height) / 2};
   }
   return {left, top};
+}
+
+TScreenPoint SideWindowPosition(const TScreenRect& widget, std::int32_t width, std::int32_t height,
+                                const TScreenRect& workArea) {
+  const TScreenPoint centre{workArea.Left + (workArea.Width - width) / 2,
+                            workArea.Top + (workArea.Height - height) / 2};
+  if (Overlap({centre.X, centre.Y, width, height}, widget) == 0) return centre;
+  const std::int32_t g = kSideWindowGap;
+  const TScreenPoint beside[] = {
+      {widget.Left + widget.Width + g, centre.Y},  // right
+      {widget.Left - g - width, centre.Y},         // left
+      {centre.X, widget.Top + widget.Height + g},  // below
+      {centre.X, widget.Top - g - height},         // above
+  };
+  for (const TScreenPoint& p : beside)
+    if (Inside({p.X, p.Y, width, height}, workArea)) return p;
+  return centre;
 }

@@ -1,9 +1,12 @@
 #pragma once
-// Where the widget goes on the screen: first-launch centring, keeping the Move handle on
-// the desktop, and the five location presets. Plain arithmetic on rectangles, so it can
-// be checked without a screen.
+// Where the widget and the side windows go on the screen: first-launch centring, keeping
+// the widget on a monitor, the five location presets and a side window placed beside the
+// widget. Plain arithmetic on rectangles and a list of monitors, so it can be checked
+// without a screen.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct TScreenRect {
   std::int32_t Left = 0;
@@ -17,21 +20,45 @@ struct TScreenPoint {
   std::int32_t Y = 0;
 };
 
-// The part of the window that must stay on the desktop: the Move handle's 20 by 20
-// pixels at the window's origin, so a misplaced widget can always be dragged back.
-constexpr std::int32_t kMoveHandleSize = 20;
+// One monitor of the desktop, in virtual-desktop pixels: its whole rectangle, the part of
+// it the taskbar and docked bars leave free, and its DPI (96 is 100 %).
+struct TMonitor {
+  TScreenRect Bounds;
+  TScreenRect WorkArea;
+  std::int32_t Dpi = 96;
+  bool Primary = false;
+};
 
 enum class TLocationPreset : int { TopLeft = 0, TopRight = 1, BottomLeft = 2, BottomRight = 3, Center = 4 };
 
-// The position PlaceWindow gives the window at each show. On first launch the window is
-// centred on the primary screen (`screenWidth` by `screenHeight`); then the position is
-// bounded so that the Move handle lies on the virtual desktop (lower bound first).
+// The monitor a window is on: the one whose rectangle holds most of it, or, when it is on
+// none, the one nearest to it. `monitors` must not be empty.
+std::size_t MonitorOfRect(const TScreenRect& window, const std::vector<TMonitor>& monitors);
+
+// Where a window at `window` must go to be found: unchanged while at least half of it lies
+// on one monitor's work area; otherwise into the work area nearest to it, wholly inside
+// when it fits there, with its top-left corner inside when it does not. An empty monitor
+// list leaves the window where it is.
+TScreenPoint KeepOnMonitors(const TScreenRect& window, const std::vector<TMonitor>& monitors);
+
+// The position PlaceWindow gives the widget at each show, and after a change of the
+// display layout. On first launch the window is centred on the primary monitor; then it
+// is kept on the monitors (KeepOnMonitors).
 TScreenPoint PlaceWindowPosition(TScreenPoint stored, std::int32_t width, std::int32_t height,
-                                 bool firstLaunch, std::int32_t screenWidth,
-                                 std::int32_t screenHeight, const TScreenRect& desktop);
+                                 bool firstLaunch, const std::vector<TMonitor>& monitors);
 
 // The position of a `width` by `height` window in a corner or the centre of the work
 // area. Measured from the work area's own edges, so a taskbar on the left or at the top
 // does not push the window away from the corner the user chose.
 TScreenPoint PresetPosition(TLocationPreset preset, std::int32_t width, std::int32_t height,
                             const TScreenRect& workArea);
+
+// The gap left between the widget and a side window placed beside it.
+constexpr std::int32_t kSideWindowGap = 8;
+
+// Where a side window of `width` by `height` opens: centred on the work area, unless it
+// would then cover the widget (`widget`; empty when the widget is hidden). It then goes
+// beside the widget, on the first side of right, left, below and above where it lies
+// wholly inside the work area, and stays centred when there is room on no side.
+TScreenPoint SideWindowPosition(const TScreenRect& widget, std::int32_t width, std::int32_t height,
+                                const TScreenRect& workArea);

@@ -670,3 +670,77 @@ TEST_F(SideFormsE2E, CpuInformationListsTheLaterFeatureSets) {
   }
   CloseZembra();
 }
+
+TEST_F(SideFormsE2E, OnFirstLaunchTheSideWindowsOpenBesideTheCentredWidget) {
+  StartZembra("SideFormsBeside", "FirstLaunch=1\r\n");
+  RECT widget{};
+  ::GetWindowRect(main_, &widget);
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  ASSERT_EQ(widget.left, (::GetSystemMetrics(SM_CXSCREEN) - 250) / 2) << "the widget is not centred";
+  const struct {
+    WORD vk;
+    std::initializer_list<WORD> modifiers;
+    const wchar_t* title;
+  } cases[] = {{VK_F4, {}, kSettingsTitle}, {VK_F5, {}, kStatisticsTitle}, {VK_F6, {}, kInfoTitle}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    HWND form = OpenByKey(c.vk, c.title, c.modifiers);
+    ASSERT_NE(form, nullptr);
+    RECT r{}, shared{};
+    ::GetWindowRect(form, &r);
+    EXPECT_FALSE(::IntersectRect(&shared, &r, &widget)) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    EXPECT_GE(r.left, work.left);
+    EXPECT_LE(r.right, work.right);
+    EXPECT_GE(r.top, work.top);
+    EXPECT_LE(r.bottom, work.bottom);
+    BringToFront(form);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(form); }, 5s));
+  }
+  CloseZembra();
+}
+
+TEST_F(SideFormsE2E, CpuInformationFitsItsValuesAndKeepsItsLabelsClearOfTheCloseButton) {
+  StartZembra("SideFormsInfoFit");
+  HWND info = OpenByKey(VK_F6, kInfoTitle);
+  ASSERT_NE(info, nullptr);
+  HWND tree = ::GetDlgItem(info, IDC_INFO_TVNAVIGATION);
+  const auto roots = ReadTree(tree);
+  ASSERT_EQ(roots.size(), 3u);
+  ASSERT_FALSE(roots[1].Children.empty());
+  ASSERT_GE(roots[1].Children[0].Children.size(), 2u);
+  const TreeNode& signature = roots[1].Children[0].Children[1];
+  ASSERT_EQ(signature.Text, L"Signature");
+  ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(signature.Item));
+  HWND list = ::GetDlgItem(info, IDC_INFO_LVINFORMATION);
+  ASSERT_TRUE(WaitUntil([&] { return ReadList(list, 2).size() > 1; }, 5s));
+  // At the window's own size the value column is as wide as its widest value needs.
+  const auto shown = ::SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0);
+  ::SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE);
+  EXPECT_GE(shown, ::SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0));
+
+  // Shrunk as far as it goes, the window still shows the labels beside the Close button.
+  ::SetWindowPos(info, nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT r{};
+  ::GetWindowRect(info, &r);
+  EXPECT_GT(r.right - r.left, 50);
+  EXPECT_GT(r.bottom - r.top, 50);
+  auto rectOf = [info](int id) {
+    RECT c{};
+    ::GetWindowRect(::GetDlgItem(info, id), &c);
+    return c;
+  };
+  RECT client{};
+  ::GetClientRect(info, &client);
+  ::MapWindowPoints(info, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const RECT close = rectOf(IDC_INFO_BUTTON_CLOSE);
+  EXPECT_LE(close.right, client.right);
+  for (int id : {IDC_INFO_LABEL_POWEREDBY, IDC_INFO_LABEL_VERSION}) {
+    SCOPED_TRACE(id);
+    const RECT label = rectOf(id);
+    EXPECT_LT(label.right, close.left);
+    EXPECT_GE(label.top, rectOf(IDC_INFO_PAGECONTROL).bottom);
+  }
+  CloseZembra();
+}

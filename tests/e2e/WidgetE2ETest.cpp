@@ -64,13 +64,31 @@ TEST_F(WidgetE2E, OpensCentredOnFirstLaunchAndStoresThePosition) {
   EXPECT_EQ(IniValue(ini, "PosY"), std::to_string((h - 105) / 2));
 }
 
-TEST_F(WidgetE2E, StoredPositionOffTheDesktopIsBroughtBack) {
-  ASSERT_NO_FATAL_FAILURE(Start("WidgetClamp", WidgetIni({{"PosX", "-5000"}, {"PosY", "5000"}, {"AlwaysOnTop", "0"}})));
+TEST_F(WidgetE2E, StoredPositionOffTheScreenIsBroughtWhollyIntoTheWorkArea) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetClamp", WidgetIni({{"PosX", "5000"}, {"PosY", "5000"}, {"AlwaysOnTop", "0"}})));
+  const RECT work = WorkArea();
   const RECT r = WindowRectOf(main);
-  EXPECT_EQ(r.left, ::GetSystemMetrics(SM_XVIRTUALSCREEN));
-  EXPECT_EQ(r.top, ::GetSystemMetrics(SM_YVIRTUALSCREEN) + ::GetSystemMetrics(SM_CYVIRTUALSCREEN) - 20);
+  EXPECT_EQ(r.right, work.right);
+  EXPECT_EQ(r.bottom, work.bottom);
+  EXPECT_EQ(r.right - r.left, 250);
   EXPECT_FALSE(::GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_EQ(CloseAndWait(z, main), 0);
+  const std::wstring ini = ReadText(dir->ini());
+  EXPECT_EQ(IniValue(ini, "PosX"), std::to_string(work.right - 250));
+  EXPECT_EQ(IniValue(ini, "PosY"), std::to_string(work.bottom - 105));
+}
+
+TEST_F(WidgetE2E, DisplayChangeBringsAWidgetOffTheMonitorsBack) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetDisplayChange", OpaqueIni()));
+  // As if the monitor it was on had gone: mostly left of the only one.
+  ::SetWindowPos(main, nullptr, -200, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_EQ(WindowRectOf(main).left, -200);
+  ::SendMessageW(main, WM_DISPLAYCHANGE, 24, MAKELPARAM(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
+  const RECT r = WindowRectOf(main);
+  EXPECT_EQ(r.left, WorkArea().left);
+  EXPECT_EQ(r.top, 100);
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+  EXPECT_EQ(IniValue(ReadText(dir->ini()), "PosX"), std::to_string(WorkArea().left));
 }
 
 TEST_F(WidgetE2E, ScreenShowsTheChartLinesAndTheGauge) {

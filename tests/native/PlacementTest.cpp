@@ -1,47 +1,98 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ui/uPlacement.h"
 
 namespace {
 
-const TScreenRect kFullHd{0, 0, 1920, 1080};
+// A 1920 by 1080 primary monitor with a 40-pixel taskbar at the bottom.
+const TMonitor kPrimary{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96, true};
 
-TEST(PlaceWindowPosition, FirstLaunchCentresOnThePrimaryScreen) {
-  const TScreenPoint p = PlaceWindowPosition({3, 4}, 250, 105, true, 1920, 1080, kFullHd);
+TMonitor Plain(TScreenRect r, int dpi = 96) { return {r, r, dpi, false}; }
+
+struct PlaceCase {
+  const char* name;
+  std::vector<TMonitor> monitors;
+  TScreenPoint stored;
+  TScreenPoint expected;
+};
+
+TEST(PlaceWindowPosition, FirstLaunchCentresOnThePrimaryMonitor) {
+  // The primary monitor need not be listed first; centring uses its whole rectangle.
+  const std::vector<TMonitor> monitors{Plain({-1280, 0, 1280, 1024}), kPrimary};
+  const TScreenPoint p = PlaceWindowPosition({3, 4}, 250, 105, true, monitors);
   EXPECT_EQ(p.X, 835);
   EXPECT_EQ(p.Y, 487);
 }
 
-TEST(PlaceWindowPosition, KeepsTheMoveHandleOnTheVirtualDesktop) {
-  struct Case {
-    TScreenPoint stored;
-    TScreenRect desktop;
-    TScreenPoint expected;
+TEST(PlaceWindowPosition, AWidgetNotMostlyOnAWorkAreaMovesWhollyIntoTheNearestOne) {
+  const TMonitor rightLower = Plain({1920, 0, 1280, 720});        // side by side, lower
+  const TMonitor below = Plain({0, 1080, 1280, 1024});            // stacked under the primary
+  const TMonitor left = Plain({-1280, -200, 1280, 1024});         // left of it, reaching above
+  const PlaceCase cases[] = {
+      {"saved far off a single monitor", {kPrimary}, {5000, 5000}, {1670, 935}},
+      {"saved far left and above", {kPrimary}, {-5000, -5000}, {0, 0}},
+      {"on the taskbar, mostly", {kPrimary}, {300, 1000}, {300, 935}},
+      {"in the corner no monitor shows, beside a lower one", {kPrimary, rightLower}, {2500, 900}, {2500, 615}},
+      {"right of a stacked lower monitor", {kPrimary, below}, {1500, 1500}, {1030, 1500}},
+      {"on a monitor now removed", {kPrimary}, {2000, 100}, {1670, 100}},
+      {"left of a monitor at negative coordinates", {kPrimary, left}, {-5000, 100}, {-1280, 100}},
+      {"above a monitor at negative coordinates", {kPrimary, left}, {-1000, -900}, {-1000, -200}},
   };
-  const Case cases[] = {
-      {{-5000, 10}, kFullHd, {0, 10}},
-      {{5000, 10}, kFullHd, {1900, 10}},
-      {{10, 5000}, kFullHd, {10, 1060}},
-      {{10, -5000}, kFullHd, {10, 0}},
-      {{1899, 1059}, kFullHd, {1899, 1059}},
-      // A second monitor left of the primary one: negative positions are fine there.
-      {{-1000, 100}, {-1280, 0, 3200, 1080}, {-1000, 100}},
-      {{-5000, 100}, {-1280, 0, 3200, 1080}, {-1280, 100}},
-      // A desktop smaller than the handle: the upper bound is applied last and wins.
-      {{5, 5}, {0, 0, 10, 10}, {-10, -10}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.stored.X << "," << c.stored.Y);
-    const TScreenPoint p = PlaceWindowPosition(c.stored, 250, 105, false, 1920, 1080, c.desktop);
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TScreenPoint p = PlaceWindowPosition(c.stored, 250, 105, false, c.monitors);
     EXPECT_EQ(p.X, c.expected.X);
     EXPECT_EQ(p.Y, c.expected.Y);
   }
 }
 
-TEST(PlaceWindowPosition, FirstLaunchCentreIsBoundedToo) {
-  // A window wider than the screen centres to a negative left, which the bound lifts.
-  const TScreenPoint p = PlaceWindowPosition({0, 0}, 2000, 105, true, 1920, 1080, kFullHd);
-  EXPECT_EQ(p.X, 0);  // (1920 - 2000) / 2 = -40, truncated toward zero, then bounded
+TEST(PlaceWindowPosition, AWidgetMostlyOnSomeWorkAreaStaysWhereItIs) {
+  const TMonitor right = Plain({1920, 0, 1280, 1024});
+  const TMonitor left = Plain({-1280, -200, 1280, 1024});
+  const PlaceCase cases[] = {
+      {"wholly on the second monitor", {kPrimary, right}, {2500, 500}, {2500, 500}},
+      {"half on each of two monitors", {kPrimary, right}, {1795, 500}, {1795, 500}},
+      {"on a monitor at negative coordinates", {kPrimary, left}, {-1000, -150}, {-1000, -150}},
+      {"half its height below the last row", {kPrimary}, {300, 987}, {300, 987}},
+      {"part of its width off the right edge", {kPrimary}, {1750, 300}, {1750, 300}},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TScreenPoint p = PlaceWindowPosition(c.stored, 250, 105, false, c.monitors);
+    EXPECT_EQ(p.X, c.expected.X);
+    EXPECT_EQ(p.Y, c.expected.Y);
+  }
+}
+
+TEST(PlaceWindowPosition, AWidgetLargerThanTheWorkAreaShowsItsTopLeft) {
+  const TMonitor small = Plain({0, 0, 800, 600});
+  const TScreenPoint p = PlaceWindowPosition({900, 700}, 1000, 700, false, {small});
+  EXPECT_EQ(p.X, 0);
+  EXPECT_EQ(p.Y, 0);
+}
+
+TEST(PlaceWindowPosition, NoMonitorsLeaveTheStoredPosition) {
+  const TScreenPoint p = PlaceWindowPosition({5000, -5000}, 250, 105, false, {});
+  EXPECT_EQ(p.X, 5000);
+  EXPECT_EQ(p.Y, -5000);
+}
+
+TEST(MonitorOfRect, TheMonitorHoldingMostOfTheWindowElseTheNearest) {
+  const std::vector<TMonitor> monitors{kPrimary, Plain({1920, 0, 1280, 720}), Plain({-1280, 0, 1280, 1024})};
+  struct Case {
+    TScreenRect window;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {{100, 100, 250, 105}, 0},   {{2000, 100, 250, 105}, 1}, {{1800, 100, 250, 105}, 1},
+      {{-1000, 100, 250, 105}, 2}, {{2500, 900, 250, 105}, 1}, {{-100, 2000, 250, 105}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.window.Left << "," << c.window.Top);
+    EXPECT_EQ(MonitorOfRect(c.window, monitors), c.expected);
+  }
 }
 
 TEST(PresetPosition, CornersAndCentreOfTheWorkAreaItself) {
@@ -54,6 +105,7 @@ TEST(PresetPosition, CornersAndCentreOfTheWorkAreaItself) {
   const TScreenRect bottomBar{0, 0, 1920, 1040};
   const TScreenRect leftBar{60, 0, 1860, 1080};
   const TScreenRect topBar{0, 40, 1920, 1040};
+  const TScreenRect secondLeft{-1280, -200, 1280, 984};  // a monitor left of and above the primary
   const Case cases[] = {
       {"bottom bar, top-left", bottomBar, TLocationPreset::TopLeft, {0, 0}},
       {"bottom bar, top-right", bottomBar, TLocationPreset::TopRight, {1670, 0}},
@@ -67,10 +119,42 @@ TEST(PresetPosition, CornersAndCentreOfTheWorkAreaItself) {
       {"top bar, top-left", topBar, TLocationPreset::TopLeft, {0, 40}},
       {"top bar, bottom-left", topBar, TLocationPreset::BottomLeft, {0, 975}},
       {"top bar, centre", topBar, TLocationPreset::Center, {835, 507}},
+      {"second monitor, top-right", secondLeft, TLocationPreset::TopRight, {-250, -200}},
+      {"second monitor, bottom-left", secondLeft, TLocationPreset::BottomLeft, {-1280, 679}},
+      {"second monitor, centre", secondLeft, TLocationPreset::Center, {-765, 239}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TScreenPoint p = PresetPosition(c.preset, 250, 105, c.work);
+    EXPECT_EQ(p.X, c.expected.X);
+    EXPECT_EQ(p.Y, c.expected.Y);
+  }
+}
+
+TEST(SideWindowPosition, BesideTheWidgetWhenCentringWouldCoverIt) {
+  const TScreenRect work{0, 0, 1920, 1040};
+  const TScreenRect centredWidget{835, 487, 250, 105};
+  struct Case {
+    const char* name;
+    TScreenRect widget;
+    TScreenRect work;
+    TScreenPoint size;
+    TScreenPoint expected;
+  };
+  const Case cases[] = {
+      {"covering a centred widget", centredWidget, work, {338, 459}, {1093, 290}},
+      {"widget away from the centre", {0, 0, 250, 105}, work, {338, 459}, {791, 290}},
+      {"widget hidden", {}, work, {338, 459}, {791, 290}},
+      {"no room right, room left", {1200, 400, 250, 105}, {600, 0, 1000, 1040}, {338, 459}, {854, 290}},
+      {"room only below", {200, 350, 300, 105}, {0, 0, 700, 1000}, {300, 400}, {200, 463}},
+      {"room only above", {200, 500, 300, 105}, {0, 0, 700, 1000}, {300, 400}, {200, 92}},
+      {"room nowhere", {275, 247, 250, 105}, {0, 0, 800, 600}, {338, 459}, {231, 70}},
+      {"a work area at negative coordinates", {-765, 439, 250, 105}, {-1280, 0, 1280, 984}, {338, 459},
+       {-507, 262}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TScreenPoint p = SideWindowPosition(c.widget, c.size.X, c.size.Y, c.work);
     EXPECT_EQ(p.X, c.expected.X);
     EXPECT_EQ(p.Y, c.expected.Y);
   }
