@@ -139,12 +139,14 @@ concept ThreadReadSetting =
     config_detail::SameField<Field, &TConfig::UpdateSpeed>() ||
     config_detail::SameField<Field, &TConfig::AppTrayMode>();
 
+// `settings` is the record the thread was given (Config in the program).
 template <auto Field>
   requires ThreadReadSetting<Field>
-inline auto ReadShared() {
+inline auto ReadShared(const TConfig& settings) {
   using T = typename config_detail::FieldOf<decltype(Field)>::type;
   static_assert(std::atomic_ref<T>::is_always_lock_free);
-  return std::atomic_ref<T>(Config.*Field).load(std::memory_order_relaxed);
+  // atomic_ref takes no const object; a load leaves it as it is.
+  return std::atomic_ref<T>(const_cast<T&>(settings.*Field)).load(std::memory_order_relaxed);
 }
 
 template <auto Field>

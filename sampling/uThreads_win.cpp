@@ -78,8 +78,8 @@ constexpr const wchar_t* kHandOverClass = L"ZembraSampleHandOver";
 
 }  // namespace
 
-TResMonitor::TResMonitor(TLoadMeter* meter)
-    : meter_(meter), handOverDone_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+TResMonitor::TResMonitor(const TConfig& settings, TLoadMeter* meter)
+    : settings_(settings), meter_(meter), handOverDone_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
   wc.hInstance = instance;
@@ -140,13 +140,13 @@ void TResMonitor::WaitForEnd() {
 void TResMonitor::Step(bool& started, std::uint32_t rateMs) {
   try {
     if (!started) {
-      InitialiseSample(sample_, meter_, ReadMemoryStatus, ReadShared<&TConfig::UsePhysicalMemory>(),
+      InitialiseSample(sample_, meter_, ReadMemoryStatus, ReadShared<&TConfig::UsePhysicalMemory>(settings_),
                        std::chrono::system_clock::now(), ::GetTickCount(), statistics_);
       started = true;
       return;
     }
-    if (RunSampleCycle(sample_, meter_, ReadMemoryStatus, ReadShared<&TConfig::DisplayMemory>(),
-                       ReadShared<&TConfig::UsePhysicalMemory>(), MonitorIntervalBounds(rateMs),
+    if (RunSampleCycle(sample_, meter_, ReadMemoryStatus, ReadShared<&TConfig::DisplayMemory>(settings_),
+                       ReadShared<&TConfig::UsePhysicalMemory>(settings_), MonitorIntervalBounds(rateMs),
                        statistics_))
       HandOver();
   } catch (...) {
@@ -161,9 +161,9 @@ void TResMonitor::Execute() {
   // first load covers a whole cycle from the start's reading.
   bool started = false;
   DWORD t0 = ::GetTickCount();
-  Step(started, ReadShared<&TConfig::Rate>());
+  Step(started, ReadShared<&TConfig::Rate>(settings_));
   while (!Terminated()) {
-    const std::uint32_t rate = ReadShared<&TConfig::Rate>();
+    const std::uint32_t rate = ReadShared<&TConfig::Rate>(settings_);
     if (SleepOrStop(CycleSleepMs(rate, ::GetTickCount() - t0))) break;
     t0 = ::GetTickCount();
     Step(started, rate);
@@ -228,7 +228,7 @@ double MeasureTscSpeed(HANDLE stopEvent) {
   return TscSpeedMhz(t1, t2);
 }
 
-TCPUSpeed::TCPUSpeed(HWND target) : target_(target) {
+TCPUSpeed::TCPUSpeed(HWND target, const TConfig& settings) : target_(target), settings_(settings) {
   if (IsWindows2000OrLaterOrFalse() && Handle()) ::SetThreadAffinityMask(Handle(), 1);
 }
 
@@ -279,8 +279,8 @@ void TCPUSpeed::Execute() {
   try {
     while (!Terminated()) {
       // With UpdateSpeed off the speed is measured once; in tray mode not at all.
-      const bool due = (ReadShared<&TConfig::UpdateSpeed>() || chooser.Speed() < 0) &&
-                       !ReadShared<&TConfig::AppTrayMode>();
+      const bool due = (ReadShared<&TConfig::UpdateSpeed>(settings_) || chooser.Speed() < 0) &&
+                       !ReadShared<&TConfig::AppTrayMode>(settings_);
       if (due) {
         const TClockReading reading = chooser.Measure(sources, ::GetTickCount64());
         source_ = chooser.Source();

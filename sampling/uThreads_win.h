@@ -2,9 +2,9 @@
 // The two background threads of the widget (Win32).
 //
 // Contract with the main window (all calls on the GUI thread):
-//   StartMonitoring:  monitor_ = std::make_unique<TResMonitor>();       // suspended
+//   StartMonitoring:  monitor_ = std::make_unique<TResMonitor>(Config); // suspended
 //                     monitor_->SetPresentCallback([this](const ResourceSample& s) { PresentSample(s); });
-//                     speed_ = std::make_unique<TCPUSpeed>(hwnd);         // suspended
+//                     speed_ = std::make_unique<TCPUSpeed>(hwnd, Config); // suspended
 //                     speed_->Resume();
 //                     ...performance-counter check...; CollectLoadSample() (may raise EqvCpuUsage)
 //                     monitor_->Resume();                                  // only if it did not raise
@@ -36,6 +36,8 @@
 #include "base/WindowBase_win.h"
 #include "sampling/uClockSources.h"
 #include "sampling/uThreads.h"
+
+struct TConfig;
 
 class TWMIProcessorInfo;
 
@@ -85,9 +87,11 @@ class TResMonitor : public TBackgroundThread, private TWindowBase<TResMonitor> {
  public:
   using PresentCallback = std::function<void(const ResourceSample&)>;
 
-  // On the GUI thread: the hand-over window belongs to it. `meter`: a meter of the
-  // caller's that outlives the thread; null means the process-wide one.
-  explicit TResMonitor(TLoadMeter* meter = nullptr);
+  // On the GUI thread: the hand-over window belongs to it. `settings`: the record whose
+  // Rate, DisplayMemory and UsePhysicalMemory the thread reads each cycle (with
+  // ReadShared); it outlives the thread. `meter`: a meter of the caller's that outlives the
+  // thread; null means the process-wide one.
+  explicit TResMonitor(const TConfig& settings, TLoadMeter* meter = nullptr);
   ~TResMonitor() override;
 
   // Set before Resume; runs on the GUI thread once per cycle while the monitor waits.
@@ -116,6 +120,7 @@ class TResMonitor : public TBackgroundThread, private TWindowBase<TResMonitor> {
   // One step of the loop: the start until it has worked, then cycles. No exception leaves.
   void Step(bool& started, std::uint32_t rateMs);
 
+  const TConfig& settings_;
   TLoadMeter* meter_;
   ResourceSample sample_;
   PresentCallback present_;
@@ -129,8 +134,9 @@ class TCPUSpeed : public TBackgroundThread {
  public:
   // Posts WM_CPUSPEED (wParam = MHz, rounded half to even) to `target` whenever the
   // rounded speed changes. The sources and their order: sampling/uClockSources.h. On
-  // Windows 2000 and later the thread runs on the first processor only.
-  explicit TCPUSpeed(HWND target);
+  // Windows 2000 and later the thread runs on the first processor only. `settings`: the
+  // record whose UpdateSpeed and AppTrayMode the thread reads; it outlives the thread.
+  TCPUSpeed(HWND target, const TConfig& settings);
   ~TCPUSpeed() override;
 
   // Last measured clock speed in MHz; -1 until the first measurement.
@@ -143,6 +149,7 @@ class TCPUSpeed : public TBackgroundThread {
 
  private:
   HWND target_;
+  const TConfig& settings_;
   std::atomic<double> speed_{-1.0};
   std::atomic<TClockSource> source_{TClockSource::PowerInformation};
   std::unique_ptr<TWMIProcessorInfo> wmiQuery_;  // created, used and freed on the thread

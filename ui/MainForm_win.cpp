@@ -102,9 +102,9 @@ void TForm_Main::CreateWindows() {
 
 void TForm_Main::StartMonitoring() {
   try {
-    monitor_ = std::make_unique<TResMonitor>();
+    monitor_ = std::make_unique<TResMonitor>(Config);
     monitor_->SetPresentCallback([this](const ResourceSample& s) { PresentSample(s); });
-    cpuSpeed_ = std::make_unique<TCPUSpeed>(Window());
+    cpuSpeed_ = std::make_unique<TCPUSpeed>(Window(), Config);
     cpuSpeed_->Resume();
   } catch (const std::exception& e) {
     MessageDlg(Widen(e.what()), TMsgDlgType::Error, mbOK, Window());

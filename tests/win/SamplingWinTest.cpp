@@ -243,7 +243,7 @@ TEST(WmiDisabledChild, CounterMethodServes) {
   WriteShared<&TConfig::UpdateSpeed>(false);
   WriteShared<&TConfig::AppTrayMode>(false);
   {
-    TCPUSpeed speed(sink.window.get());
+    TCPUSpeed speed(sink.window.get(), Config);
     speed.Resume();
     ASSERT_TRUE(PumpUntil([&] { return SpeedSink::messages.load() > 0; }, std::chrono::seconds(20)));
     EXPECT_EQ(speed.Source(), TClockSource::Counter);
@@ -256,7 +256,7 @@ TEST(WmiDisabledChild, CounterMethodServes) {
 
   // Measuring all the time: a stop in the middle of a measurement ends it at once.
   WriteShared<&TConfig::UpdateSpeed>(true);
-  auto busy = std::make_unique<TCPUSpeed>(sink.window.get());
+  auto busy = std::make_unique<TCPUSpeed>(sink.window.get(), Config);
   busy->Resume();
   ::Sleep(1200);  // inside the second or third half-second count
   const auto t0 = Clock::now();
@@ -322,7 +322,7 @@ TEST(ClockSpeedLive, PowerInformationServesAndTheLastMessageIsTheCurrentSpeed) {
   SpeedSink sink;
   WriteShared<&TConfig::UpdateSpeed>(true);
   WriteShared<&TConfig::AppTrayMode>(false);
-  TCPUSpeed speed(sink.window.get());
+  TCPUSpeed speed(sink.window.get(), Config);
   EXPECT_EQ(speed.Speed(), -1.0);
   speed.Resume();
   ASSERT_TRUE(PumpUntil([&] { return SpeedSink::messages.load() >= 1; }, std::chrono::seconds(30)));
@@ -346,7 +346,7 @@ TEST(MonitorLive, HandsSamplesToTheGuiThreadAndStopsWithAPendingHandOver) {
   std::atomic<int> presented{0};
   std::atomic<bool> wrongThread{false};
   ResourceSample seen;
-  auto monitor = std::make_unique<TResMonitor>();
+  auto monitor = std::make_unique<TResMonitor>(Config);
   monitor->SetPresentCallback([&](const ResourceSample& s) {
     if (::GetCurrentThreadId() != gui) wrongThread = true;
     seen = s;
@@ -423,7 +423,7 @@ TEST(MonitorLive, FailingCyclesLeaveTheMonitorRunning) {
   meter.InitLoadMeter();
   std::atomic<int> presented{0};
   std::atomic<double> load{-1};
-  auto monitor = std::make_unique<TResMonitor>(&meter);
+  auto monitor = std::make_unique<TResMonitor>(Config, &meter);
   monitor->SetPresentCallback([&](const ResourceSample& s) {
     load = s.CpuLoad;
     ++presented;
@@ -445,9 +445,9 @@ TEST(MonitorLive, FailingCyclesLeaveTheMonitorRunning) {
 TEST(MonitorLive, AThreadNeverStartedIsReleasedWithoutRunning) {
   std::atomic<int> presented{0};
   {
-    TResMonitor monitor;
+    TResMonitor monitor(Config);
     monitor.SetPresentCallback([&](const ResourceSample&) { ++presented; });
-    TCPUSpeed speed(nullptr);
+    TCPUSpeed speed(nullptr, Config);
   }
   EXPECT_EQ(presented.load(), 0);
 }
