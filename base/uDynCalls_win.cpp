@@ -27,6 +27,15 @@ HMODULE LoadSystemModule(const wchar_t* name) {
   return ::LoadLibraryW(path);
 }
 
+// A system DLL the process may not have loaded yet, then the function in it.
+template <class Fn>
+Fn LoadAndLookup(const wchar_t* module, const char* name) {
+  HMODULE m = ::GetModuleHandleW(module);
+  if (!m) m = LoadSystemModule(module);
+  if (!m) return nullptr;
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m, name)));
+}
+
 }  // namespace
 
 GlobalMemoryStatusExFn GlobalMemoryStatusEx() {
@@ -93,21 +102,34 @@ WORD ProcessorGroupCount() {
 }
 
 CallNtPowerInformationFn CallNtPowerInformation() {
-  static const auto fn = [] {
-    HMODULE m = LoadSystemModule(L"powrprof.dll");
-    return m ? reinterpret_cast<CallNtPowerInformationFn>(
-                   reinterpret_cast<void*>(::GetProcAddress(m, "CallNtPowerInformation")))
-             : nullptr;
-  }();
+  static const auto fn = LoadAndLookup<CallNtPowerInformationFn>(L"powrprof.dll", "CallNtPowerInformation");
   return fn;
 }
 
 GetDpiForMonitorFn GetDpiForMonitor() {
-  static const auto fn = [] {
-    HMODULE m = LoadSystemModule(L"shcore.dll");
-    return m ? reinterpret_cast<GetDpiForMonitorFn>(reinterpret_cast<void*>(::GetProcAddress(m, "GetDpiForMonitor")))
-             : nullptr;
-  }();
+  static const auto fn = LoadAndLookup<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
+  return fn;
+}
+
+WTSRegisterSessionNotificationFn WTSRegisterSessionNotification() {
+  static const auto fn = LoadAndLookup<WTSRegisterSessionNotificationFn>(L"wtsapi32.dll", "WTSRegisterSessionNotification");
+  return fn;
+}
+
+WTSUnRegisterSessionNotificationFn WTSUnRegisterSessionNotification() {
+  static const auto fn =
+      LoadAndLookup<WTSUnRegisterSessionNotificationFn>(L"wtsapi32.dll", "WTSUnRegisterSessionNotification");
+  return fn;
+}
+
+RegisterPowerSettingNotificationFn RegisterPowerSettingNotification() {
+  static const auto fn = Lookup<RegisterPowerSettingNotificationFn>(L"user32.dll", "RegisterPowerSettingNotification");
+  return fn;
+}
+
+UnregisterPowerSettingNotificationFn UnregisterPowerSettingNotification() {
+  static const auto fn =
+      Lookup<UnregisterPowerSettingNotificationFn>(L"user32.dll", "UnregisterPowerSettingNotification");
   return fn;
 }
 

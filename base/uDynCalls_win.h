@@ -46,4 +46,17 @@ WORD ProcessorGroupCount();
 CallNtPowerInformationFn CallNtPowerInformation();
 GetDpiForMonitorFn GetDpiForMonitor();
 
+// Session and display notifications (Windows XP and Vista on): wtsapi32 is loaded from
+// the system folder at the first look-up rather than linked, so that a program that
+// never asks does not load it.
+using WTSRegisterSessionNotificationFn = BOOL(WINAPI*)(HWND, DWORD);
+using WTSUnRegisterSessionNotificationFn = BOOL(WINAPI*)(HWND);
+using RegisterPowerSettingNotificationFn = HPOWERNOTIFY(WINAPI*)(HANDLE, LPCGUID, DWORD);
+using UnregisterPowerSettingNotificationFn = BOOL(WINAPI*)(HPOWERNOTIFY);
+
+WTSRegisterSessionNotificationFn WTSRegisterSessionNotification();
+WTSUnRegisterSessionNotificationFn WTSUnRegisterSessionNotification();
+RegisterPowerSettingNotificationFn RegisterPowerSettingNotification();
+UnregisterPowerSettingNotificationFn UnregisterPowerSettingNotification();
+
 }  // namespace dyn

@@ -50,4 +50,28 @@ void BM_MapAllPoints(benchmark::State& state) {
 }
 BENCHMARK(BM_MapAllPoints)->Arg(80)->Arg(1000);
 
+// What a paint hands to GDI with the column reduction: at most four pixels a column, so
+// the drawing is flat in GraphLength; finding the columns is a binary search each, and
+// only each column's lowest and highest point take a pass over the points.
+void BM_ColumnPixels(benchmark::State& state) {
+  const int graphLength = static_cast<int>(state.range(0));
+  const std::vector<double> loads{10, 20, 30, 40};
+  TChartSample s;
+  TStripChart chart = FullChart(graphLength, s, loads);
+  const TChartRect plot = ChartPlotArea({0, 24, 217, 100}, 21, 13);
+  std::vector<TChartPixel> out;
+  std::size_t pixels = 0;
+  for (auto _ : state) {
+    const auto range = *chart.XRange();
+    pixels = 0;
+    for (int i = 0; i < TStripChart::kSeriesCount; ++i) {
+      ChartColumnPixels(chart.Points(i), range, plot, out);
+      pixels += out.size();
+    }
+    benchmark::DoNotOptimize(pixels);
+  }
+  state.counters["pixels"] = static_cast<double>(pixels);
+}
+BENCHMARK(BM_ColumnPixels)->Arg(80)->Arg(1000)->Arg(65535);
+
 }  // namespace

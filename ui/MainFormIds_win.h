@@ -5,6 +5,7 @@
 
 inline constexpr UINT_PTR kTimerHideSplash = 1;    // Timer_HideSplash
 inline constexpr UINT_PTR kTimerHideControls = 2;  // Timer_HideControls
+inline constexpr UINT_PTR kTimerTrayPicture = 3;   // sends a tray picture that had to wait
 inline constexpr UINT kHideSplashMs = 5000;
 inline constexpr UINT kHideControlsMs = 3000;
 // Id of the tray-mode hot key.

@@ -82,41 +82,50 @@ void TMainFormPainter::CreateFonts(HWND hwnd) {
   axisFont_ = MakeFont(hwnd, L"MS Sans Serif", 8, FW_NORMAL);
 }
 
-void TMainFormPainter::Paint(HWND hwnd, const TMainFormScene& scene) {
-  PaintScope paint(hwnd);
+bool TMainFormPainter::DrawFrame(HWND hwnd, const TMainFormScene& scene) {
   RECT client{};
   ::GetClientRect(hwnd, &client);
   const int width = client.right;
   const int height = client.bottom;
-  if (width <= 0 || height <= 0) return;
-  HDC buffer = BackBuffer(paint.dc(), width, height);
-  if (!buffer) return;
-  PaintScene(buffer, width, height, scene);
-  const RECT& r = paint.rect();
-  ::BitBlt(paint.dc(), r.left, r.top, r.right - r.left, r.bottom - r.top, buffer, r.left, r.top, SRCCOPY);
+  if (width <= 0 || height <= 0) return false;
+  if (!frame_ || frame_.Width() != width || frame_.Height() != height) {
+    frame_ = TMemoryCanvas::TopDownDib(width, height);
+    presented_.Forget();
+    if (!frame_) return false;
+  }
+  PaintScene(frame_.DC(), width, height, scene);
+  ::GdiFlush();  // the pixels are read next
+  return true;
 }
 
-HDC TMainFormPainter::BackBuffer(HDC windowDc, int width, int height) {
-  if (backDc_ && backSize_.cx == width && backSize_.cy == height) return backDc_.get();
-  FreeBackBuffer();
-  backDc_.reset(::CreateCompatibleDC(windowDc));
-  backBitmap_.reset(::CreateCompatibleBitmap(windowDc, width, height));
-  if (!backDc_ || !backBitmap_) {
-    FreeBackBuffer();
-    return nullptr;
-  }
-  backOldBitmap_ = ::SelectObject(backDc_.get(), backBitmap_.get());
-  backSize_ = {width, height};
-  return backDc_.get();
+void TMainFormPainter::Paint(HWND hwnd, const TMainFormScene& scene) {
+  PaintScope paint(hwnd);
+  if (!DrawFrame(hwnd, scene)) return;
+  const RECT& r = paint.rect();
+  ::BitBlt(paint.dc(), r.left, r.top, r.right - r.left, r.bottom - r.top, frame_.DC(), r.left, r.top, SRCCOPY);
+  presented_.Presented(frame_.Bits(), frame_.Width(), frame_.Height(), {r.left, r.top, r.right, r.bottom});
+}
+
+bool TMainFormPainter::Present(HWND hwnd, const TMainFormScene& scene) {
+  if (!DrawFrame(hwnd, scene)) return false;
+  const TFrameRect changed = presented_.Changed(frame_.Bits(), frame_.Width(), frame_.Height());
+  if (changed.Empty()) return false;
+  WindowDc window(hwnd);
+  if (!window.get()) return false;
+  ::BitBlt(window.get(), changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top,
+           frame_.DC(), changed.Left, changed.Top, SRCCOPY);
+  presented_.Presented(frame_.Bits(), frame_.Width(), frame_.Height(), changed);
+  return true;
+}
+
+void TMainFormPainter::SkipPaint(HWND hwnd) {
+  PaintScope paint(hwnd);
+  presented_.Forget();
 }
 
 void TMainFormPainter::FreeBackBuffer() {
-  // The bitmap leaves the DC before either is freed.
-  if (backDc_ && backOldBitmap_) ::SelectObject(backDc_.get(), backOldBitmap_);
-  backOldBitmap_ = nullptr;
-  backDc_.reset();
-  backBitmap_.reset();
-  backSize_ = {};
+  frame_.Reset();
+  presented_.Forget();
 }
 
 void TMainFormPainter::PaintScene(HDC dc, int width, int height, const TMainFormScene& scene) {

@@ -1,8 +1,10 @@
 #pragma once
 // The widget's painting: the labels, chart, gauge, start-up label and control buttons
-// are drawn into one back buffer kept between paints and copied to the window in a
-// single blit, so the readouts never flicker, whatever the rate. The painter holds the
-// fonts and the buffer; what to draw comes in with each paint.
+// are drawn into one frame (a DIB section kept between paints, drawn on in the process)
+// and copied to the window in a single blit, so the readouts never flicker, whatever the
+// rate. A sample's frame goes to the window only where its pixels differ from the last
+// presented one, and not at all when none do. The painter holds the fonts, the frame and
+// the copy of what the window shows; what to draw comes in with each paint.
 
 #include <windows.h>
 
@@ -11,6 +13,7 @@
 
 #include "base/WinHandles_win.h"
 #include "ui/MainFormLayout.h"
+#include "ui/uPresentedFrame.h"
 
 class TStripChart;
 class TBarGauge;
@@ -35,26 +38,32 @@ struct TMainFormScene {
 class TMainFormPainter {
  public:
   TMainFormPainter() = default;
-  ~TMainFormPainter() { FreeBackBuffer(); }
+  ~TMainFormPainter() = default;
   TMainFormPainter(const TMainFormPainter&) = delete;
   TMainFormPainter& operator=(const TMainFormPainter&) = delete;
 
   // The label and axis fonts, for the screen `hwnd` is on.
   void CreateFonts(HWND hwnd);
-  // Answers WM_PAINT of `hwnd`.
+  // Answers WM_PAINT of `hwnd`: draws the frame and copies the invalid part.
   void Paint(HWND hwnd, const TMainFormScene& scene);
+  // A sample's present, outside WM_PAINT: draws the frame and copies the rectangle of
+  // pixels that differ from what the window shows. False when nothing was presented.
+  bool Present(HWND hwnd, const TMainFormScene& scene);
+  // Answers WM_PAINT without drawing (nobody looks): what the window shows is unknown
+  // afterwards, so the next present copies everything.
+  void SkipPaint(HWND hwnd);
   void FreeBackBuffer();
 
  private:
   void PaintScene(HDC dc, int width, int height, const TMainFormScene& scene);
   void PaintButtons(HDC dc, const TMainFormScene& scene);
-  HDC BackBuffer(HDC windowDc, int width, int height);
+  // The frame of the client size with the scene drawn, GDI's work done; false when none
+  // could be made.
+  bool DrawFrame(HWND hwnd, const TMainFormScene& scene);
 
   UniqueFont labelFont_;  // bold 8 pt
   UniqueFont axisFont_;
-  // The back buffer, kept between paints and remade when the client size changes.
-  UniqueMemoryDc backDc_;
-  UniqueBitmap backBitmap_;
-  HGDIOBJ backOldBitmap_ = nullptr;
-  SIZE backSize_{};
+  // The frame, kept between paints and remade when the client size changes.
+  TMemoryCanvas frame_;
+  TPresentedFrame presented_;
 };

@@ -1,5 +1,6 @@
 #include "ui/MainFormTray_win.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "app/app_res.h"
@@ -35,6 +36,10 @@ void TMainFormTray::Create(HWND widget, HINSTANCE instance, UINT callbackMessage
 }
 
 void TMainFormTray::Free() {
+  if (pictureTimerArmed_) ::KillTimer(widget_, kTimerTrayPicture);
+  pictureTimerArmed_ = false;
+  pacer_.Reset();
+  pacedList_ = nullptr;
   trayIcon_.reset();  // removes the icon from the notification area
   colorBarIcons_.reset();
   percentageIcons_.reset();
@@ -79,28 +84,56 @@ void TMainFormTray::OnHotKey(WPARAM id) {
   if (static_cast<int>(id) == kSwitchHotKeyId) Toggle();
 }
 
+const TDrawnIconList* TMainFormTray::PictureList(int picture) const {
+  if (picture / kListStride == 1) return percentageIcons_.get();
+  return colorBarIcons_.get();
+}
+
+void TMainFormTray::SendPicture(int picture) {
+  const TDrawnIconList* list = PictureList(picture);
+  if (list && list->Initialized()) trayIcon_->SetIcon(*list, picture % kListStride);
+}
+
+void TMainFormTray::ArmPictureTimer() {
+  // Armed once per waiting picture: a timer set again at each sample would never fire
+  // at fast rates.
+  if (pictureTimerArmed_ || !pacer_.Waiting()) return;
+  const auto wait = static_cast<UINT>(pacer_.WaitMs(::GetTickCount64()));
+  pictureTimerArmed_ = ::SetTimer(widget_, kTimerTrayPicture, std::max(wait, 1u), nullptr) != 0;
+}
+
+void TMainFormTray::OnPictureTimer() {
+  ::KillTimer(widget_, kTimerTrayPicture);
+  pictureTimerArmed_ = false;
+  if (!trayIcon_) return;
+  if (const auto picture = pacer_.Due(::GetTickCount64())) {
+    SendPicture(*picture);
+    trayIcon_->Update();
+  }
+  ArmPictureTimer();  // still waiting: the timer fired early
+}
+
 void TMainFormTray::ShowReadout(int cpu, int memory) {
   if (!trayIcon_) return;
-  bool changed = false;
   std::wstring tip = CutTrayTip(TrayTipText(cpu, memory, ResString(IDS_TRAY_TIP_CPU, L"CPU"),
                                             ResString(IDS_TRAY_TIP_MEMORY, L"Memory")));
   if (tip != trayTip_) {
     trayIcon_->SetTip(tip);
     trayTip_ = std::move(tip);
-    changed = true;
   }
-  const TDrawnIconList* list = Config.NumericTrayIcons
-                                   ? static_cast<const TDrawnIconList*>(percentageIcons_.get())
-                                   : static_cast<const TDrawnIconList*>(colorBarIcons_.get());
+  const bool numeric = Config.NumericTrayIcons;
+  const TDrawnIconList* list = numeric ? static_cast<const TDrawnIconList*>(percentageIcons_.get())
+                                       : static_cast<const TDrawnIconList*>(colorBarIcons_.get());
   if (list && list->Initialized()) {
-    const int index = TrayIconIndex(list->IconCount(), cpu);
-    // Each SetIcon makes a new icon handle and sends its picture with the next Update.
-    if (list != trayList_ || index != trayIndex_) {
-      trayIcon_->SetIcon(*list, index);
-      trayList_ = list;
-      trayIndex_ = index;
-      changed = true;
+    // Another list or a rebuilt one: the shell's picture says nothing about the new ones.
+    if (list != pacedList_ || list->Generation() != pacedGeneration_) {
+      pacer_.Reset();
+      pacedList_ = list;
+      pacedGeneration_ = list->Generation();
     }
+    const int picture = (numeric ? kListStride : 0) + TrayIconIndex(list->IconCount(), cpu);
+    if (pacer_.Offer(picture, ::GetTickCount64())) SendPicture(picture);
+    ArmPictureTimer();
   }
-  if (changed) trayIcon_->Update();
+  trayIcon_->Update();  // sends nothing when neither changed
 }

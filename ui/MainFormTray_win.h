@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "ui/uTrayPacer.h"
+
 class TTrayIcon;
 class TPercentageIconList;
 class TColorBarIconList;
@@ -41,8 +43,11 @@ class TMainFormTray {
   void OnHotKey(WPARAM id);
 
   // The load (and memory load, -1 for none) as the tray's picture and tip; only what
-  // changed reaches the shell.
+  // changed reaches the shell, the tip at once, the picture at most once a second (a
+  // picture that has to wait goes with a later sample or with kTimerTrayPicture).
   void ShowReadout(int cpu, int memory);
+  // kTimerTrayPicture: sends the waiting picture.
+  void OnPictureTimer();
 
  private:
   std::function<void()> showWidget_;
@@ -50,11 +55,18 @@ class TMainFormTray {
   bool hotKeyRegistered_ = false;
   bool showAtStart_ = true;
 
-  // The tray picture and tip last handed to the tray icon: a sample that changes neither
-  // costs the shell nothing.
-  const TDrawnIconList* trayList_ = nullptr;
-  int trayIndex_ = -1;
+  const TDrawnIconList* PictureList(int picture) const;
+  void SendPicture(int picture);
+  void ArmPictureTimer();
+
+  // The tray tip last handed to the tray icon, and the pacing of its picture (a picture
+  // is the icon list's number times kListStride plus the icon's index).
+  static constexpr int kListStride = 0x10000;
   std::wstring trayTip_;
+  TTrayPicturePacer pacer_;
+  const TDrawnIconList* pacedList_ = nullptr;  // the list the pacer's pictures are of
+  unsigned pacedGeneration_ = 0;
+  bool pictureTimerArmed_ = false;
 
   std::unique_ptr<TPercentageIconList> percentageIcons_;
   std::unique_ptr<TColorBarIconList> colorBarIcons_;

@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "app/app_res.h"
@@ -14,6 +15,7 @@
 #include "app/uModules_win.h"
 #include "base/uResStrings_win.h"
 #include "app/uStartup_win.h"
+#include "base/uDynCalls_win.h"
 #include "sampling/uMemory.h"
 #include "sampling/uMemory_win.h"
 #include "sampling/uPerfLib.h"
@@ -27,6 +29,8 @@
 namespace {
 
 constexpr wchar_t kClassName[] = L"TForm_Main";
+// GUID_CONSOLE_DISPLAY_STATE: its data is 0 for off, 1 for on, 2 for dimmed.
+constexpr GUID kConsoleDisplayState{0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 constexpr wchar_t kAppClassName[] = L"TApplication";
 
 void RegisterAppClass(HINSTANCE instance) {
@@ -82,6 +86,7 @@ void TForm_Main::CreateWindows() {
   if (!Window()) return;
 
   painter_.CreateFonts(Window());
+  WatchSessionAndDisplay();
   LoadMenus();
   // The location items show their shortcuts.
   AssignLocationShortcuts();
@@ -141,6 +146,7 @@ void TForm_Main::OnDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   StopMonitoring();
+  UnwatchSessionAndDisplay();
   painter_.FreeBackBuffer();
   tray_.Free();
   SaveConfig();  // nothing more is written when the close query saved already
@@ -180,15 +186,69 @@ LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TRAYNOTIFY: OnTrayNotify(lParam); return 0;
     case WM_CPUSPEED: OnCpuSpeed(wParam); return 0;
     case WM_AFTERSHOW: OnAfterShow(); return 0;
+    case WM_WTSSESSION_CHANGE: OnSessionChange(wParam); return 0;
+    case WM_POWERBROADCAST:
+      OnPowerBroadcast(wParam, lParam);
+      return TRUE;
     default: break;
   }
   return DefaultProc(msg, wParam, lParam);
 }
 
+TMainFormScene TForm_Main::Scene() const {
+  return {layout_,          chart_,         gauge_,        cpuSpeedText_,       memoryText_,
+          windowColor_,     textColor_,     memoryLabelVisible_, hideBarGraph_, splashVisible_,
+          controls_.Visible(), controls_.Pressed(), controls_.Hot()};
+}
+
 void TForm_Main::OnPaint() {
-  painter_.Paint(Window(), {layout_, chart_, gauge_, cpuSpeedText_, memoryText_, windowColor_, textColor_,
-                            memoryLabelVisible_, hideBarGraph_, splashVisible_, controls_.Visible(),
-                            controls_.Pressed(), controls_.Hot()});
+  if (Unwatched())
+    painter_.SkipPaint(Window());
+  else
+    painter_.Paint(Window(), Scene());
+}
+
+// --- nobody looking -------------------------------------------------------------------
+
+void TForm_Main::WatchSessionAndDisplay() {
+  if (const auto watch = dyn::WTSRegisterSessionNotification())
+    sessionWatched_ = watch(Window(), 0 /* NOTIFY_FOR_THIS_SESSION */) != FALSE;
+  // The first notification tells the display's state at once.
+  if (const auto watch = dyn::RegisterPowerSettingNotification())
+    displayWatch_ = watch(Window(), &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
+}
+
+void TForm_Main::UnwatchSessionAndDisplay() {
+  if (sessionWatched_)
+    if (const auto unwatch = dyn::WTSUnRegisterSessionNotification()) unwatch(Window());
+  sessionWatched_ = false;
+  if (displayWatch_)
+    if (const auto unwatch = dyn::UnregisterPowerSettingNotification()) unwatch(displayWatch_);
+  displayWatch_ = nullptr;
+}
+
+void TForm_Main::OnSessionChange(WPARAM event) {
+  if (event == WTS_SESSION_LOCK) SetUnwatched(true, displayOff_);
+  if (event == WTS_SESSION_UNLOCK) SetUnwatched(false, displayOff_);
+}
+
+void TForm_Main::OnPowerBroadcast(WPARAM event, LPARAM data) {
+  if (event != PBT_POWERSETTINGCHANGE || data == 0) return;
+  const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(data);
+  if (!::IsEqualGUID(setting->PowerSetting, kConsoleDisplayState) || setting->DataLength < sizeof(DWORD)) return;
+  DWORD state = 0;
+  std::memcpy(&state, setting->Data, sizeof state);
+  SetUnwatched(sessionLocked_, state == 0);  // a dimmed display is still looked at
+}
+
+void TForm_Main::SetUnwatched(bool locked, bool displayOff) {
+  const bool was = Unwatched();
+  sessionLocked_ = locked;
+  displayOff_ = displayOff;
+  if (was && !Unwatched() && ::IsWindowVisible(Window())) {
+    ::InvalidateRect(Window(), nullptr, FALSE);
+    ::UpdateWindow(Window());
+  }
 }
 
 void TForm_Main::OnContextMenu(LPARAM lParam) {
@@ -311,6 +371,8 @@ void TForm_Main::OnTimer(UINT_PTR id) {
     InvalidatePart(layout_.Chart);
   } else if (id == kTimerHideControls) {
     ShowControls(false);
+  } else if (id == kTimerTrayPicture) {
+    tray_.OnPictureTimer();
   }
 }
 
@@ -344,8 +406,10 @@ void TForm_Main::PresentSample(const ResourceSample& s) {
     const int memory = Config.DisplayMemory ? static_cast<int>(RoundHalfEven(s.MemoryLoad)) : -1;
     tray_.ShowReadout(cpu, memory);
   }
-  // A hidden widget draws nothing; it repaints in full when shown again.
-  if (::IsWindowVisible(Window())) ::InvalidateRect(Window(), nullptr, FALSE);
+  // A hidden or unwatched widget draws nothing; it repaints in full when shown or looked
+  // at again. Otherwise only pixels that changed reach the window, and none at all when
+  // the sample changed nothing on screen.
+  if (!Unwatched() && ::IsWindowVisible(Window())) painter_.Present(Window(), Scene());
 }
 
 // --- display settings -----------------------------------------------------------------

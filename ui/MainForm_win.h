@@ -112,6 +112,17 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void OnTrayNotify(LPARAM mouseMessage);
   void OnCpuSpeed(WPARAM mhz);
   void OnAfterShow();
+  void OnSessionChange(WPARAM event);
+  void OnPowerBroadcast(WPARAM event, LPARAM data);
+
+  // Nobody looks while the session is locked or the display is off: samples still feed
+  // the tray and the statistics, but nothing is drawn; the current state is drawn at
+  // once when someone looks again.
+  void WatchSessionAndDisplay();
+  void UnwatchSessionAndDisplay();
+  void SetUnwatched(bool locked, bool displayOff);
+  bool Unwatched() const { return sessionLocked_ || displayOff_; }
+  TMainFormScene Scene() const;
 
   void ShowMainWindow();
   void ShowControls(bool visible);
@@ -156,6 +167,10 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   bool alphaBlend_ = false;
   std::uint8_t alphaValue_ = 255;
   bool destroyed_ = false;
+  bool sessionLocked_ = false;
+  bool displayOff_ = false;
+  bool sessionWatched_ = false;
+  HPOWERNOTIFY displayWatch_ = nullptr;
 
   std::unique_ptr<TResMonitor> monitor_;
   std::unique_ptr<TCPUSpeed> cpuSpeed_;

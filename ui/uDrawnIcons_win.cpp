@@ -88,6 +88,7 @@ void TDrawnIconList::Clear() {
   initialized_ = false;
   generation_ = NextGeneration();
   Drawing().ResetDrawingCache();
+  icons_.clear();
   images_.reset();
 }
 
@@ -112,6 +113,15 @@ void TDrawnIconList::Build(int width, int height) {
 void TDrawnIconList::GetIcon(int index, UniqueIcon& icon) const {
   if (!initialized_) throw EDrawnIconList("Icon list not initialized");
   icon.reset(::ImageList_GetIcon(images_.get(), index, ILD_NORMAL));
+}
+
+HICON TDrawnIconList::Icon(int index) const {
+  if (!initialized_) throw EDrawnIconList("Icon list not initialized");
+  if (index < 0 || index >= ::ImageList_GetImageCount(images_.get())) return nullptr;
+  if (icons_.size() <= static_cast<std::size_t>(index)) icons_.resize(static_cast<std::size_t>(index) + 1);
+  UniqueIcon& icon = icons_[static_cast<std::size_t>(index)];
+  if (!icon) GetIcon(index, icon);
+  return icon.get();
 }
 
 void TPercentageIconList::SetFont(const LOGFONTW& font) {

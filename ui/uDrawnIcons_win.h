@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 #include "base/WinHandles_win.h"
 #include "ui/uDrawnIcons.h"
@@ -78,6 +79,10 @@ class TDrawnIconList {
   // freed, so taking one per sample does not grow. Raises "Icon list not initialized"
   // before Build has completed. An index outside the list leaves `icon` empty.
   void GetIcon(int index, UniqueIcon& icon) const;
+  // The list's own icon for entry `index`, made at its first use and kept until the next
+  // Build or Clear: a picture shown again costs no new handle. Null for an index outside
+  // the list; raises "Icon list not initialized" before Build has completed.
+  HICON Icon(int index) const;
   HIMAGELIST Images() const { return images_.get(); }
   // Changes at every Build and Clear: an icon taken before belongs to an older picture set.
   unsigned Generation() const { return generation_; }
@@ -91,6 +96,7 @@ class TDrawnIconList {
   bool initialized_ = false;
   unsigned generation_ = 0;
   UniqueImageList images_;
+  mutable std::vector<UniqueIcon> icons_;  // by index, made on first use
   int width_ = 0;
   int height_ = 0;
 };

@@ -107,3 +107,50 @@ int ChartPixelY(double y, const TChartRect& plot) {
   const double f = std::clamp((y - TStripChart::kAxisMin) / (TStripChart::kAxisMax - TStripChart::kAxisMin), 0.0, 1.0);
   return std::max(plot.Bottom - 1, plot.Top) - static_cast<int>(std::lround(f * std::max(plot.Height() - 1, 0)));
 }
+
+void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartXRange& range,
+                       const TChartRect& plot, std::vector<TChartPixel>& out) {
+  out.clear();
+  auto push = [&out](TChartPixel p) {
+    if (out.empty() || !(out.back() == p)) out.push_back(p);
+  };
+  auto begin = points.begin();
+  while (begin != points.end()) {
+    const int column = ChartPixelX(begin->X, range, plot);
+    // The pixel column never falls as X grows: its points end where the next one starts.
+    const auto end = std::partition_point(
+        begin, points.end(), [&](const TChartPoint& p) { return ChartPixelX(p.X, range, plot) <= column; });
+    auto low = begin;
+    auto high = begin;
+    for (auto it = begin; it != end; ++it) {
+      // The first of equal values, so that a value met again at the column's end is
+      // already drawn as the line passes it, as in the full line.
+      if (it->Y < low->Y) low = it;
+      if (it->Y > high->Y) high = it;
+    }
+    const auto last = std::prev(end);
+    const int firstY = ChartPixelY(begin->Y, plot);
+    const int lowY = ChartPixelY(low->Y, plot);
+    const int highY = ChartPixelY(high->Y, plot);
+    const int lastY = ChartPixelY(last->Y, plot);
+    push({column, firstY});
+    if (end != points.end() || (lastY != lowY && lastY != highY)) {
+      // The column's last point starts the step to the next column (or lies between the
+      // extremes): every pixel from the lowest to the highest is drawn.
+      const bool lowFirst = low < high;
+      push({column, lowFirst ? lowY : highY});
+      push({column, lowFirst ? highY : lowY});
+    } else {
+      // The line ends on an extreme, whose pixel a line leaves out unless it passed it
+      // before: visit it first where the full line did.
+      bool passed = false;
+      for (auto it = begin; it != last && !passed; ++it)
+        passed = ChartPixelY(it->Y, plot) == lastY && ChartPixelY(std::next(it)->Y, plot) != lastY;
+      if (passed) push({column, lastY});
+      push({column, lastY == lowY ? highY : lowY});
+    }
+    push({column, lastY});
+    begin = end;
+  }
+  if (out.size() == 1 && points.size() > 1) out.push_back(out.front());
+}

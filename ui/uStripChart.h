@@ -9,6 +9,7 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <vector>
 
 struct TChartPoint {
   double X = 0;  // the sample's SampleCount
@@ -104,3 +105,21 @@ TChartRect ChartPlotArea(const TChartRect& bounds, int labelWidth, int labelHeig
 // bottom..top, values outside kept at the edges.
 int ChartPixelX(double x, const TChartXRange& range, const TChartRect& plot);
 int ChartPixelY(double y, const TChartRect& plot);
+
+struct TChartPixel {
+  int X = 0;
+  int Y = 0;
+  bool operator==(const TChartPixel&) const = default;
+};
+
+// The pixels a line through `points` (sorted by X) passes, reduced to at most four a
+// pixel column: the column's first point, its lowest and highest in the order they come,
+// and its last. Drawn as one polyline, they cover the same pixels as the line through
+// every point (within a column all steps are vertical and lie between the lowest and the
+// highest; the steps between columns join the same ends), so the cost of drawing is flat
+// in the number of points once they outnumber the columns. A series of two or more
+// points gives at least two pixels, so that it stays a line (a lone point is a dot).
+// Finding each column's points is a binary search; only its lowest and highest take a
+// pass over them.
+void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartXRange& range,
+                       const TChartRect& plot, std::vector<TChartPixel>& out);

@@ -37,17 +37,20 @@ void DrawAxis(HDC dc, const TChartRect& plot, const TStripChart& chart, int labe
 }
 
 void DrawSeries(HDC dc, const TChartRect& plot, const TStripChart& chart, const TChartXRange& range) {
+  std::vector<TChartPixel> columns;
   std::vector<POINT> pixels;
   for (int i = 0; i < TStripChart::kSeriesCount; ++i) {
     const auto& points = chart.Points(i);
     if (points.empty()) continue;
+    // At most four pixels a column, whatever GraphLength: the same picture as every point.
+    ChartColumnPixels(points, range, plot, columns);
     pixels.clear();
-    pixels.reserve(points.size());
-    for (const auto& p : points) pixels.push_back({ChartPixelX(p.X, range, plot), ChartPixelY(p.Y, plot)});
+    pixels.reserve(columns.size());
+    for (const auto& p : columns) pixels.push_back({p.X, p.Y});
     const auto color = static_cast<COLORREF>(chart.Color(i));
     UniquePen pen(::CreatePen(PS_SOLID, chart.LineWidth(), color));
     SelectScope selected(dc, pen.get());
-    if (pixels.size() == 1) {
+    if (points.size() == 1) {
       // A lone point still shows, as a dot of the line's width.
       const POINT p = pixels.front();
       UniqueBrush brush(::CreateSolidBrush(color));

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr wchar_t kNotifierClass[] = L"ZembraTaskbarNotifier";
+constexpr UINT kAllFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
 
 // Returns whether the tip changed.
 bool CopyTip(NOTIFYICONDATAW& data, std::wstring_view tip) {
@@ -59,7 +60,7 @@ void TTrayIcon::Initialize(HWND window, UINT callbackMessage, std::wstring_view 
   iconData_.cbSize = NOTIFYICONDATAW_V1_SIZE;
   iconData_.hWnd = window;
   iconData_.uID = 0;
-  iconData_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  iconData_.uFlags = kAllFlags;
   iconData_.uCallbackMessage = callbackMessage;
   iconData_.hIcon = icon_.get();
   CopyTip(iconData_, tip);
@@ -74,7 +75,7 @@ void TTrayIcon::Show() {
   if (visible_ || !initialized_) return;
   Send(NIM_ADD);
   visible_ = true;
-  changed_ = false;
+  tipChanged_ = iconChanged_ = false;
 }
 
 void TTrayIcon::Hide() {
@@ -87,29 +88,30 @@ void TTrayIcon::Readd() {
   if (!visible_) return;
   Send(NIM_DELETE);
   Send(NIM_ADD);
-  changed_ = false;
+  tipChanged_ = iconChanged_ = false;
 }
 
 void TTrayIcon::Update() {
-  if (!initialized_ || !changed_) return;
-  if (Send(NIM_MODIFY))
-    changed_ = false;
+  if (!initialized_ || !(tipChanged_ || iconChanged_)) return;
+  iconData_.uFlags = (tipChanged_ ? NIF_TIP : 0u) | (iconChanged_ ? NIF_ICON : 0u);
+  const BOOL sent = Send(NIM_MODIFY);
+  iconData_.uFlags = kAllFlags;  // an add always carries everything
+  if (sent)
+    tipChanged_ = iconChanged_ = false;
   else
     Readd();
 }
 
 void TTrayIcon::SetTip(std::wstring_view tip) {
-  if (CopyTip(iconData_, tip)) changed_ = true;
+  if (CopyTip(iconData_, tip)) tipChanged_ = true;
 }
 
 void TTrayIcon::SetIcon(const TDrawnIconList& list, int index) {
-  // The new handle replaces the old one, which is destroyed here: the shell keeps its own
-  // copy of what it was given.
-  if (icon_ && iconList_ == &list && iconIndex_ == index && iconGeneration_ == list.Generation()) return;
-  iconList_ = nullptr;  // in case GetIcon raises
-  list.GetIcon(index, icon_);
-  iconData_.hIcon = icon_.get();
-  changed_ = true;
+  // The shell keeps its own copy of what it was given; the list keeps the handle.
+  if (iconList_ == &list && iconIndex_ == index && iconGeneration_ == list.Generation()) return;
+  iconList_ = nullptr;  // in case Icon raises
+  iconData_.hIcon = list.Icon(index);
+  iconChanged_ = true;
   iconList_ = &list;
   iconIndex_ = index;
   iconGeneration_ = list.Generation();

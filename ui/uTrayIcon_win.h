@@ -53,16 +53,17 @@ class TTrayIcon {
   void Show();    // NIM_ADD unless visible; visible afterwards whatever the shell said
   void Hide();    // NIM_DELETE if visible
   void Readd();   // if visible: delete and add again
-  // NIM_MODIFY; Readd when the shell refuses. Nothing is sent when neither the tip nor
-  // the picture changed since the shell last got them: each modification is a round
-  // trip to the shell that costs about a millisecond under some systems, and at every
-  // sample the readout mostly stays the same. A shell that lost the icon by restarting
-  // says so with "TaskbarCreated".
+  // NIM_MODIFY with what changed since the shell last got it: NIF_TIP for the tip,
+  // NIF_ICON for the picture; Readd when the shell refuses. Nothing is sent when neither
+  // changed: each modification is a round trip to the shell, and a picture makes it
+  // redraw the notification area (several times the cost of a tip). A shell that lost
+  // the icon by restarting says so with "TaskbarCreated".
   void Update();
   void SetTip(std::wstring_view tip);  // first 63 characters; sent at the next Update
-  // Takes icon `index` of `list` (freeing the previous one); sent at the next Update.
-  // The same entry of the same build as last time keeps the icon in hand: a new handle
-  // costs most of a millisecond under some systems, and the load often stays put.
+  // Shows icon `index` of `list` (the list's own handle, which the list keeps until its
+  // next Build or Clear; a new handle costs most of a millisecond under some systems);
+  // sent at the next Update. The same entry of the same build as last time changes
+  // nothing.
   void SetIcon(const TDrawnIconList& list, int index);
 
   bool Visible() const { return visible_; }
@@ -75,9 +76,11 @@ class TTrayIcon {
 
   bool visible_ = false;
   bool initialized_ = false;
-  bool changed_ = true;  // IconData holds what the shell has not seen yet
+  // What IconData holds that the shell has not seen yet.
+  bool tipChanged_ = true;
+  bool iconChanged_ = true;
   NOTIFYICONDATAW iconData_{};
-  UniqueIcon icon_;
+  UniqueIcon icon_;  // the first icon, from Initialize
   // Where icon_ came from, when it came from an icon list.
   const TDrawnIconList* iconList_ = nullptr;
   unsigned iconGeneration_ = 0;

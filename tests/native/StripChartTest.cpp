@@ -1,7 +1,11 @@
 // The strip chart model and the bar gauge's value rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <random>
 #include <vector>
 
 #include "ui/uBarGauge.h"
@@ -156,6 +160,68 @@ TEST(StripChart, TakesColoursInSeriesOrderAndAWidthOfAtLeastOne) {
   EXPECT_EQ(chart.LineWidth(), 2);
   chart.SetLineWidth(0);
   EXPECT_EQ(chart.LineWidth(), 1);
+}
+
+// A raster the size of a plot, with lines as GDI draws a polyline of one-pixel steps:
+// every segment without its end pixel, so every vertex but the last is drawn.
+struct TRaster {
+  int Width, Height;
+  std::vector<char> Pixels = std::vector<char>(static_cast<std::size_t>(Width * Height), 0);
+  void Segment(TChartPixel a, TChartPixel b) {
+    const int dx = std::abs(b.X - a.X), dy = std::abs(b.Y - a.Y);
+    const int steps = std::max(dx, dy);
+    for (int k = 0; k < steps; ++k) {
+      // Rounded along the longer axis; the same rule for every segment, which is all the
+      // comparison needs.
+      const int x = a.X + static_cast<int>(std::lround(double(b.X - a.X) * k / steps));
+      const int y = a.Y + static_cast<int>(std::lround(double(b.Y - a.Y) * k / steps));
+      Pixels[static_cast<std::size_t>(y * Width + x)] = 1;
+    }
+  }
+  void Polyline(const std::vector<TChartPixel>& p) {
+    for (std::size_t k = 1; k < p.size(); ++k) Segment(p[k - 1], p[k]);
+  }
+};
+
+TEST(StripChart, ColumnPixelsDrawTheSamePictureAsEveryPoint) {
+  const TChartRect plot{0, 0, 40, 30};
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> load(-5, 105);  // outside 0..100 too
+  for (const int count : {2, 3, 25, 39, 40, 41, 97, 1000, 5000}) {
+    for (const bool smooth : {false, true}) {
+      std::deque<TChartPoint> points;
+      double y = 50;
+      for (int k = 0; k < count; ++k) {
+        y = smooth ? std::clamp(y + load(random) / 20 - 2.5, 0.0, 100.0) : load(random);
+        // Repeated values and repeated X, as steady loads and an equal SampleCount give.
+        if (k % 7 == 3) y = points.back().Y;
+        points.push_back({k % 11 == 5 ? points.back().X : 100.0 + k, y});
+      }
+      const TChartXRange range{points.front().X, points.back().X};
+      std::vector<TChartPixel> every;
+      for (const auto& p : points) every.push_back({ChartPixelX(p.X, range, plot), ChartPixelY(p.Y, plot)});
+      std::vector<TChartPixel> columns;
+      ChartColumnPixels(points, range, plot, columns);
+
+      TRaster full{plot.Width(), plot.Height()}, reduced{plot.Width(), plot.Height()};
+      full.Polyline(every);
+      reduced.Polyline(columns);
+      EXPECT_EQ(full.Pixels, reduced.Pixels) << count << " points, smooth " << smooth;
+      EXPECT_LE(columns.size(), static_cast<std::size_t>(4 * plot.Width()));
+      EXPECT_GE(columns.size(), 2u);
+    }
+  }
+}
+
+TEST(StripChart, ColumnPixelsKeepALineOfEqualPointsALine) {
+  const TChartRect plot{0, 0, 40, 30};
+  std::vector<TChartPixel> out;
+  ChartColumnPixels({{5, 20}, {5, 20}, {5, 20}}, {5, 5}, plot, out);
+  EXPECT_EQ(out, (std::vector<TChartPixel>{{0, 23}, {0, 23}})) << "not a lone dot";
+  ChartColumnPixels({{5, 20}}, {5, 5}, plot, out);
+  EXPECT_EQ(out, (std::vector<TChartPixel>{{0, 23}}));
+  ChartColumnPixels({}, {0, 1}, plot, out);
+  EXPECT_TRUE(out.empty());
 }
 
 TEST(BarGauge, ValueRoundsHalvesToEvenAndStaysInRange) {

@@ -1,6 +1,9 @@
 // The tray readout: icon index for a load, and the tip text.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "ui/uTrayPacer.h"
 #include "ui/uTrayReadout.h"
 
 namespace {
@@ -34,6 +37,43 @@ TEST(TrayReadout, TipIsCutTo63Characters) {
   const std::wstring longTip(100, L'x');
   EXPECT_EQ(CutTrayTip(longTip), std::wstring(63, L'x'));
   EXPECT_EQ(CutTrayTip(L"short"), L"short");
+}
+
+// The picture goes at most once a second; a change waits for the next sample or the
+// timer, the newest waiting picture wins, and going back to the sent one drops it.
+TEST(TrayPicturePacer, SendsAtMostOncePerIntervalAndNeverDropsAChange) {
+  TTrayPicturePacer pacer;
+  EXPECT_TRUE(pacer.Offer(5, 10'000)) << "the first picture goes at once";
+  EXPECT_FALSE(pacer.Offer(5, 10'100)) << "unchanged";
+  EXPECT_FALSE(pacer.Waiting());
+
+  EXPECT_FALSE(pacer.Offer(6, 10'200));
+  EXPECT_TRUE(pacer.Waiting());
+  EXPECT_EQ(pacer.WaitMs(10'200), 800u);
+  EXPECT_FALSE(pacer.Offer(7, 10'500));  // the newest replaces the waiting one
+  EXPECT_EQ(pacer.Due(10'999), std::nullopt);
+  EXPECT_EQ(pacer.Due(11'000), std::optional<int>(7)) << "the timer sends it when the second is over";
+  EXPECT_FALSE(pacer.Waiting());
+  EXPECT_EQ(pacer.Due(11'500), std::nullopt);
+
+  EXPECT_FALSE(pacer.Offer(8, 11'100));
+  EXPECT_FALSE(pacer.Offer(7, 11'200)) << "back to the sent picture";
+  EXPECT_FALSE(pacer.Waiting());
+  EXPECT_EQ(pacer.Due(12'500), std::nullopt);
+
+  EXPECT_FALSE(pacer.Offer(9, 11'900));
+  EXPECT_TRUE(pacer.Offer(9, 12'000)) << "or the next sample sends it";
+  EXPECT_FALSE(pacer.Waiting());
+
+  // Slow samples: every change goes at once.
+  EXPECT_TRUE(pacer.Offer(10, 14'000));
+  EXPECT_TRUE(pacer.Offer(11, 15'000));
+
+  pacer.Offer(12, 15'100);
+  pacer.Reset();
+  EXPECT_FALSE(pacer.Waiting());
+  EXPECT_TRUE(pacer.Offer(11, 15'200)) << "after a reset the shell's picture is unknown";
+  EXPECT_EQ(pacer.WaitMs(15'100), 0u) << "a clock that went back holds nothing";
 }
 
 }  // namespace

@@ -135,40 +135,54 @@ TEST(TrayIconWin, TaskbarCreatedPutsBackOnlyAVisibleIcon) {
   EXPECT_EQ(std::wstring(shell.Calls[1].Data.szTip), L"CPU: 5%");
 }
 
-TEST(TrayIconWin, SetIconTakesAHandleFromTheListAndKeepsItWhileTheEntryStays) {
+// The list keeps one icon per picture: showing a picture again sends the same handle, and
+// a modification carries only what changed (the picture costs the shell a redraw).
+TEST(TrayIconWin, SetIconSendsTheListsIconAndUpdateOnlyWhatChanged) {
   TFakeShell shell;
   TColorBarIconList list;
   list.Build(16, 16);
   TTrayIcon tray(shell.Call());
   tray.Initialize(::GetDesktopWindow(), WM_TRAYNOTIFY, L"Zembra", AppIcon());
+  tray.Show();
   tray.SetIcon(list, 16);
   const HICON full = tray.IconData().hIcon;
   ASSERT_NE(full, nullptr);
-  ICONINFO info{};
-  ASSERT_TRUE(::GetIconInfo(full, &info));
-  ::DeleteObject(info.hbmColor);
-  ::DeleteObject(info.hbmMask);
-  tray.Show();
+  EXPECT_EQ(full, list.Icon(16));
   tray.Update();
+  ASSERT_EQ(shell.Messages(), (std::vector<DWORD>{NIM_ADD, NIM_MODIFY}));
   EXPECT_EQ(shell.Calls.back().Data.hIcon, full);
+  EXPECT_EQ(shell.Calls.back().Data.uFlags, static_cast<UINT>(NIF_ICON));
 
   shell.Calls.clear();
   tray.SetIcon(list, 16);
-  EXPECT_EQ(tray.IconData().hIcon, full) << "same entry: the icon in hand is kept";
   tray.Update();
-  EXPECT_TRUE(shell.Calls.empty());
-  tray.SetIcon(list, 3);
-  ASSERT_NE(tray.IconData().hIcon, nullptr);
-  if (tray.IconData().hIcon != full) {
-    EXPECT_FALSE(::GetIconInfo(full, &info)) << "the replaced icon was destroyed";
-  }
+  EXPECT_TRUE(shell.Calls.empty()) << "same entry: nothing to send";
 
-  const HICON three = tray.IconData().hIcon;
-  list.Build(16, 16);  // a rebuilt list has new pictures
+  tray.SetTip(L"CPU: 3%");
+  tray.Update();
+  ASSERT_EQ(shell.Calls.size(), 1u);
+  EXPECT_EQ(shell.Calls[0].Data.uFlags, static_cast<UINT>(NIF_TIP)) << "the tip alone";
+
   tray.SetIcon(list, 3);
-  if (tray.IconData().hIcon != three) {
-    EXPECT_FALSE(::GetIconInfo(three, &info));
-  }
+  tray.SetTip(L"CPU: 4%");
+  tray.Update();
+  ASSERT_EQ(shell.Calls.size(), 2u);
+  EXPECT_EQ(shell.Calls[1].Data.uFlags, static_cast<UINT>(NIF_ICON | NIF_TIP));
+  tray.SetIcon(list, 16);
+  EXPECT_EQ(tray.IconData().hIcon, full) << "the picture shown again: the same handle";
+
+  shell.ModifyAnswer = FALSE;  // put back with everything
+  tray.SetTip(L"CPU: 5%");
+  tray.Update();
+  EXPECT_EQ(shell.Calls.back().Message, static_cast<DWORD>(NIM_ADD));
+  EXPECT_EQ(shell.Calls.back().Data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+
+  list.Build(16, 16);  // a rebuilt list has new pictures
+  ICONINFO info{};
+  EXPECT_FALSE(::GetIconInfo(full, &info)) << "the list freed its old icons";
+  tray.SetIcon(list, 16);
+  EXPECT_EQ(tray.IconData().hIcon, list.Icon(16));
+  EXPECT_EQ(list.Icon(17), nullptr) << "outside the list";
   list.Clear();
   EXPECT_THROW(tray.SetIcon(list, 3), EDrawnIconList);
 }

@@ -1,0 +1,54 @@
+#include "ui/uPresentedFrame.h"
+
+#include <algorithm>
+#include <cstring>
+
+void TPresentedFrame::Forget() {
+  shown_.clear();
+  knownRows_.clear();
+  width_ = height_ = 0;
+}
+
+TFrameRect TPresentedFrame::Changed(const std::uint32_t* frame, int width, int height) const {
+  const TFrameRect all{0, 0, width, height};
+  if (width <= 0 || height <= 0) return {};
+  if (width != width_ || height != height_) return all;
+  TFrameRect r{width, height, 0, 0};
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* row = frame + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    const std::uint32_t* seen = shown_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    if (!knownRows_[static_cast<std::size_t>(y)]) {
+      r = {0, std::min(r.Top, y), width, y + 1};
+      continue;
+    }
+    if (std::memcmp(row, seen, static_cast<std::size_t>(width) * sizeof *row) == 0) continue;
+    int left = 0;
+    while (row[left] == seen[left]) ++left;
+    int right = width;
+    while (row[right - 1] == seen[right - 1]) --right;
+    r.Left = std::min(r.Left, left);
+    r.Right = std::max(r.Right, right);
+    r.Top = std::min(r.Top, y);
+    r.Bottom = y + 1;
+  }
+  return r.Empty() ? TFrameRect{} : r;
+}
+
+void TPresentedFrame::Presented(const std::uint32_t* frame, int width, int height, const TFrameRect& area) {
+  if (width <= 0 || height <= 0) return;
+  if (width != width_ || height != height_) {
+    shown_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    knownRows_.assign(static_cast<std::size_t>(height), false);
+    width_ = width;
+    height_ = height;
+  }
+  const int left = std::clamp(area.Left, 0, width), right = std::clamp(area.Right, 0, width);
+  const int top = std::clamp(area.Top, 0, height), bottom = std::clamp(area.Bottom, 0, height);
+  if (right <= left) return;
+  for (int y = top; y < bottom; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(left);
+    std::memcpy(shown_.data() + at, frame + at, static_cast<std::size_t>(right - left) * sizeof *frame);
+    // A row is known once all of it was presented since the copy began.
+    if (left == 0 && right == width) knownRows_[static_cast<std::size_t>(y)] = true;
+  }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What the widget's window shows, as a copy of the pixels the painter last presented, so
+// that a newly drawn frame goes to the window only where it differs: presenting costs a
+// round trip to the window system (and, for a colour-keyed window, a scan of what it
+// gets), while most samples change a few columns of the chart or nothing at all. Free of
+// the platform: frames are 32-bit pixels, row 0 first.
+
+#include <cstdint>
+#include <vector>
+
+// Right and bottom exclusive.
+struct TFrameRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  bool Empty() const { return Right <= Left || Bottom <= Top; }
+  bool operator==(const TFrameRect&) const = default;
+};
+
+class TPresentedFrame {
+ public:
+  // The window's pixels are unknown (hidden, resized, not painted yet): everything differs.
+  void Forget();
+  // The smallest rectangle holding every pixel of `frame` (width x height) that differs
+  // from what is shown; all of it while the shown pixels are unknown or of another size,
+  // empty when nothing differs.
+  TFrameRect Changed(const std::uint32_t* frame, int width, int height) const;
+  // `area` of `frame` went to the window; a frame of another size than the one kept
+  // starts a new copy, whose other pixels stay unknown.
+  void Presented(const std::uint32_t* frame, int width, int height, const TFrameRect& area);
+
+ private:
+  std::vector<std::uint32_t> shown_;
+  std::vector<bool> knownRows_;  // per row: shown_ holds the whole row
+  int width_ = 0;
+  int height_ = 0;
+};
