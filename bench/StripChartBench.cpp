@@ -51,8 +51,8 @@ void BM_MapAllPoints(benchmark::State& state) {
 BENCHMARK(BM_MapAllPoints)->Arg(80)->Arg(1000);
 
 // What a paint hands to GDI with the column reduction: at most four pixels a column, so
-// the drawing is flat in GraphLength; finding the columns is a binary search each, and
-// only each column's lowest and highest point take a pass over the points.
+// the drawing is flat in GraphLength; finding each column is a binary search and its
+// lowest and highest a look-up in the series' min/max tree.
 void BM_ColumnPixels(benchmark::State& state) {
   const int graphLength = static_cast<int>(state.range(0));
   const std::vector<double> loads{10, 20, 30, 40};
@@ -65,7 +65,7 @@ void BM_ColumnPixels(benchmark::State& state) {
     const auto range = *chart.XRange();
     pixels = 0;
     for (int i = 0; i < TStripChart::kSeriesCount; ++i) {
-      ChartColumnPixels(chart.Points(i), range, plot, out);
+      ChartColumnPixels(chart.Points(i), chart.Extremes(i), range, plot, out);
       pixels += out.size();
     }
     benchmark::DoNotOptimize(pixels);
