@@ -247,8 +247,20 @@ void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartExtrem
   while (begin != points.end()) {
     const int column = ChartPixelX(begin->X, range, plot);
     // The pixel column never falls as X grows: its points end where the next one starts.
-    const auto end = std::partition_point(
-        begin, points.end(), [&](const TChartPoint& p) { return ChartPixelX(p.X, range, plot) <= column; });
+    // The search compares X with where the column's pixel rounds up to the next one, and
+    // the pixels either side of that then settle the points the division left in doubt.
+    const auto inColumn = [&](const TChartPoint& p) { return ChartPixelX(p.X, range, plot) <= column; };
+    auto end = points.end();
+    const double span = range.Max - range.Min;
+    const int steps = plot.Width() - 1;
+    if (span > 0 && steps > 0) {
+      const double edge = range.Min + span * (column - plot.Left + 0.5) / steps;
+      end = std::partition_point(begin, points.end(), [edge](const TChartPoint& p) { return p.X < edge; });
+      while (end != begin + 1 && !inColumn(*std::prev(end))) --end;
+      while (end != points.end() && inColumn(*end)) ++end;
+    } else {
+      end = std::partition_point(begin, points.end(), inColumn);
+    }
     // The first of equal values, so that a value met again at the column's end is
     // already drawn as the line passes it, as in the full line.
     const auto found = extremes.Find(static_cast<std::size_t>(begin - points.begin()),
@@ -269,10 +281,26 @@ void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartExtrem
       push({column, lowFirst ? highY : lowY});
     } else {
       // The line ends on an extreme, whose pixel a line leaves out unless it passed it
-      // before: visit it first where the full line did.
-      bool passed = false;
-      for (auto it = begin; it != last && !passed; ++it)
-        passed = ChartPixelY(it->Y, plot) == lastY && ChartPixelY(std::next(it)->Y, plot) != lastY;
+      // before: visit it first where the full line did. It passed it when a point before
+      // the column's closing run on that pixel lies on it too. The pixel falls as Y
+      // grows, so a run on the lowest pixel is one whose highest point is on it (on the
+      // highest pixel, whose lowest is), which only fails more as the run grows: a
+      // binary search finds its start, and the extremes before it say the rest.
+      const bool endsLow = lastY == lowY;
+      const auto pixelOf = [&](std::size_t index) { return ChartPixelY(points[index].Y, plot); };
+      const auto onLast = [&](std::size_t from, std::size_t to) {
+        const auto f = extremes.Find(from, to);
+        return pixelOf(endsLow ? f.High : f.Low) == lastY;
+      };
+      const std::size_t first = static_cast<std::size_t>(begin - points.begin());
+      std::size_t lo = first, hi = points.size() - 1;  // the run starts in [lo, hi]
+      while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (onLast(mid, points.size())) hi = mid;
+        else lo = mid + 1;
+      }
+      const auto f = lo > first ? extremes.Find(first, lo) : TChartExtremes::TFound{};
+      const bool passed = lo > first && pixelOf(endsLow ? f.Low : f.High) == lastY;
       if (passed) push({column, lastY});
       push({column, lastY == lowY ? highY : lowY});
     }
