@@ -12,8 +12,18 @@ using SetProcessAffinityMaskFn = BOOL(WINAPI*)(HANDLE, DWORD_PTR);
 // ntdll's NtQuerySystemInformation: (class, buffer, length, returned length) -> NTSTATUS.
 using NtQuerySystemInformationFn = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
 
+// user32's per-monitor DPI calls (Windows 10 1607 and later).
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
+
 GlobalMemoryStatusExFn GlobalMemoryStatusEx();
+GetDpiForWindowFn GetDpiForWindow();
+GetSystemMetricsForDpiFn GetSystemMetricsForDpi();
 SetProcessAffinityMaskFn SetProcessAffinityMask();
 NtQuerySystemInformationFn NtQuerySystemInformation();
 
 }  // namespace dyn
+
+// The DPI `hwnd` is laid out at: the window's own where the system tracks it per
+// monitor, else the system's (the screen's LOGPIXELSY).
+UINT WindowDpi(HWND hwnd);

@@ -194,8 +194,8 @@ void TForm_Main::OpenDocument(const std::wstring& target) {
 void TForm_Main::PlaceWindow() {
   const TScreenRect desktop{::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN),
                             ::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-  const int width = UsableFormWidth(Config);
-  const int height = UsableFormHeight(Config);
+  const int width = ScaleForDpi(UsableFormWidth(Config), dpi_);  // design units to pixels
+  const int height = ScaleForDpi(UsableFormHeight(Config), dpi_);
   const TScreenPoint p = PlaceWindowPosition({Config.PosX, Config.PosY}, width, height,
                                              Config.FirstLaunch, ::GetSystemMetrics(SM_CXSCREEN),
                                              ::GetSystemMetrics(SM_CYSCREEN), desktop);
@@ -206,7 +206,8 @@ void TForm_Main::PlaceWindow() {
 
 void TForm_Main::MoveToPreset(int preset) {
   if (preset < 0 || preset > 4) return;
-  const TScreenPoint p = PresetPosition(static_cast<TLocationPreset>(preset), Width(), Height(), WorkArea());
+  const TScreenPoint p = PresetPosition(static_cast<TLocationPreset>(preset), PixelSize().cx, PixelSize().cy,
+                                         WorkArea());
   Config.PosX = p.X;
   Config.PosY = p.Y;
   ::SetWindowPos(Window(), nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -111,6 +111,8 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void OnTrayNotify(LPARAM mouseMessage);
   void OnCpuSpeed(WPARAM mhz);
   void OnAfterShow();
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  SIZE PixelSize() const;  // the window's, in pixels
 
   void ShowMainWindow();
   void ShowControls(bool visible);
@@ -155,6 +157,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   bool alphaBlend_ = false;
   std::uint8_t alphaValue_ = 255;
   bool destroyed_ = false;
+  int dpi_ = kDesignDpi;  // the widget's monitor's; the layout and fonts are made for it
 
   std::unique_ptr<TResMonitor> monitor_;
   std::unique_ptr<TCPUSpeed> cpuSpeed_;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "ui/uContrast.h"
+
 TStripChart::TSeries& TStripChart::At(int series) {
   if (series < 0 || series >= kSeriesCount) throw std::out_of_range("chart series index");
   return series_[static_cast<std::size_t>(series)];
@@ -81,6 +83,10 @@ void TStripChart::SetColors(const std::array<std::int32_t, kSeriesCount>& colors
   for (int series = 0; series < kSeriesCount; ++series) SetColor(series, colors[series]);
 }
 
+std::int32_t TStripChart::GridColor() const {
+  return static_cast<std::int32_t>(GridColorOn(static_cast<std::uint32_t>(backColor_), static_cast<std::uint32_t>(backColor_)));
+}
+
 void TStripChart::SetLineWidth(int width) { lineWidth_ = std::max(width, 1); }
 
 TChartRect ChartPlotArea(const TChartRect& bounds, int labelWidth, int labelHeight) {
@@ -106,4 +112,23 @@ int ChartPixelX(double x, const TChartXRange& range, const TChartRect& plot) {
 int ChartPixelY(double y, const TChartRect& plot) {
   const double f = std::clamp((y - TStripChart::kAxisMin) / (TStripChart::kAxisMax - TStripChart::kAxisMin), 0.0, 1.0);
   return std::max(plot.Bottom - 1, plot.Top) - static_cast<int>(std::lround(f * std::max(plot.Height() - 1, 0)));
+}
+
+std::vector<int> ChartAxisLabels(const TChartRect& plot, int labelHeight) {
+  const int top = static_cast<int>(TStripChart::kAxisMax);
+  std::vector<int> values{static_cast<int>(TStripChart::kAxisMin)};
+  int lastY = ChartPixelY(TStripChart::kAxisMin, plot);
+  const int topY = ChartPixelY(TStripChart::kAxisMax, plot);
+  // Centred labels of height h leave a free pixel between them when centres are h + 1 apart.
+  const int spacing = labelHeight + 1;
+  for (int v = values.front() + static_cast<int>(TStripChart::kAxisStep); v < top;
+       v += static_cast<int>(TStripChart::kAxisStep)) {
+    const int y = ChartPixelY(v, plot);
+    if (lastY - y >= spacing && y - topY >= spacing) {
+      values.push_back(v);
+      lastY = y;
+    }
+  }
+  values.push_back(top);
+  return values;
 }

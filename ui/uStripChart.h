@@ -9,6 +9,7 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <vector>
 
 struct TChartPoint {
   double X = 0;  // the sample's SampleCount
@@ -80,6 +81,11 @@ class TStripChart {
   int LineWidth() const { return lineWidth_; }
   void SetTextColor(std::int32_t color) { textColor_ = color; }  // axis labels
   std::int32_t TextColor() const { return textColor_; }
+  // The colour the chart lies on (the window colour, also the colour key); the grid
+  // lines are chosen to show on it.
+  void SetBackColor(std::int32_t color) { backColor_ = color; }
+  std::int32_t BackColor() const { return backColor_; }
+  std::int32_t GridColor() const;
 
  private:
   struct TSeries {
@@ -92,6 +98,7 @@ class TStripChart {
   std::array<TSeries, kSeriesCount> series_{};
   int lineWidth_ = 1;
   std::int32_t textColor_ = 0;
+  std::int32_t backColor_ = 0x00FFFFFF;
 };
 
 // Where the lines go inside a chart of `bounds`: right of the axis labels (`labelWidth`
@@ -104,3 +111,9 @@ TChartRect ChartPlotArea(const TChartRect& bounds, int labelWidth, int labelHeig
 // bottom..top, values outside kept at the edges.
 int ChartPixelX(double x, const TChartXRange& range, const TChartRect& plot);
 int ChartPixelY(double y, const TChartRect& plot);
+
+// The axis values (every kAxisStep) that get a label in `plot` when a label is
+// `labelHeight` pixels high and centred on its grid line: 0 and 100 always, and upward
+// from 0 each value whose label leaves at least a pixel free to the one below and to the
+// label of 100. A chart too low for both keeps 0 and 100 alone.
+std::vector<int> ChartAxisLabels(const TChartRect& plot, int labelHeight);

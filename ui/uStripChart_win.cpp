@@ -8,24 +8,25 @@
 
 namespace {
 
-constexpr COLORREF kGridColor = RGB(0xC0, 0xC0, 0xC0);
 constexpr int kLabelGap = 3;
 
 TChartRect ToChartRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 void DrawAxis(HDC dc, const TChartRect& plot, const TStripChart& chart, int labelHeight) {
-  UniquePen gridPen(::CreatePen(PS_SOLID, 1, kGridColor));
+  UniquePen gridPen(::CreatePen(PS_SOLID, 1, static_cast<COLORREF>(chart.GridColor())));
   UniquePen axisPen(::CreatePen(PS_SOLID, 1, static_cast<COLORREF>(chart.TextColor())));
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, static_cast<COLORREF>(chart.TextColor()));
   for (double v = TStripChart::kAxisMin; v <= TStripChart::kAxisMax; v += TStripChart::kAxisStep) {
     const int y = ChartPixelY(v, plot);
-    {
-      SelectScope pen(dc, gridPen.get());
-      ::MoveToEx(dc, plot.Left, y, nullptr);
-      ::LineTo(dc, plot.Right, y);
-    }
-    const std::wstring label = std::to_wstring(static_cast<int>(v));
+    SelectScope pen(dc, gridPen.get());
+    ::MoveToEx(dc, plot.Left, y, nullptr);
+    ::LineTo(dc, plot.Right, y);
+  }
+  // Only the labels that fit without touching.
+  for (const int v : ChartAxisLabels(plot, labelHeight)) {
+    const int y = ChartPixelY(v, plot);
+    const std::wstring label = std::to_wstring(v);
     SIZE size{};
     ::GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &size);
     ::TextOutW(dc, plot.Left - kLabelGap - size.cx, y - labelHeight / 2, label.c_str(),
