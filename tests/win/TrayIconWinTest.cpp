@@ -141,7 +141,8 @@ TEST(TrayIconWin, SetIconTakesAHandleFromTheListAndKeepsItWhileTheEntryStays) {
   list.Build(16, 16);
   TTrayIcon tray(shell.Call());
   tray.Initialize(::GetDesktopWindow(), WM_TRAYNOTIFY, L"Zembra", AppIcon());
-  tray.SetIcon(list, 16);
+  const int fullIndex = list.IconCount() - 1;
+  tray.SetIcon(list, fullIndex);
   const HICON full = tray.IconData().hIcon;
   ASSERT_NE(full, nullptr);
   ICONINFO info{};
@@ -153,7 +154,7 @@ TEST(TrayIconWin, SetIconTakesAHandleFromTheListAndKeepsItWhileTheEntryStays) {
   EXPECT_EQ(shell.Calls.back().Data.hIcon, full);
 
   shell.Calls.clear();
-  tray.SetIcon(list, 16);
+  tray.SetIcon(list, fullIndex);
   EXPECT_EQ(tray.IconData().hIcon, full) << "same entry: the icon in hand is kept";
   tray.Update();
   EXPECT_TRUE(shell.Calls.empty());
