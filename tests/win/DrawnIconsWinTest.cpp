@@ -101,8 +101,17 @@ RECT InkBox(const std::vector<std::uint32_t>& pixels, int size) {
   return box;
 }
 
+TEST(DrawnIconListWin, SmallIconSizeFollowsTheScreenDpi) {
+  // 16 at 96 DPI, 20 at 120, 24 at 144, 32 at 192: the size the tray's lists are built at.
+  WindowDc screen(nullptr);
+  const int dpi = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
+  EXPECT_EQ(SmallIconSize().x, ::MulDiv(16, dpi, 96)) << dpi << " DPI";
+  EXPECT_EQ(SmallIconSize().y, SmallIconSize().x);
+}
+
 TEST(DrawnIconListWin, PercentageIconsShowCentredNumbersInTheMenuFont) {
-  for (const int size : {16, 32}) {
+  // The screen's small-icon size too, whose fonts are fitted at the screen's DPI.
+  for (const int size : {16, 32, static_cast<int>(SmallIconSize().x)}) {
     SCOPED_TRACE(size);
     TPercentageIconList list;
     list.SetFont(MenuFont());
