@@ -112,8 +112,9 @@ TChartRect ChartPlotArea(const TChartRect& bounds, int labelWidth, int labelHeig
 int ChartPixelX(double x, const TChartXRange& range, const TChartRect& plot);
 int ChartPixelY(double y, const TChartRect& plot);
 
-// The axis values (every kAxisStep) that get a label in `plot` when a label is
-// `labelHeight` pixels high and centred on its grid line: 0 and 100 always, and upward
-// from 0 each value whose label leaves at least a pixel free to the one below and to the
-// label of 100. A chart too low for both keeps 0 and 100 alone.
+// The axis values (every kAxisStep) that get a label in `plot` when a label's digits are
+// `labelHeight` pixels high, all at the same offset from their grid line: 0 and 100
+// always, and upward from 0 each value whose digits leave at least a pixel free to those
+// of the label below and to the label of 100. A chart too low for both keeps 0 and 100
+// alone.
 std::vector<int> ChartAxisLabels(const TChartRect& plot, int labelHeight);
