@@ -352,6 +352,40 @@ TEST_F(WidgetE2E, CloseButtonSavesAndEnds) {
   EXPECT_FALSE(FileExists(dir->file(L"Zembra.ini.tmp")));
 }
 
+TEST_F(WidgetE2E, ButtonBoxesHoldNoPixelOfTheColourKey) {
+  // Seen opaque: with the colour key on, every pixel of the window colour would be cut
+  // out, and a click beside the strokes of a button's picture would land on the window
+  // below. The whole box is face or picture.
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetButtonFace", OpaqueIni({{"BackgroundColor", "16777215"}})));
+  const RECT r = WindowRectOf(main);
+  const TMainFormLayout l = LayoutMainForm(r.right - r.left, r.bottom - r.top, false, TestDpi());
+  MouseMoveTo(r.left + l.Chart.Left + l.Chart.Width / 2, r.top + l.Chart.Top + l.Chart.Height / 2);
+  std::this_thread::sleep_for(500ms);
+  const TScreenShot shot = CaptureScreen(r);
+  for (const TBox* b : {&l.Move, &l.Menu, &l.Hide, &l.Close}) {
+    EXPECT_EQ(shot.Count(0x00FFFFFF, RECT{b->Left, b->Top, b->Right(), b->Bottom()}), 0)
+        << "key-coloured pixels in the button at " << b->Left;
+  }
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+TEST_F(WidgetE2E, HoverFrameShowsAllFourEdges) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetHoverFrame", OpaqueIni({{"TextColor", std::to_string(kText)}})));
+  const RECT r = WindowRectOf(main);
+  const TMainFormLayout l = LayoutMainForm(r.right - r.left, r.bottom - r.top, false, TestDpi());
+  const TBox& b = l.Hide;
+  MouseMoveTo(r.left + b.Left + b.Width / 2, r.top + b.Top + 2);
+  const RECT box{b.Left, b.Top, b.Right(), b.Bottom()};
+  const auto framed = [&](const TScreenShot& shot) {
+    return shot.Count(kText, RECT{box.left, box.top, box.right, box.top + 1}) == b.Width &&
+           shot.Count(kText, RECT{box.left, box.bottom - 1, box.right, box.bottom}) == b.Width &&
+           shot.Count(kText, RECT{box.left, box.top, box.left + 1, box.bottom}) == b.Height &&
+           shot.Count(kText, RECT{box.right - 1, box.top, box.right, box.bottom}) == b.Height;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return framed(CaptureScreen(r)); }, 5s)) << "an edge of the frame is missing";
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
 TEST_F(WidgetE2E, AltF4ExitsThroughTheMenuShortcutAndSaves) {
   ASSERT_NO_FATAL_FAILURE(Start("WidgetAltF4", OpaqueIni()));
   // Something to save: a preset moves the window.
