@@ -1,5 +1,7 @@
 #include "base/SideFormsDialog_win.h"
 
+#include "base/uDynCalls_win.h"
+
 #include <string>
 
 TSideDialog::~TSideDialog() {
@@ -74,8 +76,10 @@ INT_PTR TSideDialog::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
   return FALSE;
 }
 
+int TSideDialog::Px(int design) const { return ::MulDiv(design, static_cast<int>(WindowDpi(hwnd_)), 96); }
+
 void TSideDialog::SetClientSize(int width, int height) {
-  RECT frame{0, 0, width, height};
+  RECT frame{0, 0, Px(width), Px(height)};
   ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
   const int w = frame.right - frame.left, h = frame.bottom - frame.top;
@@ -86,7 +90,7 @@ void TSideDialog::SetClientSize(int width, int height) {
 }
 
 void TSideDialog::Place(int id, int x, int y, int width, int height) {
-  ::SetWindowPos(Item(id), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(Item(id), nullptr, Px(x), Px(y), Px(width), Px(height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::wstring WindowTextOf(HWND hwnd) {

@@ -31,10 +31,13 @@ class TSideDialog {
   virtual void OnShow() {}
   virtual void OnHide() {}
   HWND Item(int id) const { return ::GetDlgItem(hwnd_, id); }
-  // The designed client size in pixels, whatever the dialog font; centred on the screen.
+  // The designed client size (pixels at 96 DPI, scaled to the window's DPI), whatever
+  // the dialog font; centred on the screen.
   void SetClientSize(int width, int height);
-  // A control at a designed position in client pixels.
+  // A control at a designed position in client pixels at 96 DPI, scaled like the size.
   void Place(int id, int x, int y, int width, int height);
+  // A design length (pixels at 96 DPI) at the window's DPI.
+  int Px(int design) const;
   HINSTANCE Instance() const { return instance_; }
   // Gives the controls `ids` the bold form of the dialog's font; keep the returned font
   // while they show it.

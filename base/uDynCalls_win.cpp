@@ -43,6 +43,16 @@ GlobalMemoryStatusExFn GlobalMemoryStatusEx() {
   return fn;
 }
 
+GetDpiForWindowFn GetDpiForWindow() {
+  static const auto fn = Lookup<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
+  return fn;
+}
+
+GetSystemMetricsForDpiFn GetSystemMetricsForDpi() {
+  static const auto fn = Lookup<GetSystemMetricsForDpiFn>(L"user32.dll", "GetSystemMetricsForDpi");
+  return fn;
+}
+
 SetProcessAffinityMaskFn SetProcessAffinityMask() {
   static const auto fn = Lookup<SetProcessAffinityMaskFn>(L"kernel32.dll", "SetProcessAffinityMask");
   return fn;
@@ -134,3 +144,13 @@ UnregisterPowerSettingNotificationFn UnregisterPowerSettingNotification() {
 }
 
 }  // namespace dyn
+
+UINT WindowDpi(HWND hwnd) {
+  if (const auto fn = dyn::GetDpiForWindow(); fn && hwnd) {
+    if (const UINT dpi = fn(hwnd)) return dpi;
+  }
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}

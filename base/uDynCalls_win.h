@@ -26,7 +26,13 @@ using CallNtPowerInformationFn = LONG(WINAPI*)(int, PVOID, ULONG, PVOID, ULONG);
 using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 constexpr int kMonitorDpiEffective = 0;  // MDT_EFFECTIVE_DPI
 
+// user32's per-monitor DPI calls (Windows 10 1607 and later).
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
+
 GlobalMemoryStatusExFn GlobalMemoryStatusEx();
+GetDpiForWindowFn GetDpiForWindow();
+GetSystemMetricsForDpiFn GetSystemMetricsForDpi();
 SetProcessAffinityMaskFn SetProcessAffinityMask();
 NtQuerySystemInformationFn NtQuerySystemInformation();
 NtQuerySystemInformationExFn NtQuerySystemInformationEx();
@@ -60,3 +66,7 @@ RegisterPowerSettingNotificationFn RegisterPowerSettingNotification();
 UnregisterPowerSettingNotificationFn UnregisterPowerSettingNotification();
 
 }  // namespace dyn
+
+// The DPI `hwnd` is laid out at: the window's own where the system tracks it per
+// monitor, else the system's (the screen's LOGPIXELSY).
+UINT WindowDpi(HWND hwnd);

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <string>
 
+#include "base/uDynCalls_win.h"
 #include "base/uResStrings_win.h"
 #include "cpuinfo/InfoFormData.h"
 #include "cpuinfo/uInfoPages.h"
@@ -105,17 +106,19 @@ UniqueBitmap DrawMark(bool available, int size) {
   {
     RECT all{0, 0, size, size};
     ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    UniquePen pen(::CreatePen(PS_SOLID, 2, available ? RGB(0, 160, 0) : RGB(200, 0, 0)));
+    // Designed at 16 pixels; strokes and insets grow with the size.
+    const int a = std::max(3, size * 3 / 16), b = std::max(4, size / 4);
+    UniquePen pen(::CreatePen(PS_SOLID, std::max(2, size / 8), available ? RGB(0, 160, 0) : RGB(200, 0, 0)));
     SelectScope selectPen(dc, pen.get());
     if (available) {
-      ::MoveToEx(dc, 3, size / 2, nullptr);
-      ::LineTo(dc, size / 2 - 1, size - 4);
-      ::LineTo(dc, size - 3, 3);
+      ::MoveToEx(dc, a, size / 2, nullptr);
+      ::LineTo(dc, size / 2 - 1, size - b);
+      ::LineTo(dc, size - a, a);
     } else {
-      ::MoveToEx(dc, 4, 4, nullptr);
-      ::LineTo(dc, size - 4, size - 4);
-      ::MoveToEx(dc, size - 4, 4, nullptr);
-      ::LineTo(dc, 4, size - 4);
+      ::MoveToEx(dc, b, b, nullptr);
+      ::LineTo(dc, size - b, size - b);
+      ::MoveToEx(dc, size - b, b, nullptr);
+      ::LineTo(dc, b, size - b);
     }
   }
   return canvas.ReleaseBitmap();
@@ -185,8 +188,7 @@ bool TForm_Info::Create(HINSTANCE instance, HWND owner) {
 void TForm_Info::ChooseFont() {
   const wchar_t* face = FontInstalled(L"Tahoma") ? L"Tahoma" : L"Arial";
   LOGFONTW lf{};
-  WindowDc dc(nullptr);
-  lf.lfHeight = -::MulDiv(8, ::GetDeviceCaps(dc.get(), LOGPIXELSY), 72);
+  lf.lfHeight = -::MulDiv(8, static_cast<int>(WindowDpi(Handle())), 72);
   lf.lfWeight = FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
   wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
@@ -200,7 +202,7 @@ void TForm_Info::AddColumn(HWND list, int index, const std::wstring& title, int 
   LVCOLUMNW col{};
   col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
   col.pszText = const_cast<wchar_t*>(title.c_str());
-  col.cx = width;
+  col.cx = Px(width);
   col.iSubItem = index;
   ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&col));
 }
@@ -233,7 +235,8 @@ void TForm_Info::SetupControls() {
   ::SendMessageW(sets, CB_SETCURSEL, 0, 0);
   ::SetWindowSubclass(sets, AutoDropDown, 1, 0);
 
-  const int imageSize = ::GetSystemMetrics(SM_CXSMICON);
+  const auto forDpi = dyn::GetSystemMetricsForDpi();
+  const int imageSize = forDpi ? forDpi(SM_CXSMICON, WindowDpi(Handle())) : ::GetSystemMetrics(SM_CXSMICON);
   ilAvailable_.reset(::ImageList_Create(imageSize, imageSize, ILC_COLOR24, 2, 0));
   for (bool available : {false, true}) {
     const UniqueBitmap mark = DrawMark(available, imageSize);
@@ -253,7 +256,7 @@ void TForm_Info::SetupControls() {
   AddColumn(information, 0, ResString(IDS_INFO_COL_PROPERTY, L"Property"), 120);
   AddColumn(information, 1, ResString(IDS_INFO_COL_VALUE, L"Value"), 150);
 
-  ::SendMessageW(Item(IDC_INFO_TVNAVIGATION), TVM_SETINDENT, 19, 0);
+  ::SendMessageW(Item(IDC_INFO_TVNAVIGATION), TVM_SETINDENT, Px(19), 0);
 }
 
 void TForm_Info::OnCreate() {
@@ -340,33 +343,36 @@ void TForm_Info::Layout() {
   RECT client{};
   ::GetClientRect(Handle(), &client);
   const int cw = client.right, ch = client.bottom;
+  // Design lengths go through Px; client sizes and the tab's display area are pixels.
+  const int margin = Px(kMargin), border = Px(kPageBorder), splitter = Px(kSplitterWidth);
+  const int panel = Px(kFeaturePanelHeight);
   auto place = [this](int id, int x, int y, int w, int h) {
     ::SetWindowPos(Item(id), nullptr, x, y, w > 0 ? w : 0, h > 0 ? h : 0, SWP_NOZORDER | SWP_NOACTIVATE);
   };
   // Anchored as designed: the page control to all four edges, the labels to the bottom
   // left, the close button to the bottom right.
-  const int pageW = cw - 2 * kMargin, pageH = ch - kMargin - (kClientHeight - 8 - 457);
+  const int pageW = cw - 2 * margin, pageH = ch - margin - Px(kClientHeight - 8 - 457);
   HWND tabs = Item(IDC_INFO_PAGECONTROL);
-  place(IDC_INFO_PAGECONTROL, kMargin, kMargin, pageW, pageH);
+  place(IDC_INFO_PAGECONTROL, margin, margin, pageW, pageH);
   RECT display{0, 0, pageW, pageH};
   ::SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
-  const int left = kMargin + display.left + kPageBorder, top = kMargin + display.top + kPageBorder;
-  const int innerW = display.right - display.left - 2 * kPageBorder;
-  const int innerH = display.bottom - display.top - 2 * kPageBorder;
-  place(IDC_INFO_LABEL_FEATURESET, left, top + 4, 70, 14);
-  place(IDC_INFO_CBACTIVESET, left + 72, top + 1, innerW - 72, 200);
-  place(IDC_INFO_LABEL_AVAILABLEFEATURES, left, top + 34, innerW, 14);
-  place(IDC_INFO_LVSTANDARD, left, top + kFeaturePanelHeight, innerW, innerH - kFeaturePanelHeight);
-  const int tree = std::min(treeWidth_, std::max(innerW - kSplitterWidth - 20, 20));
+  const int left = margin + display.left + border, top = margin + display.top + border;
+  const int innerW = display.right - display.left - 2 * border;
+  const int innerH = display.bottom - display.top - 2 * border;
+  place(IDC_INFO_LABEL_FEATURESET, left, top + Px(4), Px(70), Px(14));
+  place(IDC_INFO_CBACTIVESET, left + Px(72), top + Px(1), innerW - Px(72), Px(200));
+  place(IDC_INFO_LABEL_AVAILABLEFEATURES, left, top + Px(34), innerW, Px(14));
+  place(IDC_INFO_LVSTANDARD, left, top + panel, innerW, innerH - panel);
+  const int tree = std::min(Px(treeWidth_), std::max(innerW - splitter - Px(20), Px(20)));
   place(IDC_INFO_TVNAVIGATION, left, top, tree, innerH);
-  place(IDC_INFO_LVINFORMATION, left + tree + kSplitterWidth, top, innerW - tree - kSplitterWidth, innerH);
+  place(IDC_INFO_LVINFORMATION, left + tree + splitter, top, innerW - tree - splitter, innerH);
   FitInformationColumns(Item(IDC_INFO_LVINFORMATION));
   // The labels end before the close button, which the minimum size keeps clear of their text.
-  const int closeLeft = cw - (kClientWidth - 454);
-  const int labelW = std::min(440, closeLeft - kMargin - 8);
-  place(IDC_INFO_LABEL_POWEREDBY, 8, ch - (kClientHeight - 472), labelW, 14);
-  place(IDC_INFO_LABEL_VERSION, 8, ch - (kClientHeight - 488), labelW, 14);
-  place(IDC_INFO_BUTTON_CLOSE, closeLeft, ch - (kClientHeight - 474), 75, 25);
+  const int closeLeft = cw - Px(kClientWidth - 454);
+  const int labelW = std::min(Px(440), closeLeft - Px(kMargin + 8));
+  place(IDC_INFO_LABEL_POWEREDBY, Px(8), ch - Px(kClientHeight - 472), labelW, Px(14));
+  place(IDC_INFO_LABEL_VERSION, Px(8), ch - Px(kClientHeight - 488), labelW, Px(14));
+  place(IDC_INFO_BUTTON_CLOSE, closeLeft, ch - Px(kClientHeight - 474), Px(75), Px(25));
   ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -378,6 +384,15 @@ bool TForm_Info::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resu
     case WM_GETMINMAXINFO: {
       const SIZE least = MinimumWindowSize(Handle());
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {least.cx, least.cy};
+      return true;
+    }
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another scale: fonts, marks and layout at the new DPI.
+      ChooseFont();
+      const RECT& r = *reinterpret_cast<const RECT*>(lParam);
+      ::SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      Layout();
       return true;
     }
     case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam), result);
@@ -442,7 +457,7 @@ RECT TForm_Info::TreeRect() const {
 
 RECT TForm_Info::SplitterRect() const {
   const RECT tree = TreeRect();
-  return {tree.right, tree.top, tree.right + kSplitterWidth, tree.bottom};
+  return {tree.right, tree.top, tree.right + Px(kSplitterWidth), tree.bottom};
 }
 
 bool TForm_Info::OnSetCursor(INT_PTR& result) {
@@ -468,7 +483,7 @@ bool TForm_Info::OnSplitterDown(int x) {
 
 bool TForm_Info::OnSplitterMove(int x) {
   if (!splitting_) return false;
-  treeWidth_ = std::max(30, x - static_cast<int>(TreeRect().left));
+  treeWidth_ = std::max(30, ::MulDiv(x - static_cast<int>(TreeRect().left), 96, static_cast<int>(WindowDpi(Handle()))));
   Layout();
   return true;
 }

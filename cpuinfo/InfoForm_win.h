@@ -61,6 +61,6 @@ class TForm_Info : public TSideDialog {
   UniqueFont font_;
   UniqueImageList ilAvailable_;
   int activePage_ = 0;
-  int treeWidth_ = 230;
+  int treeWidth_ = 230;  // design units (pixels at 96 DPI)
   bool splitting_ = false;
 };

@@ -3,12 +3,19 @@
 # folder on the current display (or a private Xvfb), over a coloured desktop so that the
 # see-through background shows, with the mouse over it so that the control buttons show;
 # saves a PNG of the widget and its surroundings and stops the program by its PID.
-# Usage: scripts/screenshot.sh [BUILD_DIR] [OUTPUT.png]
+# With DPI, the screen has that DPI (a scratch prefix, deleted afterwards).
+# Usage: scripts/screenshot.sh [BUILD_DIR] [OUTPUT.png] [DPI]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/win32}" && pwd) || exit 1
 out=${2:-$root/docs/widget.png}
+dpi=${3:-96}
 . "$root/scripts/wine-session.sh"
+if [ "$dpi" != 96 ]; then
+  prefix=$("$root/scripts/wine-dpi-prefix.sh" "$prefix" "$dpi") || exit 1
+  export WINEPREFIX=$prefix
+fi
+px() { echo $(( ($1 * dpi + 48) / 96 )); }
 if [ -n "$xvfb_pid" ]; then
   # A desktop to see through the widget's background (a private display only).
   convert -size 1920x1080 gradient:'#3a6186-#89253e' "$build/screenshot-desktop.png" &&
@@ -25,13 +32,17 @@ printf '[General]\r\nFirstLaunch=0\r\nRate=250\r\nDisplayEachCPU=1\r\n[Location]
 zpid=$!
 sleep 8
 # Along the chart's top grid line, which is always drawn: the buttons appear.
-xdotool mousemove 500 330 && sleep 0.3 && xdotool mousemove 520 331 && sleep 0.3 && xdotool mousemove 540 330 && sleep 1
+gy=$((300 + $(px 31)))
+for dy in -2 -1 0 1 2; do xdotool mousemove $((500 + 10 * dy)) $((gy + dy)) && sleep 0.2; done
+xdotool mousemove 540 "$gy" && sleep 1
 mkdir -p "$(dirname "$out")"
-import -window root -crop 290x145+380+280 +repage "$out" && echo "screenshot: $out"
+import -window root -crop "$(( $(px 250) + 40 ))x$(( $(px 105) + 40 ))+380+280" +repage "$out" &&
+  echo "screenshot: $out"
 kill "$zpid" 2>/dev/null
 wait "$zpid" 2>/dev/null
 WINEPREFIX=$prefix $wine_dir/wineserver -k 2>/dev/null
 rm -rf "$scratch"
+[ "$dpi" != 96 ] && rm -rf "$prefix" "$prefix.lock"
 if [ -n "$xvfb_pid" ]; then
   kill "$xvfb_pid" 2>/dev/null
   wait "$xvfb_pid" 2>/dev/null

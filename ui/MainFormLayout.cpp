@@ -13,46 +13,73 @@ constexpr TBox kMenu{21, 0, 16, 20};
 constexpr TBox kHide{220, 0, 16, 20};
 constexpr TBox kClose{237, 0, 20, 20};
 
+// Edges are scaled, not sizes, so that boxes touching at the design size still touch.
+TBox Scaled(const TBox& design, std::int32_t dpi) {
+  const std::int32_t left = ScaleForDpi(design.Left, dpi);
+  const std::int32_t top = ScaleForDpi(design.Top, dpi);
+  return {left, top, ScaleForDpi(design.Right(), dpi) - left, ScaleForDpi(design.Bottom(), dpi) - top};
+}
+
 // Anchored left and right: the box keeps its centre's share of the width.
-TBox KeepCentreFraction(const TBox& design, std::int32_t width) {
+TBox KeepCentreFraction(const TBox& design, std::int32_t width, std::int32_t designWidth) {
   TBox b = design;
   const std::int32_t designCentre2 = 2 * design.Left + design.Width;  // twice the centre
-  const std::int32_t centre = designCentre2 * width / (2 * kDesignWidth);
+  const std::int32_t centre = designCentre2 * width / (2 * designWidth);
   b.Left = centre - design.Width / 2;
   return b;
 }
 
 // Anchored to the right edge only: keeps its distance from it.
-TBox KeepRightDistance(const TBox& design, std::int32_t width) {
+TBox KeepRightDistance(const TBox& design, std::int32_t width, std::int32_t designWidth) {
   TBox b = design;
-  b.Left = width - (kDesignWidth - design.Left);
+  b.Left = width - (designWidth - design.Left);
   return b;
 }
 
 }  // namespace
 
-TMainFormLayout LayoutMainForm(std::int32_t width, std::int32_t height, bool hideBarGraph) {
+std::int32_t ScaleForDpi(std::int32_t designLength, std::int32_t dpi) {
+  if (dpi <= 0) return designLength;
+  const std::int64_t scaled2 = 2LL * designLength * dpi;
+  // Rounded half away from zero, for negative lengths as well.
+  const std::int64_t q = (scaled2 + (scaled2 >= 0 ? kDesignDpi : -kDesignDpi)) / (2 * kDesignDpi);
+  return static_cast<std::int32_t>(q);
+}
+
+std::int32_t DesignForDpi(std::int32_t pixels, std::int32_t dpi) {
+  if (dpi <= 0) return pixels;
+  const std::int64_t design2 = 2LL * pixels * kDesignDpi;
+  const std::int64_t q = (design2 + (design2 >= 0 ? dpi : -dpi)) / (2LL * dpi);
+  return static_cast<std::int32_t>(q);
+}
+
+TMainFormLayout LayoutMainForm(std::int32_t width, std::int32_t height, bool hideBarGraph, std::int32_t dpi) {
+  const std::int32_t designWidth = ScaleForDpi(kDesignWidth, dpi);
+  const std::int32_t designHeight = ScaleForDpi(kDesignHeight, dpi);
+  const TBox gauge = Scaled(kGauge, dpi);
+  const TBox chart = Scaled(kChart, dpi);
   TMainFormLayout l;
-  l.Move = kMove;
-  l.Menu = kMenu;
-  l.Hide = KeepRightDistance(kHide, width);
-  l.Close = KeepRightDistance(kClose, width);
-  l.CpuSpeedLabel = KeepCentreFraction(kCpuSpeedLabel, width);
-  l.MemoryLabel = KeepCentreFraction(kMemoryLabel, width);
+  l.Move = Scaled(kMove, dpi);
+  l.Menu = Scaled(kMenu, dpi);
+  l.Hide = KeepRightDistance(Scaled(kHide, dpi), width, designWidth);
+  l.Close = KeepRightDistance(Scaled(kClose, dpi), width, designWidth);
+  l.CpuSpeedLabel = KeepCentreFraction(Scaled(kCpuSpeedLabel, dpi), width, designWidth);
+  l.MemoryLabel = KeepCentreFraction(Scaled(kMemoryLabel, dpi), width, designWidth);
 
   // The gauge follows top, right and bottom: same width, height grows with the window.
-  l.Gauge = KeepRightDistance(kGauge, width);
-  l.Gauge.Height = height - kGauge.Top - (kDesignHeight - kGauge.Bottom());
+  l.Gauge = KeepRightDistance(gauge, width, designWidth);
+  l.Gauge.Height = height - gauge.Top - (designHeight - gauge.Bottom());
 
   // The chart follows all four edges; its right end is the gauge's left edge, or the
   // window's edge when the gauge is hidden.
-  l.Chart = kChart;
-  l.Chart.Height = height - kChart.Top - (kDesignHeight - kChart.Bottom());
-  l.Chart.Width = hideBarGraph ? width - kChart.Left : l.Gauge.Left;
+  l.Chart = chart;
+  l.Chart.Height = height - chart.Top - (designHeight - chart.Bottom());
+  l.Chart.Width = hideBarGraph ? width - chart.Left : l.Gauge.Left;
 
+  const std::int32_t spacer = ScaleForDpi(kSplashSpacerWidth, dpi);
   l.Splash = l.Chart;
-  l.Splash.Left += kSplashSpacerWidth;
-  l.Splash.Width -= kSplashSpacerWidth;
+  l.Splash.Left += spacer;
+  l.Splash.Width -= spacer;
   return l;
 }
 

@@ -3,6 +3,9 @@
 // a design size of 257 by 105 and follow the window's edges when it is resized: the
 // labels keep their centre's fraction of the width, the chart follows all four edges, the
 // gauge and the Hide and Close buttons follow the right edge.
+//
+// The design is in pixels at 96 DPI. At another DPI every design position and size is
+// scaled by dpi / 96 first (ScaleForDpi), then the window's edges are followed as above.
 
 #include <cstdint>
 
@@ -20,10 +23,17 @@ struct TBox {
   friend bool operator==(const TBox&, const TBox&) = default;
 };
 
+constexpr std::int32_t kDesignDpi = 96;
 constexpr std::int32_t kDesignWidth = 257;
 constexpr std::int32_t kDesignHeight = 105;
 // The start-up label leaves this much of the chart's left side (its axis) free.
 constexpr std::int32_t kSplashSpacerWidth = 25;
+
+// A design length (pixels at 96 DPI) at `dpi`, rounded to the nearest pixel; a DPI of 0
+// or less is taken as the design's.
+std::int32_t ScaleForDpi(std::int32_t designLength, std::int32_t dpi);
+// The inverse: pixels at `dpi` as a design length, rounded to nearest.
+std::int32_t DesignForDpi(std::int32_t pixels, std::int32_t dpi);
 
 // The parts of the widget a mouse position can fall on.
 enum class TWidgetPart {
@@ -45,9 +55,11 @@ struct TMainFormLayout {
   TBox Splash;  // the chart area right of the spacer
 };
 
-// The layout for a client area of `width` by `height`. With `hideBarGraph` the gauge is
-// gone and the chart reaches the right edge; otherwise it ends where the gauge begins.
-TMainFormLayout LayoutMainForm(std::int32_t width, std::int32_t height, bool hideBarGraph);
+// The layout for a client area of `width` by `height` pixels at `dpi`. With
+// `hideBarGraph` the gauge is gone and the chart reaches the right edge; otherwise it
+// ends where the gauge begins.
+TMainFormLayout LayoutMainForm(std::int32_t width, std::int32_t height, bool hideBarGraph,
+                               std::int32_t dpi = kDesignDpi);
 
 // Which part lies under (x, y). Buttons only count while `controlsVisible`, the labels only
 // while shown, the gauge only while not hidden; hidden parts leave the surface beneath.

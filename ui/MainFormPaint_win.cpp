@@ -1,5 +1,7 @@
 #include "ui/MainFormPaint_win.h"
 
+#include <algorithm>
+
 #include "base/uResStrings_win.h"
 #include "ui/uBarGauge.h"
 #include "ui/uBarGauge_win.h"
@@ -11,10 +13,11 @@ namespace {
 
 RECT ToRect(const TBox& b) { return {b.Left, b.Top, b.Right(), b.Bottom()}; }
 
-UniqueFont MakeFont(HWND hwnd, const wchar_t* face, int points, int weight) {
-  WindowDc screen(hwnd);
+// A font of `points` at the widget's `dpi`, not the system's: the widget is laid out at
+// the DPI of its monitor.
+UniqueFont MakeFont(const wchar_t* face, int points, int weight, int dpi) {
   LOGFONTW lf{};
-  lf.lfHeight = -::MulDiv(points, ::GetDeviceCaps(screen.get(), LOGPIXELSY), 72);
+  lf.lfHeight = -::MulDiv(points, dpi, 72);
   lf.lfWeight = weight;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = NONANTIALIASED_QUALITY;  // no fringe of mixed colours around the colour key
@@ -30,44 +33,47 @@ void DrawLabel(HDC dc, const TBox& box, const std::wstring& text) {
 }
 
 // The pictures of the control buttons, drawn with the pen and brush selected in `dc`
-// inside the button's box.
-void DrawMovePicture(HDC dc, const TBox& b) {
+// inside the button's box; S scales a design length to the widget's DPI.
+int S(int design, int dpi) { return ScaleForDpi(design, dpi); }
+
+void DrawMovePicture(HDC dc, const TBox& b, int dpi) {
   const int cx = b.Left + b.Width / 2;
   const int cy = b.Top + b.Height / 2;
-  const int r = 6;
+  const int r = S(6, dpi);
+  const int a = S(3, dpi);  // the arrow heads
   ::MoveToEx(dc, cx - r, cy, nullptr);
   ::LineTo(dc, cx + r + 1, cy);
   ::MoveToEx(dc, cx, cy - r, nullptr);
   ::LineTo(dc, cx, cy + r + 1);
   const POINT heads[4][3] = {
-      {{cx - r, cy}, {cx - r + 3, cy - 3}, {cx - r + 3, cy + 3}},
-      {{cx + r, cy}, {cx + r - 3, cy - 3}, {cx + r - 3, cy + 3}},
-      {{cx, cy - r}, {cx - 3, cy - r + 3}, {cx + 3, cy - r + 3}},
-      {{cx, cy + r}, {cx - 3, cy + r - 3}, {cx + 3, cy + r - 3}},
+      {{cx - r, cy}, {cx - r + a, cy - a}, {cx - r + a, cy + a}},
+      {{cx + r, cy}, {cx + r - a, cy - a}, {cx + r - a, cy + a}},
+      {{cx, cy - r}, {cx - a, cy - r + a}, {cx + a, cy - r + a}},
+      {{cx, cy + r}, {cx - a, cy + r - a}, {cx + a, cy + r - a}},
   };
   for (const auto& head : heads) ::Polygon(dc, head, 3);
 }
 
-void DrawMenuPicture(HDC dc, const TBox& b) {
-  const int left = b.Left + 3;
-  const int right = b.Right() - 3;
+void DrawMenuPicture(HDC dc, const TBox& b, int dpi) {
+  const int left = b.Left + S(3, dpi);
+  const int right = b.Right() - S(3, dpi);
   for (int i = 0; i < 3; ++i) {
-    const int y = b.Top + 6 + 4 * i;
+    const int y = b.Top + S(6 + 4 * i, dpi);
     ::MoveToEx(dc, left, y, nullptr);
     ::LineTo(dc, right, y);
   }
 }
 
-void DrawHidePicture(HDC dc, const TBox& b) {
-  const RECT bar{b.Left + 3, b.Top + 12, b.Right() - 3, b.Top + 15};
+void DrawHidePicture(HDC dc, const TBox& b, int dpi) {
+  const RECT bar{b.Left + S(3, dpi), b.Top + S(12, dpi), b.Right() - S(3, dpi), b.Top + S(15, dpi)};
   ::Rectangle(dc, bar.left, bar.top, bar.right, bar.bottom);
 }
 
-void DrawClosePicture(HDC dc, const TBox& b) {
+void DrawClosePicture(HDC dc, const TBox& b, int dpi) {
   const int cx = b.Left + b.Width / 2;
   const int cy = b.Top + b.Height / 2;
-  const int r = 4;
-  for (int d = 0; d < 2; ++d) {  // two pixels thick
+  const int r = S(4, dpi);
+  for (int d = 0; d < S(2, dpi); ++d) {  // two design pixels thick
     ::MoveToEx(dc, cx - r + d, cy - r, nullptr);
     ::LineTo(dc, cx + r + 1 + d, cy + r + 1);
     ::MoveToEx(dc, cx + r + d, cy - r, nullptr);
@@ -75,11 +81,20 @@ void DrawClosePicture(HDC dc, const TBox& b) {
   }
 }
 
+// A frame `width` pixels wide just inside `r`, on all four edges.
+void FrameBox(HDC dc, const RECT& r, int width, HBRUSH brush) {
+  const RECT edges[4] = {{r.left, r.top, r.right, r.top + width},
+                         {r.left, r.bottom - width, r.right, r.bottom},
+                         {r.left, r.top, r.left + width, r.bottom},
+                         {r.right - width, r.top, r.right, r.bottom}};
+  for (const RECT& e : edges) ::FillRect(dc, &e, brush);
+}
+
 }  // namespace
 
-void TMainFormPainter::CreateFonts(HWND hwnd) {
-  labelFont_ = MakeFont(hwnd, L"MS Sans Serif", 8, FW_BOLD);
-  axisFont_ = MakeFont(hwnd, L"MS Sans Serif", 8, FW_NORMAL);
+void TMainFormPainter::CreateFonts(int dpi) {
+  labelFont_ = MakeFont(L"MS Sans Serif", 8, FW_BOLD, dpi);
+  axisFont_ = MakeFont(L"MS Sans Serif", 8, FW_NORMAL, dpi);
 }
 
 bool TMainFormPainter::DrawFrame(HWND hwnd, const TMainFormScene& scene) {
@@ -160,14 +175,18 @@ void TMainFormPainter::PaintScene(HDC dc, int width, int height, const TMainForm
 
 void TMainFormPainter::PaintButtons(HDC dc, const TMainFormScene& scene) {
   const COLORREF ink = static_cast<COLORREF>(scene.TextColor);
+  const int dpi = scene.Dpi;
   UniquePen pen(::CreatePen(PS_SOLID, 1, ink));
   UniqueBrush brush(::CreateSolidBrush(ink));
+  // The face is one step off the colour key: it looks like the window but is not cut
+  // out, so the whole box takes the mouse, not only the strokes of the picture.
+  UniqueBrush face(::CreateSolidBrush(static_cast<COLORREF>(scene.WindowColor ^ 0x010101)));
   SelectScope selectedPen(dc, pen.get());
   SelectScope selectedBrush(dc, brush.get());
   struct Button {
     TWidgetPart part;
     const TBox& box;
-    void (*draw)(HDC, const TBox&);
+    void (*draw)(HDC, const TBox&, int);
   };
   const Button buttons[] = {
       {TWidgetPart::Move, scene.Layout.Move, DrawMovePicture},
@@ -176,13 +195,13 @@ void TMainFormPainter::PaintButtons(HDC dc, const TMainFormScene& scene) {
       {TWidgetPart::Close, scene.Layout.Close, DrawClosePicture},
   };
   for (const Button& b : buttons) {
-    b.draw(dc, b.box);
-    // Flat buttons: a frame only while the mouse is over them, sunken while pressed.
-    if (b.part == TWidgetPart::Move) continue;
-    RECT r = ToRect(b.box);
-    if (scene.Pressed == b.part && scene.Hot == b.part)
-      ::DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
-    else if (scene.Hot == b.part)
-      ::DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+    const RECT r = ToRect(b.box);
+    ::FillRect(dc, &r, face.get());
+    b.draw(dc, b.box, dpi);
+    // Flat buttons: a frame in the text colour only while the mouse is over them, twice
+    // as wide while pressed. A frame of one colour shows all its edges on any window colour.
+    if (b.part == TWidgetPart::Move || scene.Hot != b.part) continue;
+    const int width = ScaleForDpi(scene.Pressed == b.part ? 2 : 1, dpi);
+    FrameBox(dc, r, std::max(width, 1), brush.get());
   }
 }

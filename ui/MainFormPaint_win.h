@@ -33,6 +33,7 @@ struct TMainFormScene {
   bool ControlsVisible;
   TWidgetPart Pressed;  // the control button held down, Surface for none
   TWidgetPart Hot;      // the control button under the mouse, Surface for none
+  int Dpi;              // the widget's, which the layout was made for
 };
 
 class TMainFormPainter {
@@ -42,8 +43,8 @@ class TMainFormPainter {
   TMainFormPainter(const TMainFormPainter&) = delete;
   TMainFormPainter& operator=(const TMainFormPainter&) = delete;
 
-  // The label and axis fonts, for the screen `hwnd` is on.
-  void CreateFonts(HWND hwnd);
+  // The label and axis fonts at the widget's `dpi` (remade when it changes).
+  void CreateFonts(int dpi);
   // Answers WM_PAINT of `hwnd`: draws the frame and copies the invalid part.
   void Paint(HWND hwnd, const TMainFormScene& scene);
   // A sample's present, outside WM_PAINT: draws the frame and copies the rectangle of

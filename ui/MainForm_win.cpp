@@ -85,7 +85,11 @@ void TForm_Main::CreateWindows() {
                   UsableFormWidth(Config), UsableFormHeight(Config), appWindow_.get(), instance_);
   if (!Window()) return;
 
-  painter_.CreateFonts(Window());
+  // PosWidth and PosHeight are design units: the window takes its monitor's scale.
+  dpi_ = static_cast<int>(WindowDpi(Window()));
+  ::SetWindowPos(Window(), nullptr, 0, 0, ScaleForDpi(UsableFormWidth(Config), dpi_),
+                 ScaleForDpi(UsableFormHeight(Config), dpi_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  painter_.CreateFonts(dpi_);
   WatchSessionAndDisplay();
   LoadMenus();
   // The location items show their shortcuts.
@@ -177,6 +181,7 @@ LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER: OnTimer(wParam); return 0;
     case WM_HOTKEY: tray_.OnHotKey(wParam); return 0;
     case WM_SIZE: Relayout(); return 0;
+    case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_CLOSE: OnClose(); return 0;
     case WM_SETTINGCHANGE: OnSettingChange(); return 0;
     case WM_DISPLAYCHANGE: OnDisplayChange(); return 0;
@@ -198,7 +203,7 @@ LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 TMainFormScene TForm_Main::Scene() const {
   return {layout_,          chart_,         gauge_,        cpuSpeedText_,       memoryText_,
           windowColor_,     textColor_,     memoryLabelVisible_, hideBarGraph_, splashVisible_,
-          controls_.Visible(), controls_.Pressed(), controls_.Hot()};
+          controls_.Visible(), controls_.Pressed(), controls_.Hot(), dpi_};
 }
 
 void TForm_Main::OnPaint() {
@@ -249,6 +254,19 @@ void TForm_Main::SetUnwatched(bool locked, bool displayOff) {
     ::InvalidateRect(Window(), nullptr, FALSE);
     ::UpdateWindow(Window());
   }
+}
+
+void TForm_Main::OnDpiChanged(int dpi, const RECT& suggested) {
+  // Dragged to a monitor of another scale, or the scale changed: the same design at the
+  // new DPI, in the rectangle the system suggests.
+  dpi_ = dpi > 0 ? dpi : kDesignDpi;
+  painter_.CreateFonts(dpi_);
+  chart_.SetLineWidth(ScaleForDpi(Config.ThickerGraph ? 2 : 1, dpi_));
+  ::SetWindowPos(Window(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  Config.PosX = suggested.left;
+  Config.PosY = suggested.top;
+  Relayout();
 }
 
 void TForm_Main::OnContextMenu(LPARAM lParam) {
@@ -417,6 +435,7 @@ void TForm_Main::PresentSample(const ResourceSample& s) {
 void TForm_Main::ApplyDisplaySettings() {
   windowColor_ = Config.BackgroundColor;
   gauge_.SetBackColor(Config.BackgroundColor);
+  chart_.SetBackColor(Config.BackgroundColor);
   transparency_ = Config.Transparency;
   alphaBlend_ = Config.AlphaBlend;
   alphaValue_ = UsableAlphaBlendValue(Config);
@@ -471,7 +490,7 @@ void TForm_Main::SetHideBarGraph(bool on) {
 
 void TForm_Main::SetThickerGraph(bool on) {
   Config.ThickerGraph = on;
-  chart_.SetLineWidth(on ? 2 : 1);
+  chart_.SetLineWidth(ScaleForDpi(on ? 2 : 1, dpi_));
   InvalidatePart(layout_.Chart);
 }
 
@@ -479,6 +498,7 @@ void TForm_Main::SetBackgroundColor(std::int32_t color) {
   Config.BackgroundColor = color;
   windowColor_ = color;
   gauge_.SetBackColor(color);
+  chart_.SetBackColor(color);
   ApplyLayeredAttributes();
 }
 
@@ -514,26 +534,27 @@ void TForm_Main::SetBarColor(std::int32_t color) {
   InvalidatePart(layout_.Gauge);
 }
 
-int TForm_Main::Width() const {
+// Width and Height are in design units, as PosWidth and PosHeight are.
+SIZE TForm_Main::PixelSize() const {
   RECT r{};
   ::GetWindowRect(Window(), &r);
-  return r.right - r.left;
+  return {r.right - r.left, r.bottom - r.top};
 }
 
-int TForm_Main::Height() const {
-  RECT r{};
-  ::GetWindowRect(Window(), &r);
-  return r.bottom - r.top;
-}
+int TForm_Main::Width() const { return DesignForDpi(PixelSize().cx, dpi_); }
+
+int TForm_Main::Height() const { return DesignForDpi(PixelSize().cy, dpi_); }
 
 int TForm_Main::SetWindowWidth(int width) {
-  ::SetWindowPos(Window(), nullptr, 0, 0, width, Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(Window(), nullptr, 0, 0, ScaleForDpi(width, dpi_), PixelSize().cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Config.PosWidth = Width();
   return Config.PosWidth;
 }
 
 int TForm_Main::SetWindowHeight(int height) {
-  ::SetWindowPos(Window(), nullptr, 0, 0, Width(), height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(Window(), nullptr, 0, 0, PixelSize().cx, ScaleForDpi(height, dpi_),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Config.PosHeight = Height();
   return Config.PosHeight;
 }
@@ -551,7 +572,7 @@ void TForm_Main::ClearAllSeries() {
 void TForm_Main::Relayout() {
   RECT r{};
   ::GetClientRect(Window(), &r);
-  layout_ = LayoutMainForm(r.right, r.bottom, hideBarGraph_);
+  layout_ = LayoutMainForm(r.right, r.bottom, hideBarGraph_, dpi_);
   controls_.SetLayout(layout_);
   ::InvalidateRect(Window(), nullptr, FALSE);
 }

@@ -123,6 +123,8 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void SetUnwatched(bool locked, bool displayOff);
   bool Unwatched() const { return sessionLocked_ || displayOff_; }
   TMainFormScene Scene() const;
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  SIZE PixelSize() const;  // the window's, in pixels
 
   void ShowMainWindow();
   void ShowControls(bool visible);
@@ -171,6 +173,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   bool displayOff_ = false;
   bool sessionWatched_ = false;
   HPOWERNOTIFY displayWatch_ = nullptr;
+  int dpi_ = kDesignDpi;  // the widget's monitor's; the layout and fonts are made for it
 
   std::unique_ptr<TResMonitor> monitor_;
   std::unique_ptr<TCPUSpeed> cpuSpeed_;

@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/WinHandles_win.h"
@@ -69,7 +70,7 @@ bool OnSelChange(HWND combo, HWND owner, COLORREF previous) {
   return true;
 }
 
-void Measure(MEASUREITEMSTRUCT* mis) { mis->itemHeight = 16; }
+void Measure(MEASUREITEMSTRUCT* mis, int dpi) { mis->itemHeight = static_cast<UINT>(::MulDiv(16, dpi, 96)); }
 
 void Draw(const DRAWITEMSTRUCT* dis) {
   if (dis->itemID == static_cast<UINT>(-1)) return;
@@ -77,9 +78,10 @@ void Draw(const DRAWITEMSTRUCT* dis) {
   const bool selected = (dis->itemState & ODS_SELECTED) != 0;
   ::FillRect(dc, &dis->rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   RECT swatch = dis->rcItem;
-  swatch.left += 2;
-  swatch.top += 2;
-  swatch.bottom -= 2;
+  const int gap = std::max<int>(2, (dis->rcItem.bottom - dis->rcItem.top) / 8);  // 2 of 16
+  swatch.left += gap;
+  swatch.top += gap;
+  swatch.bottom -= gap;
   swatch.right = swatch.left + (swatch.bottom - swatch.top) * 2;
   UniqueBrush fill(::CreateSolidBrush(static_cast<COLORREF>(dis->itemData)));
   ::FillRect(dc, &swatch, fill.get());
@@ -89,7 +91,7 @@ void Draw(const DRAWITEMSTRUCT* dis) {
   const auto len = ::SendMessageW(dis->hwndItem, CB_GETLBTEXTLEN, dis->itemID, 0);
   if (len > 0 && len < 64) ::SendMessageW(dis->hwndItem, CB_GETLBTEXT, dis->itemID, reinterpret_cast<LPARAM>(text));
   RECT textRect = dis->rcItem;
-  textRect.left = swatch.right + 5;
+  textRect.left = swatch.right + gap * 5 / 2;
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   ::DrawTextW(dc, text, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);

@@ -13,7 +13,9 @@ COLORREF Selected(HWND combo);
 // CBN_SELCHANGE: when the custom entry was chosen, asks for a colour (owner: the
 // dialog); false when the user cancelled, the previous colour then stays selected.
 bool OnSelChange(HWND combo, HWND owner, COLORREF previous);
-void Measure(MEASUREITEMSTRUCT* mis);
+// Items are 16 pixels high at 96 DPI, scaled to the dialog's `dpi`; the swatch and its
+// gaps follow the item's height.
+void Measure(MEASUREITEMSTRUCT* mis, int dpi);
 void Draw(const DRAWITEMSTRUCT* dis);
 
 }  // namespace color_box

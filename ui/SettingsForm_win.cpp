@@ -126,7 +126,7 @@ void TForm_Settings::OnCreate() {
   }
   RECT first{};
   ::SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
-  ::SendMessageW(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM(kTabWidth, first.bottom - first.top));
+  ::SendMessageW(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM(Px(kTabWidth), first.bottom - first.top));
 
   // The note at the bottom: the dialog font, underlined.
   LOGFONTW lf{};
@@ -265,7 +265,7 @@ bool TForm_Settings::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& 
       return true;
     }
     case WM_MEASUREITEM:
-      color_box::Measure(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      color_box::Measure(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam), Px(96));
       result = TRUE;
       return true;
     case WM_DRAWITEM:

@@ -59,7 +59,7 @@ void TForm_Statistics::OnCreate() {
       const int y = p.top + 26 + row * 18;
       HWND value = Item(p.values[row]);
       // The caption is the static just before its value in the template.
-      ::SetWindowPos(::GetWindow(value, GW_HWNDPREV), nullptr, 16, y, p.valueX - 18, 16,
+      ::SetWindowPos(::GetWindow(value, GW_HWNDPREV), nullptr, Px(16), Px(y), Px(p.valueX - 18), Px(16),
                      SWP_NOZORDER | SWP_NOACTIVATE);
       Place(p.values[row], p.valueX, y, 225 - p.valueX, 16);
     }
@@ -68,7 +68,7 @@ void TForm_Statistics::OnCreate() {
 
   titleFont_ = SetBoldFont({IDC_STAT_TITLE_CPU, IDC_STAT_TITLE_MEMORY, IDC_STAT_TITLE_COUNTER, IDC_STAT_TITLE_TIME});
   // The reset button's small picture: the program's icon.
-  resetIcon_.reset(static_cast<HICON>(::LoadImageW(Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0)));
+  resetIcon_.reset(static_cast<HICON>(::LoadImageW(Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, Px(16), Px(16), 0)));
   if (resetIcon_)
     ::SendMessageW(Item(IDC_SPEEDBUTTON_RESET), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(resetIcon_.get()));
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/uContrast.h"
+
 class TBarGauge {
  public:
   static constexpr int kMin = 0;
@@ -26,11 +28,12 @@ class TBarGauge {
   std::int32_t ForeColor() const { return foreColor_; }
   std::int32_t TextColor() const { return textColor_; }
 
-  // Colour of the value text where it lies over the bar: the background colour with the
-  // lowest bit of each channel flipped. It looks the same, but the background colour is
-  // usually the window's colour key, and text in exactly that colour would be cut out of
-  // the bar, showing the desktop through the letters.
-  std::int32_t TextOnBarColor() const { return backColor_ ^ 0x010101; }
+  // Colour of the value text where it lies over the bar: near-white or black, whichever
+  // contrasts more with the bar colour, and never exactly the background colour, which is
+  // usually the window's colour key (text in it would be cut out of the bar).
+  std::int32_t TextOnBarColor() const {
+    return static_cast<std::int32_t>(TextColorOn(static_cast<std::uint32_t>(foreColor_), static_cast<std::uint32_t>(backColor_)));
+  }
 
   // Pixel rows of the fill, counted from the bottom of a bar `height` rows high:
   // height x value / 100, rounded to nearest.

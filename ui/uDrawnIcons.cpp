@@ -52,10 +52,15 @@ std::uint32_t TColorBarIconDrawing::BarColor(int barHeight, int height) {
 }
 
 void TColorBarIconDrawing::DrawIcon(int index, TIconSurface& surface) {
+  const int width = surface.Width();
   const int height = surface.Height();
-  FillBackground(surface, kBackgroundColor);
-  const int bar = std::min(index, height);
-  if (bar >= 1) surface.FillRect(0, height - bar, surface.Width(), height, BarColor(bar, height));
+  const int outline = OutlineWidth(height);
+  const int inner = InnerHeight(height);
+  FillBackground(surface, kOutline);
+  surface.FillRect(outline, outline, width - outline, height - outline, kBackgroundColor);
+  const int bar = std::clamp(index, 0, inner);
+  const int bottom = height - outline;
+  if (bar >= 1) surface.FillRect(outline, bottom - bar, width - outline, bottom, BarColor(bar, inner));
 }
 
 TMemoryIconSurface::TMemoryIconSurface(int width, int height, double charWidthPerPoint,

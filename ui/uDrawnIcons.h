@@ -90,15 +90,24 @@ class TPercentageIconDrawing : public TIconDrawing {
   bool fontSizesFitted_ = false;
 };
 
-// Height + 1 icons: a bar of 0..Height pixel rows rising from the bottom, green, then
-// orange, then red as it grows.
+// Icons framed by a dark outline (OutlineWidth pixels a side), so that an icon of low
+// load, mostly white, still shows on a light taskbar while its white shows on a dark one.
+// Inside, Inner + 1 icons: a bar of 0..Inner pixel rows rising from the bottom, green,
+// then orange, then red as it grows, where Inner is the height less both outlines.
 class TColorBarIconDrawing : public TIconDrawing {
  public:
   static constexpr std::uint32_t kGreen = 0x008000;
   static constexpr std::uint32_t kOrange = 0x00A5FF;
   static constexpr std::uint32_t kRed = 0x0000FF;
+  static constexpr std::uint32_t kOutline = 0x404040;
 
-  int IconCount(int, int height) const override { return height + 1; }
+  // One pixel for every 16 of the icon's size (1 at 16 and 20 pixels, 2 at 32), at least 1.
+  static int OutlineWidth(int height) { return height >= 32 ? height / 16 : 1; }
+  static int InnerHeight(int height) {
+    const int inner = height - 2 * OutlineWidth(height);
+    return inner > 0 ? inner : 0;
+  }
+  int IconCount(int, int height) const override { return InnerHeight(height) + 1; }
   void DrawIcon(int index, TIconSurface& surface) override;
   // With t = (height - 1) / 3: green while h - 2 < t, orange while h - 2 < 2t, else red.
   static std::uint32_t BarColor(int barHeight, int height);

@@ -121,6 +121,8 @@ TChartExtremes::TFound TChartExtremes::Find(std::size_t first, std::size_t last)
   return {index(low), index(high)};
 }
 
+#include "ui/uContrast.h"
+
 TStripChart::TSeries& TStripChart::At(int series) {
   if (series < 0 || series >= kSeriesCount) throw std::out_of_range("chart series index");
   return series_[static_cast<std::size_t>(series)];
@@ -207,6 +209,10 @@ std::int32_t TStripChart::Color(int series) const { return At(series).Color; }
 
 void TStripChart::SetColors(const std::array<std::int32_t, kSeriesCount>& colors) {
   for (int series = 0; series < kSeriesCount; ++series) SetColor(series, colors[series]);
+}
+
+std::int32_t TStripChart::GridColor() const {
+  return static_cast<std::int32_t>(GridColorOn(static_cast<std::uint32_t>(backColor_), static_cast<std::uint32_t>(backColor_)));
 }
 
 void TStripChart::SetLineWidth(int width) { lineWidth_ = std::max(width, 1); }
@@ -308,4 +314,23 @@ void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartExtrem
     begin = end;
   }
   if (out.size() == 1 && points.size() > 1) out.push_back(out.front());
+}
+
+std::vector<int> ChartAxisLabels(const TChartRect& plot, int labelHeight) {
+  const int top = static_cast<int>(TStripChart::kAxisMax);
+  std::vector<int> values{static_cast<int>(TStripChart::kAxisMin)};
+  int lastY = ChartPixelY(TStripChart::kAxisMin, plot);
+  const int topY = ChartPixelY(TStripChart::kAxisMax, plot);
+  // Centred labels of height h leave a free pixel between them when centres are h + 1 apart.
+  const int spacing = labelHeight + 1;
+  for (int v = values.front() + static_cast<int>(TStripChart::kAxisStep); v < top;
+       v += static_cast<int>(TStripChart::kAxisStep)) {
+    const int y = ChartPixelY(v, plot);
+    if (lastY - y >= spacing && y - topY >= spacing) {
+      values.push_back(v);
+      lastY = y;
+    }
+  }
+  values.push_back(top);
+  return values;
 }

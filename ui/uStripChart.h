@@ -124,6 +124,11 @@ class TStripChart {
   int LineWidth() const { return lineWidth_; }
   void SetTextColor(std::int32_t color) { textColor_ = color; }  // axis labels
   std::int32_t TextColor() const { return textColor_; }
+  // The colour the chart lies on (the window colour, also the colour key); the grid
+  // lines are chosen to show on it.
+  void SetBackColor(std::int32_t color) { backColor_ = color; }
+  std::int32_t BackColor() const { return backColor_; }
+  std::int32_t GridColor() const;
 
  private:
   struct TSeries {
@@ -137,6 +142,7 @@ class TStripChart {
   std::array<TSeries, kSeriesCount> series_{};
   int lineWidth_ = 1;
   std::int32_t textColor_ = 0;
+  std::int32_t backColor_ = 0x00FFFFFF;
 };
 
 // Where the lines go inside a chart of `bounds`: right of the axis labels (`labelWidth`
@@ -168,3 +174,9 @@ struct TChartPixel {
 // last column, when the line ends on one of its extremes, takes a pass over its points.
 void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartExtremes& extremes,
                        const TChartXRange& range, const TChartRect& plot, std::vector<TChartPixel>& out);
+// The axis values (every kAxisStep) that get a label in `plot` when a label's digits are
+// `labelHeight` pixels high, all at the same offset from their grid line: 0 and 100
+// always, and upward from 0 each value whose digits leave at least a pixel free to those
+// of the label below and to the label of 100. A chart too low for both keeps 0 and 100
+// alone.
+std::vector<int> ChartAxisLabels(const TChartRect& plot, int labelHeight);

@@ -8,24 +8,26 @@
 
 namespace {
 
-constexpr COLORREF kGridColor = RGB(0xC0, 0xC0, 0xC0);
 constexpr int kLabelGap = 3;
 
 TChartRect ToChartRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-void DrawAxis(HDC dc, const TChartRect& plot, const TStripChart& chart, int labelHeight) {
-  UniquePen gridPen(::CreatePen(PS_SOLID, 1, kGridColor));
+// `labelHeight` is the height of a label's text cell, `inkHeight` that of its digits.
+void DrawAxis(HDC dc, const TChartRect& plot, const TStripChart& chart, int labelHeight, int inkHeight) {
+  UniquePen gridPen(::CreatePen(PS_SOLID, 1, static_cast<COLORREF>(chart.GridColor())));
   UniquePen axisPen(::CreatePen(PS_SOLID, 1, static_cast<COLORREF>(chart.TextColor())));
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, static_cast<COLORREF>(chart.TextColor()));
   for (double v = TStripChart::kAxisMin; v <= TStripChart::kAxisMax; v += TStripChart::kAxisStep) {
     const int y = ChartPixelY(v, plot);
-    {
-      SelectScope pen(dc, gridPen.get());
-      ::MoveToEx(dc, plot.Left, y, nullptr);
-      ::LineTo(dc, plot.Right, y);
-    }
-    const std::wstring label = std::to_wstring(static_cast<int>(v));
+    SelectScope pen(dc, gridPen.get());
+    ::MoveToEx(dc, plot.Left, y, nullptr);
+    ::LineTo(dc, plot.Right, y);
+  }
+  // Only the labels whose digits do not touch; their cells' leading may overlap.
+  for (const int v : ChartAxisLabels(plot, inkHeight)) {
+    const int y = ChartPixelY(v, plot);
+    const std::wstring label = std::to_wstring(v);
     SIZE size{};
     ::GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &size);
     ::TextOutW(dc, plot.Left - kLabelGap - size.cx, y - labelHeight / 2, label.c_str(),
@@ -70,7 +72,10 @@ void PaintStripChart(HDC dc, const RECT& bounds, const TStripChart& chart, HFONT
   SIZE labelSize{};
   ::GetTextExtentPoint32W(dc, L"100", 3, &labelSize);
   const TChartRect plot = ChartPlotArea(ToChartRect(bounds), labelSize.cx + kLabelGap, labelSize.cy);
-  DrawAxis(dc, plot, chart, labelSize.cy);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  const int inkHeight = metrics.tmAscent - metrics.tmInternalLeading;  // digits have no descent
+  DrawAxis(dc, plot, chart, labelSize.cy, inkHeight > 0 ? inkHeight : labelSize.cy);
   if (const auto range = chart.XRange()) {
     ::IntersectClipRect(dc, plot.Left, bounds.top, bounds.right, bounds.bottom);
     DrawSeries(dc, plot, chart, *range);

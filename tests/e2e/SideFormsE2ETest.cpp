@@ -12,9 +12,11 @@
 #include <string>
 #include <thread>
 
+#include "base/uResStrings_win.h"
 #include "cpuinfo/InfoForm_res.h"
 #include "tests/e2e/E2E.h"
 #include "tests/e2e/SideFormsDriver.h"
+#include "tests/e2e/WidgetE2E.h"
 #include "ui/MainFormLayout.h"
 #include "ui/forms_res.h"
 
@@ -160,6 +162,81 @@ TEST_F(SideFormsE2E, KeysOpenTheFourWindowsWithoutBlockingTheWidget) {
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(settings); }, 5s));
   EXPECT_EQ(OpenByKey(VK_F4, kSettingsTitle), settings);
   EXPECT_EQ(::SendMessageW(::GetDlgItem(settings, IDC_SET_TABS), TCM_GETCURSEL, 0, 0), 2);
+  CloseZembra();
+}
+
+namespace {
+
+// The visible child windows of `form` that show a text of their own (labels, buttons,
+// check boxes), group boxes left out: they frame other texts by design.
+std::vector<std::pair<std::wstring, RECT>> VisibleTexts(HWND form) {
+  std::vector<std::pair<std::wstring, RECT>> texts;
+  for (HWND c = ::GetWindow(form, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(c)) continue;
+    wchar_t cls[32] = {};
+    ::GetClassNameW(c, cls, 32);
+    const std::wstring name = cls;
+    if (name != L"Static" && name != L"Button") continue;
+    const LONG_PTR style = ::GetWindowLongPtrW(c, GWL_STYLE);
+    if (name == L"Button" && (style & BS_TYPEMASK) == BS_GROUPBOX) continue;
+    if (name == L"Static" && ((style & SS_TYPEMASK) == SS_ICON || (style & SS_TYPEMASK) == SS_BITMAP)) continue;
+    wchar_t text[256] = {};
+    if (::GetWindowTextW(c, text, 256) <= 0) continue;
+    RECT r{};
+    ::GetWindowRect(c, &r);
+    texts.push_back({text, r});
+  }
+  return texts;
+}
+
+}  // namespace
+
+// Run also at other DPIs (scripts/wine-run-dpi.sh): each side window takes its designed
+// size at the screen's scale, and no two of its texts overlap.
+TEST_F(SideFormsE2E, DpiEachWindowScalesAndNoTwoTextsOverlap) {
+  StartZembra("SideFormsDpi");
+  struct Case {
+    WORD vk;
+    std::initializer_list<WORD> modifiers;
+    const wchar_t* title;
+    int width, height;  // designed client size at 96 DPI
+  } cases[] = {
+      {VK_F4, {}, kSettingsTitle, 322, 420},
+      {VK_F5, {}, kStatisticsTitle, 241, 387},
+      {VK_F1, {VK_SHIFT}, kAboutTitle, 337, 313},
+      {VK_F6, {}, kInfoTitle, 537, 508},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    HWND form = OpenByKey(c.vk, c.title, c.modifiers);
+    ASSERT_NE(form, nullptr);
+    RECT client{};
+    ::GetClientRect(form, &client);
+    EXPECT_NEAR(client.right, AtTestDpi(c.width), 1);
+    EXPECT_NEAR(client.bottom, AtTestDpi(c.height), 1);
+    const auto texts = VisibleTexts(form);
+    EXPECT_GE(texts.size(), 1u);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      for (std::size_t j = i + 1; j < texts.size(); ++j) {
+        RECT both{};
+        EXPECT_FALSE(::IntersectRect(&both, &texts[i].second, &texts[j].second))
+            << Narrow(texts[i].first) << " overlaps " << Narrow(texts[j].first);
+      }
+    if (c.title == kInfoTitle) {
+      // The feature marks are small icons of the window's DPI: the first row's icon box.
+      HWND list = ::GetDlgItem(form, IDC_INFO_LVSTANDARD);
+      ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0; }, 5s));
+      RemoteBuffer remote(list, sizeof(RECT));
+      RECT icon{LVIR_ICON, 0, 0, 0};
+      ASSERT_TRUE(remote.Write(&icon, sizeof icon));
+      ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(remote.address())));
+      ASSERT_TRUE(remote.Read(&icon, sizeof icon));
+      EXPECT_EQ(icon.right - icon.left, AtTestDpi(16));
+    }
+    BringToFront(form);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(form); }, 5s));
+  }
   CloseZembra();
 }
 

@@ -169,6 +169,19 @@ TScreenShot CaptureScreen(const RECT& r) {
   return shot;
 }
 
+int TestDpi() {
+  static const int dpi = [] {
+    ::SetProcessDPIAware();
+    wchar_t text[16] = {};
+    const DWORD n = ::GetEnvironmentVariableW(L"ZEMBRA_TEST_DPI", text, 16);
+    const int value = n > 0 && n < 16 ? _wtoi(text) : 0;
+    return value > 0 ? value : 96;
+  }();
+  return dpi;
+}
+
+int AtTestDpi(int design) { return ::MulDiv(design, TestDpi(), 96); }
+
 SIZE_T PagefileUsage(HANDLE process) {
   PROCESS_MEMORY_COUNTERS pmc{};
   pmc.cb = sizeof pmc;

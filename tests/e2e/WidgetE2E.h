@@ -69,6 +69,13 @@ struct TScreenShot {
 };
 TScreenShot CaptureScreen(const RECT& r);
 
+// The DPI the screen was set to for this run (ZEMBRA_TEST_DPI, 96 without it). The test
+// process turns DPI-aware on the first call, so that it reads the program's windows in
+// real pixels.
+int TestDpi();
+// A design length (pixels at 96 DPI) at TestDpi().
+int AtTestDpi(int design);
+
 // The page-file usage (private bytes) of a process, 0 when it cannot be read.
 SIZE_T PagefileUsage(HANDLE process);
 SIZE_T PagefileUsageOf(DWORD pid);

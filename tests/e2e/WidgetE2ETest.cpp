@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "sampling/uWindowMessages.h"
 #include "tests/e2e/WidgetE2E.h"
+#include "ui/MainFormLayout.h"
 #include "ui/ui_res.h"
 
 using namespace e2e;
@@ -122,6 +126,65 @@ TEST_F(WidgetE2E, ScreenShowsTheChartLinesAndTheGauge) {
   // The speed and memory labels are printed in the text colour above the chart.
   EXPECT_GT(shot.Count(kText, RECT{0, 0, w, 22}), 10);
   EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+// Rows of `shot` inside `cols` x [top, bottom) holding a pixel of `color`, as runs of
+// consecutive rows (first, past-the-end).
+std::vector<std::pair<int, int>> InkRuns(const TScreenShot& shot, std::uint32_t color, int left, int right,
+                                         int top, int bottom) {
+  std::vector<std::pair<int, int>> runs;
+  for (int y = top; y < bottom; ++y) {
+    bool ink = false;
+    for (int x = left; x < right && !ink; ++x) ink = shot.At(x, y) == color;
+    if (!ink) continue;
+    if (!runs.empty() && runs.back().second == y)
+      runs.back().second = y + 1;
+    else
+      runs.push_back({y, y + 1});
+  }
+  return runs;
+}
+
+// Run also at other DPIs (scripts/wine-run-dpi.sh): the widget keeps its design at the
+// screen's scale and no two of its texts run into each other.
+TEST_F(WidgetE2E, DpiScaledLayoutKeepsTheTextsApart) {
+  const int dpi = TestDpi();
+  // A low widget, where the axis labels crowd first.
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetDpi", OpaqueIni({{"PosWidth", "250"}, {"PosHeight", "80"},
+                                                         {"TextColor", std::to_string(kText)},
+                                                         {"BackgroundColor", "16777215"}})));
+  const RECT r = WindowRectOf(main);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  EXPECT_EQ(w, AtTestDpi(250));
+  EXPECT_EQ(h, AtTestDpi(80));
+  const TMainFormLayout l = LayoutMainForm(w, h, false, dpi);
+  // Wait for the first readouts, then look.
+  ASSERT_TRUE(WaitUntil([&] {
+    const TScreenShot shot = CaptureScreen(r);
+    return shot.Count(kText, RECT{l.MemoryLabel.Left, 0, w, l.Chart.Top}) > 5;
+  }, 15s, 250ms));
+  std::this_thread::sleep_for(1s);
+  const TScreenShot shot = CaptureScreen(r);
+
+  // The two readouts: nothing of the clock speed reaches the memory figure's box.
+  const int labelTop = l.CpuSpeedLabel.Top, labelBottom = l.Chart.Top;
+  EXPECT_TRUE(InkRuns(shot, kText, l.MemoryLabel.Left - AtTestDpi(2), l.MemoryLabel.Left, labelTop, labelBottom).empty())
+      << "the readouts run together";
+
+  // The axis labels, left of the axis line (the column of text colour down the chart):
+  // each row run of ink is one label, no taller than the font's em.
+  int axis = -1;
+  for (int x = l.Chart.Left; x < l.Chart.Left + l.Chart.Width / 2 && axis < 0; ++x)
+    if (shot.Count(kText, RECT{x, l.Chart.Top, x + 1, l.Chart.Bottom()}) > l.Chart.Height / 2) axis = x;
+  ASSERT_GT(axis, 0) << "no axis line";
+  const auto runs = InkRuns(shot, kText, l.Chart.Left, axis - 1, l.Chart.Top, l.Chart.Bottom());
+  EXPECT_GE(runs.size(), 2u) << "0 and 100 always";
+  const int em = ::MulDiv(8, dpi, 72);
+  for (const auto& [first, past] : runs) EXPECT_LE(past - first, em) << "labels touching at row " << first;
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+  // The settings keep design units: the same apparent size at any DPI.
+  EXPECT_EQ(IniValue(ReadText(dir->ini()), "PosWidth"), "250");
+  EXPECT_EQ(IniValue(ReadText(dir->ini()), "PosHeight"), "80");
 }
 
 TEST_F(WidgetE2E, DraggingMovesTheWindowAndTheFileStoresIt) {
@@ -305,6 +368,40 @@ TEST_F(WidgetE2E, CloseButtonSavesAndEnds) {
   EXPECT_EQ(IniValue(ini, "Rate"), "250");
   EXPECT_EQ(IniValue(ini, "PosX"), "300");
   EXPECT_FALSE(FileExists(dir->file(L"Zembra.ini.tmp")));
+}
+
+TEST_F(WidgetE2E, ButtonBoxesHoldNoPixelOfTheColourKey) {
+  // Seen opaque: with the colour key on, every pixel of the window colour would be cut
+  // out, and a click beside the strokes of a button's picture would land on the window
+  // below. The whole box is face or picture.
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetButtonFace", OpaqueIni({{"BackgroundColor", "16777215"}})));
+  const RECT r = WindowRectOf(main);
+  const TMainFormLayout l = LayoutMainForm(r.right - r.left, r.bottom - r.top, false, TestDpi());
+  MouseMoveTo(r.left + l.Chart.Left + l.Chart.Width / 2, r.top + l.Chart.Top + l.Chart.Height / 2);
+  std::this_thread::sleep_for(500ms);
+  const TScreenShot shot = CaptureScreen(r);
+  for (const TBox* b : {&l.Move, &l.Menu, &l.Hide, &l.Close}) {
+    EXPECT_EQ(shot.Count(0x00FFFFFF, RECT{b->Left, b->Top, b->Right(), b->Bottom()}), 0)
+        << "key-coloured pixels in the button at " << b->Left;
+  }
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+TEST_F(WidgetE2E, HoverFrameShowsAllFourEdges) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetHoverFrame", OpaqueIni({{"TextColor", std::to_string(kText)}})));
+  const RECT r = WindowRectOf(main);
+  const TMainFormLayout l = LayoutMainForm(r.right - r.left, r.bottom - r.top, false, TestDpi());
+  const TBox& b = l.Hide;
+  MouseMoveTo(r.left + b.Left + b.Width / 2, r.top + b.Top + 2);
+  const RECT box{b.Left, b.Top, b.Right(), b.Bottom()};
+  const auto framed = [&](const TScreenShot& shot) {
+    return shot.Count(kText, RECT{box.left, box.top, box.right, box.top + 1}) == b.Width &&
+           shot.Count(kText, RECT{box.left, box.bottom - 1, box.right, box.bottom}) == b.Width &&
+           shot.Count(kText, RECT{box.left, box.top, box.left + 1, box.bottom}) == b.Height &&
+           shot.Count(kText, RECT{box.right - 1, box.top, box.right, box.bottom}) == b.Height;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return framed(CaptureScreen(r)); }, 5s)) << "an edge of the frame is missing";
+  EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
 TEST_F(WidgetE2E, AltF4ExitsThroughTheMenuShortcutAndSaves) {

@@ -8,15 +8,16 @@ namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlack = 0x000000;
 
-TEST(ColorBarIcons, RowsRiseFromTheBottomGreenOrangeRed) {
-  // Bar heights at which the colour turns orange and red, from t = (height - 1) / 3.
+TEST(ColorBarIcons, RowsRiseFromTheBottomGreenOrangeRedInsideAnOutline) {
+  // Bar heights at which the colour turns orange and red, from t = (inner - 1) / 3.
   struct Case {
-    int size, firstOrange, firstRed;
+    int size, outline, firstOrange, firstRed;
   };
-  for (const Case& c : {Case{16, 7, 12}, Case{32, 12, 22}}) {
+  for (const Case& c : {Case{16, 1, 6, 10}, Case{20, 1, 7, 12}, Case{24, 1, 9, 16}, Case{32, 2, 11, 20}}) {
+    const int inner = c.size - 2 * c.outline;
     TColorBarIconDrawing drawing;
-    ASSERT_EQ(drawing.IconCount(c.size, c.size), c.size + 1);
-    for (int h = 0; h <= c.size; ++h) {
+    ASSERT_EQ(drawing.IconCount(c.size, c.size), inner + 1);
+    for (int h = 0; h <= inner; ++h) {
       SCOPED_TRACE(testing::Message() << c.size << " pixels, bar " << h);
       TMemoryIconSurface surface(c.size, c.size);
       drawing.DrawIcon(h, surface);
@@ -24,8 +25,12 @@ TEST(ColorBarIcons, RowsRiseFromTheBottomGreenOrangeRed) {
                                 : h >= c.firstOrange ? TColorBarIconDrawing::kOrange
                                                      : TColorBarIconDrawing::kGreen;
       for (int y = 0; y < c.size; ++y) {
-        const std::uint32_t expected = y >= c.size - h ? bar : kWhite;
-        for (int x = 0; x < c.size; x += c.size - 1) ASSERT_EQ(surface.Pixel(x, y), expected) << "row " << y;
+        const bool frameRow = y < c.outline || y >= c.size - c.outline;
+        const std::uint32_t inside = y >= c.size - c.outline - h ? bar : kWhite;
+        for (int x = 0; x < c.size; ++x) {
+          const bool frame = frameRow || x < c.outline || x >= c.size - c.outline;
+          ASSERT_EQ(surface.Pixel(x, y), frame ? TColorBarIconDrawing::kOutline : inside) << x << "," << y;
+        }
       }
     }
   }

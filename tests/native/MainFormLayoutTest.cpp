@@ -41,6 +41,48 @@ TEST(LayoutMainForm, HiddenGaugeLetsTheChartReachTheRightEdge) {
   EXPECT_EQ(LayoutMainForm(250, 105, true).Splash.Right(), 250);
 }
 
+TEST(LayoutMainForm, ScalesEveryDesignBoxAtOtherDpis) {
+  // At 144 DPI the design is half as large again; at 120 edges are rounded, never sizes,
+  // so boxes that touch at 96 DPI (chart and gauge, Hide and Close) still touch.
+  const TMainFormLayout l144 = LayoutMainForm(ScaleForDpi(kDesignWidth, 144), ScaleForDpi(kDesignHeight, 144), false, 144);
+  EXPECT_EQ(ScaleForDpi(kDesignWidth, 144), 386);  // 385.5 rounded
+  EXPECT_EQ(l144.Move, (TBox{0, 0, 30, 30}));
+  EXPECT_EQ(l144.Close, (TBox{356, 0, 30, 30}));
+  EXPECT_EQ(l144.Chart, (TBox{0, 36, 326, 114}));
+  EXPECT_EQ(l144.Gauge, (TBox{326, 39, 48, 110}));
+  for (const int dpi : {96, 120, 144, 168, 192}) {
+    SCOPED_TRACE(dpi);
+    const int w = ScaleForDpi(250, dpi);
+    const int h = ScaleForDpi(105, dpi);
+    const TMainFormLayout l = LayoutMainForm(w, h, false, dpi);
+    EXPECT_EQ(l.Chart.Right(), l.Gauge.Left);
+    EXPECT_EQ(l.Hide.Right() + ScaleForDpi(1, dpi), l.Close.Left);
+    EXPECT_EQ(l.Close.Right(), w);
+    EXPECT_EQ(l.Move.Height, ScaleForDpi(20, dpi));
+    // The bottom edges are the design's (100 and 99 of 105), scaled.
+    EXPECT_EQ(l.Chart.Bottom(), ScaleForDpi(100, dpi));
+    EXPECT_EQ(l.Gauge.Bottom(), ScaleForDpi(99, dpi));
+    EXPECT_LT(l.CpuSpeedLabel.Right(), l.MemoryLabel.Left);
+  }
+}
+
+TEST(LayoutMainForm, DesignUnitsRoundTripThroughPixels) {
+  struct Case {
+    int design, dpi, pixels;
+  };
+  const Case cases[] = {{250, 96, 250}, {250, 144, 375}, {105, 120, 131}, {257, 144, 386},
+                        {105, 192, 210}, {-20, 144, -30}, {7, 0, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.design << " at " << c.dpi);
+    EXPECT_EQ(ScaleForDpi(c.design, c.dpi), c.pixels);
+    EXPECT_EQ(DesignForDpi(c.pixels, c.dpi), c.design);
+  }
+  // A width the settings allow reads back unchanged at every common scale.
+  for (const int dpi : {120, 144, 168, 192, 240})
+    for (int design = 70; design <= 1000; ++design)
+      ASSERT_EQ(DesignForDpi(ScaleForDpi(design, dpi), dpi), design) << design << " at " << dpi;
+}
+
 TEST(HitTestMainForm, PartsUnderTheMouse) {
   const TMainFormLayout l = LayoutMainForm(250, 105, false);
   struct Case {

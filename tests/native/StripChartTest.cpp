@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/uBarGauge.h"
+#include "ui/uContrast.h"
 #include "ui/uStripChart.h"
 
 namespace {
@@ -318,13 +319,82 @@ TEST(BarGauge, FillsRowsFromTheValueAndPrintsPercent) {
   EXPECT_EQ(gauge.FillRows(0), 0);
 }
 
-TEST(BarGauge, TextOverTheBarIsNeverTheKeyColour) {
-  TBarGauge gauge;
-  for (const std::int32_t back : {0xFFFFFF, 0x000000, 0x808080, 0x00FF00}) {
-    gauge.SetBackColor(back);
-    const std::int32_t text = gauge.TextOnBarColor();
-    EXPECT_NE(text, back);
-    for (int shift : {0, 8, 16}) EXPECT_LE(std::abs(((text >> shift) & 0xFF) - ((back >> shift) & 0xFF)), 1);
+TEST(BarGauge, TextOverTheBarContrastsWithTheBarAndIsNeverTheKey) {
+  struct Case {
+    std::int32_t back, bar, text;
+  };
+  const Case cases[] = {
+      {0xFFFFFF, 0x800000, 0xFEFEFE},  // navy bar on the white key: near-white, not the key
+      {0x000000, 0x800000, 0xFFFFFF},
+      {0xFFFFFF, 0xC0DCC0, 0x000000},  // light green bar: black
+      {0x000000, 0xC0DCC0, 0x010101},  // ... and black is the key
+      {0xC0C0C0, 0x00FFFF, 0x000000},  // yellow
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.back << " " << c.bar);
+    TBarGauge gauge;
+    gauge.SetBackColor(c.back);
+    gauge.SetForeColor(c.bar);
+    EXPECT_EQ(gauge.TextOnBarColor(), c.text);
+    EXPECT_GE(ContrastRatio(static_cast<std::uint32_t>(c.text), static_cast<std::uint32_t>(c.bar)), 4.5);
+  }
+}
+
+TEST(StripChart, GridLinesShowOnTheWindowColour) {
+  struct Case {
+    std::uint32_t back, grid;
+  };
+  const Case cases[] = {
+      {0xFFFFFF, kGridSilver},  // the default look stays
+      {0x000000, kGridSilver},
+      {0xC0C0C0, kGridGrey},    // silver on silver would vanish
+      {0xB0B0B0, kGridGrey},
+      {0x404040, kGridSilver},
+      {0x808080, kGridSilver},
+      {0xC0C0C1, kGridGrey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.back);
+    TStripChart chart;
+    chart.SetBackColor(static_cast<std::int32_t>(c.back));
+    const auto grid = static_cast<std::uint32_t>(chart.GridColor());
+    EXPECT_EQ(grid, c.grid);
+    EXPECT_GE(ContrastRatio(grid, c.back), kGridMinContrast);
+  }
+  // A grid colour equal to the key would be cut out: grey on a grey window is moved off it.
+  EXPECT_EQ(GridColorOn(0xE0E0E1, 0x808080), 0x818181u);
+}
+
+TEST(StripChart, AxisLabelsOnlyWhereTheyFitWithoutTouching) {
+  // 11-pixel labels, centred on their grid lines, need 12 pixels between centres. Plot
+  // heights of the widget at 105 (the design), 95, 70 pixels and lower.
+  struct Case {
+    int plotHeight;
+    std::vector<int> labels;
+  };
+  const Case cases[] = {
+      {64, {0, 20, 40, 60, 80, 100}},  // 12.6 pixels a step
+      {54, {0, 40, 100}},              // 10.6: 20 and 60 touch their lower neighbours, 80 the top
+      {30, {0, 40, 100}},
+      {20, {0, 100}},
+      {0, {0, 100}},  // too low even for both: the ends stay
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plotHeight);
+    const TChartRect plot{20, 30, 200, 30 + c.plotHeight};
+    const std::vector<int> labels = ChartAxisLabels(plot, 11);
+    EXPECT_EQ(labels, c.labels);
+  }
+  // Any height: a free pixel between every two labels but the ends, which always show.
+  for (int height = 0; height < 200; ++height) {
+    const TChartRect plot{0, 0, 100, height};
+    const std::vector<int> labels = ChartAxisLabels(plot, 11);
+    ASSERT_EQ(labels.front(), 0);
+    ASSERT_EQ(labels.back(), 100);
+    for (std::size_t i = 1; i + 1 < labels.size(); ++i) {
+      ASSERT_GE(ChartPixelY(labels[i - 1], plot) - ChartPixelY(labels[i], plot), 12) << height;
+      ASSERT_GE(ChartPixelY(labels[i], plot) - ChartPixelY(100, plot), 12) << height;
+    }
   }
 }
 

@@ -44,7 +44,7 @@ TIconPixels IconPixels(HICON icon, int width, int height) {
   return {BitmapPixels(color.get(), width, height), BitmapPixels(mask.get(), width, height)};
 }
 
-TEST(DrawnIconListWin, ColorBarIconsHaveTheirRowsAt16And32Pixels) {
+TEST(DrawnIconListWin, ColorBarIconsHaveTheirRowsInsideTheOutlineAt16And32Pixels) {
   struct Case {
     int size, bar;
     std::uint32_t color;
@@ -52,18 +52,19 @@ TEST(DrawnIconListWin, ColorBarIconsHaveTheirRowsAt16And32Pixels) {
   const Case cases[] = {
       {16, 0, kWhite},
       {16, 1, TColorBarIconDrawing::kGreen},
-      {16, 7, TColorBarIconDrawing::kOrange},
-      {16, 16, TColorBarIconDrawing::kRed},
-      {32, 11, TColorBarIconDrawing::kGreen},
-      {32, 12, TColorBarIconDrawing::kOrange},
-      {32, 22, TColorBarIconDrawing::kRed},
+      {16, 6, TColorBarIconDrawing::kOrange},
+      {16, 14, TColorBarIconDrawing::kRed},
+      {32, 10, TColorBarIconDrawing::kGreen},
+      {32, 11, TColorBarIconDrawing::kOrange},
+      {32, 28, TColorBarIconDrawing::kRed},
   };
   for (const int size : {16, 32}) {
+    const int outline = TColorBarIconDrawing::OutlineWidth(size);
     TColorBarIconList list;
     list.BuildForSize({size, size});
     ASSERT_TRUE(list.Initialized());
-    EXPECT_EQ(list.IconCount(), size + 1);
-    EXPECT_EQ(::ImageList_GetImageCount(list.Images()), size + 1);
+    EXPECT_EQ(list.IconCount(), size - 2 * outline + 1);
+    EXPECT_EQ(::ImageList_GetImageCount(list.Images()), list.IconCount());
     for (const auto& c : cases) {
       if (c.size != size) continue;
       SCOPED_TRACE(testing::Message() << size << " pixels, bar " << c.bar);
@@ -74,7 +75,9 @@ TEST(DrawnIconListWin, ColorBarIconsHaveTheirRowsAt16And32Pixels) {
       for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
           const std::size_t i = static_cast<std::size_t>(y * size + x);
-          ASSERT_EQ(px.Color[i], y >= size - c.bar ? c.color : kWhite) << x << "," << y;
+          const bool frame = x < outline || y < outline || x >= size - outline || y >= size - outline;
+          const std::uint32_t inside = y >= size - outline - c.bar ? c.color : kWhite;
+          ASSERT_EQ(px.Color[i], frame ? TColorBarIconDrawing::kOutline : inside) << x << "," << y;
           ASSERT_EQ(px.Mask[i], 0u) << "transparent at " << x << "," << y;
         }
       }
@@ -98,8 +101,17 @@ RECT InkBox(const std::vector<std::uint32_t>& pixels, int size) {
   return box;
 }
 
+TEST(DrawnIconListWin, SmallIconSizeFollowsTheScreenDpi) {
+  // 16 at 96 DPI, 20 at 120, 24 at 144, 32 at 192: the size the tray's lists are built at.
+  WindowDc screen(nullptr);
+  const int dpi = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
+  EXPECT_EQ(SmallIconSize().x, ::MulDiv(16, dpi, 96)) << dpi << " DPI";
+  EXPECT_EQ(SmallIconSize().y, SmallIconSize().x);
+}
+
 TEST(DrawnIconListWin, PercentageIconsShowCentredNumbersInTheMenuFont) {
-  for (const int size : {16, 32}) {
+  // The screen's small-icon size too, whose fonts are fitted at the screen's DPI.
+  for (const int size : {16, 32, static_cast<int>(SmallIconSize().x)}) {
     SCOPED_TRACE(size);
     TPercentageIconList list;
     list.SetFont(MenuFont());
@@ -157,10 +169,10 @@ TEST(DrawnIconListWin, AnIconPerSampleKeepsMemoryFlat) {
   numbers.Build(16, 16);
 
   UniqueIcon icon;
-  for (int i = 0; i < 200; ++i) bars.GetIcon(i % 17, icon);  // heaps settle
+  for (int i = 0; i < 200; ++i) bars.GetIcon(i % bars.IconCount(), icon);  // heaps settle
   const SIZE_T before = PagefileUsage();
   for (int i = 0; i < kSwaps; ++i) {
-    bars.GetIcon(i % 17, icon);
+    bars.GetIcon(i % bars.IconCount(), icon);
     numbers.GetIcon(i % 101, icon);
   }
   const SIZE_T afterSwaps = PagefileUsage();
@@ -168,7 +180,7 @@ TEST(DrawnIconListWin, AnIconPerSampleKeepsMemoryFlat) {
   // The counter moves when icons are not freed: the same loop without freeing.
   std::vector<HICON> leaked;
   leaked.reserve(kSwaps);
-  for (int i = 0; i < kSwaps; ++i) leaked.push_back(::ImageList_GetIcon(bars.Images(), i % 17, ILD_NORMAL));
+  for (int i = 0; i < kSwaps; ++i) leaked.push_back(::ImageList_GetIcon(bars.Images(), i % bars.IconCount(), ILD_NORMAL));
   const SIZE_T afterLeak = PagefileUsage();
   for (HICON h : leaked) ::DestroyIcon(h);
 

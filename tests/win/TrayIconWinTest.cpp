@@ -144,17 +144,18 @@ TEST(TrayIconWin, SetIconSendsTheListsIconAndUpdateOnlyWhatChanged) {
   TTrayIcon tray(shell.Call());
   tray.Initialize(::GetDesktopWindow(), WM_TRAYNOTIFY, L"Zembra", AppIcon());
   tray.Show();
-  tray.SetIcon(list, 16);
+  const int fullIndex = list.IconCount() - 1;
+  tray.SetIcon(list, fullIndex);
   const HICON full = tray.IconData().hIcon;
   ASSERT_NE(full, nullptr);
-  EXPECT_EQ(full, list.Icon(16));
+  EXPECT_EQ(full, list.Icon(fullIndex));
   tray.Update();
   ASSERT_EQ(shell.Messages(), (std::vector<DWORD>{NIM_ADD, NIM_MODIFY}));
   EXPECT_EQ(shell.Calls.back().Data.hIcon, full);
   EXPECT_EQ(shell.Calls.back().Data.uFlags, static_cast<UINT>(NIF_ICON));
 
   shell.Calls.clear();
-  tray.SetIcon(list, 16);
+  tray.SetIcon(list, fullIndex);
   tray.Update();
   EXPECT_TRUE(shell.Calls.empty()) << "same entry: nothing to send";
 
@@ -168,7 +169,7 @@ TEST(TrayIconWin, SetIconSendsTheListsIconAndUpdateOnlyWhatChanged) {
   tray.Update();
   ASSERT_EQ(shell.Calls.size(), 2u);
   EXPECT_EQ(shell.Calls[1].Data.uFlags, static_cast<UINT>(NIF_ICON | NIF_TIP));
-  tray.SetIcon(list, 16);
+  tray.SetIcon(list, fullIndex);
   EXPECT_EQ(tray.IconData().hIcon, full) << "the picture shown again: the same handle";
 
   shell.ModifyAnswer = FALSE;  // put back with everything
@@ -180,9 +181,9 @@ TEST(TrayIconWin, SetIconSendsTheListsIconAndUpdateOnlyWhatChanged) {
   list.Build(16, 16);  // a rebuilt list has new pictures
   ICONINFO info{};
   EXPECT_FALSE(::GetIconInfo(full, &info)) << "the list freed its old icons";
-  tray.SetIcon(list, 16);
-  EXPECT_EQ(tray.IconData().hIcon, list.Icon(16));
-  EXPECT_EQ(list.Icon(17), nullptr) << "outside the list";
+  tray.SetIcon(list, fullIndex);
+  EXPECT_EQ(tray.IconData().hIcon, list.Icon(fullIndex));
+  EXPECT_EQ(list.Icon(fullIndex + 1), nullptr) << "outside the list";
   list.Clear();
   EXPECT_THROW(tray.SetIcon(list, 3), EDrawnIconList);
 }
