@@ -12,6 +12,7 @@ packages=(
   zip cpuid
   clang libclang-rt-14-dev
   nsis
+  python3
 )
 
 missing=()
