@@ -93,8 +93,8 @@ def start_subreaper(argv, cwd, env):
 
 
 class Subject:
-    def __init__(self, spec):
-        parts = spec.split("|")
+    def __init__(self, description):
+        parts = description.split("|")
         self.label, self.kind, self.dir, self.prefix, self.program = parts[:5]
         self.argv = " ".join(parts[5:]).split()
         self.reaper = None
