@@ -44,6 +44,15 @@ void PressKey(WORD vk, std::initializer_list<WORD> modifiers) {
   Send(in);
 }
 
+bool PressKeyUntil(HWND window, WORD vk, const std::function<bool()>& done) {
+  for (int i = 0; i < 3; ++i) {
+    if (!BringToFront(window)) continue;
+    PressKey(vk);
+    if (WaitUntil(done, 3s)) return true;
+  }
+  return false;
+}
+
 void ClickAt(HWND window, int x, int y, bool right) {
   POINT pt{x, y};
   ::ClientToScreen(window, &pt);

@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,10 @@ namespace e2e {
 bool BringToFront(HWND window);
 // Presses and releases `vk` with the given modifier keys held (VK_SHIFT, VK_CONTROL...).
 void PressKey(WORD vk, std::initializer_list<WORD> modifiers = {});
+// Brings `window` to the front and presses `vk` until `done` holds, a few times: under
+// load Wine may take the focus away again after the window became active, and the key
+// of that try goes nowhere. A key that never takes effect still fails.
+bool PressKeyUntil(HWND window, WORD vk, const std::function<bool()>& done);
 // A click of the left or right button at a point in `window`'s client area.
 void ClickAt(HWND window, int x, int y, bool right = false);
 // A click in the middle of a control.

@@ -150,16 +150,13 @@ TEST_F(SideFormsE2E, KeysOpenTheFourWindowsWithoutBlockingTheWidget) {
     // Not modal: the widget still takes input while the window is open.
     EXPECT_TRUE(::IsWindowEnabled(main_));
     // Esc hides the window; it is not destroyed.
-    BringToFront(form);
-    PressKey(VK_ESCAPE);
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(form); }, 5s));
+    EXPECT_TRUE(PressKeyUntil(form, VK_ESCAPE, [&] { return !::IsWindowVisible(form); }));
     EXPECT_TRUE(::IsWindow(form));
   }
   // The same window comes back on the next showing, on the tab last chosen.
   HWND settings = OpenByKey(VK_F4, kSettingsTitle);
   ShowTab(settings, 2);
-  PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(settings); }, 5s));
+  EXPECT_TRUE(PressKeyUntil(settings, VK_ESCAPE, [&] { return !::IsWindowVisible(settings); }));
   EXPECT_EQ(OpenByKey(VK_F4, kSettingsTitle), settings);
   EXPECT_EQ(::SendMessageW(::GetDlgItem(settings, IDC_SET_TABS), TCM_GETCURSEL, 0, 0), 2);
   CloseZembra();
@@ -233,9 +230,7 @@ TEST_F(SideFormsE2E, DpiEachWindowScalesAndNoTwoTextsOverlap) {
       ASSERT_TRUE(remote.Read(&icon, sizeof icon));
       EXPECT_EQ(icon.right - icon.left, AtTestDpi(16));
     }
-    BringToFront(form);
-    PressKey(VK_ESCAPE);
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(form); }, 5s));
+    EXPECT_TRUE(PressKeyUntil(form, VK_ESCAPE, [&] { return !::IsWindowVisible(form); }));
   }
   CloseZembra();
 }
@@ -771,9 +766,7 @@ TEST_F(SideFormsE2E, OnFirstLaunchTheSideWindowsOpenBesideTheCentredWidget) {
     EXPECT_LE(r.right, work.right);
     EXPECT_GE(r.top, work.top);
     EXPECT_LE(r.bottom, work.bottom);
-    BringToFront(form);
-    PressKey(VK_ESCAPE);
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(form); }, 5s));
+    EXPECT_TRUE(PressKeyUntil(form, VK_ESCAPE, [&] { return !::IsWindowVisible(form); }));
   }
   CloseZembra();
 }

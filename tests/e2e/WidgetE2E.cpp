@@ -128,6 +128,16 @@ bool Activate(HWND hwnd) {
   return WaitUntil([&] { return ::GetForegroundWindow() == hwnd; }, 3s);
 }
 
+bool KeyChordUntil(HWND hwnd, std::initializer_list<WORD> keys, const std::function<bool()>& done,
+                   std::chrono::milliseconds perTry, int tries) {
+  for (int i = 0; i < tries; ++i) {
+    if (!Activate(hwnd)) continue;
+    KeyChord(keys);
+    if (WaitUntil(done, perTry)) return true;
+  }
+  return false;
+}
+
 int TScreenShot::Count(std::uint32_t color, RECT sub) const {
   int n = 0;
   for (int y = std::max(0L, sub.top); y < std::min<LONG>(Height(), sub.bottom); ++y)

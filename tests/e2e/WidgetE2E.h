@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -56,6 +58,11 @@ void MouseClick(int x, int y);
 void KeyChord(std::initializer_list<WORD> keys);
 // Brings `hwnd` to the front as the active window (clicking it when asked nicely fails).
 bool Activate(HWND hwnd);
+// Activates `hwnd` and presses the chord until `done` holds, a few times: under load
+// Wine may hand the focus back to nobody after the window became active, and the
+// keys of that try go nowhere. A chord that never takes effect still fails.
+bool KeyChordUntil(HWND hwnd, std::initializer_list<WORD> keys, const std::function<bool()>& done,
+                   std::chrono::milliseconds perTry = 3s, int tries = 3);
 
 // The screen's pixels inside `r`, as 0x00BBGGRR, row by row.
 struct TScreenShot {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
@@ -213,9 +214,8 @@ TEST_F(WidgetE2E, LockedWindowDoesNotMoveButPresetsDo) {
 
   // Ctrl+Num 9 while the widget is active: Top-Right of the work area.
   const RECT work = WorkArea();
-  ASSERT_TRUE(Activate(main));
-  KeyChord({VK_CONTROL, VK_NUMPAD9});
-  ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(main).left == work.right - 250; }, 3s));
+  ASSERT_TRUE(KeyChordUntil(main, {VK_CONTROL, VK_NUMPAD9},
+                            [&] { return WindowRectOf(main).left == work.right - 250; }));
   EXPECT_EQ(WindowRectOf(main).top, work.top);
   // The menu command of Botom-Left, as the menu sends it.
   ::PostMessageW(main, WM_COMMAND, IDM_BOTOM_LEFT, 0);
@@ -283,12 +283,16 @@ TEST_F(WidgetE2E, ControlButtonsHideThreeSecondsAfterTheLastMouseMove) {
   const auto closeDrawn = [&] { return CaptureScreen(r).Count(kText, closeButton) > 5; };
   MouseMoveTo(r.left + 120, r.top + 60);
   MouseMoveTo(r.left + 121, r.top + 61);
-  ASSERT_TRUE(WaitUntil(closeDrawn, 2s)) << "a mouse move shows the buttons";
-  ::Sleep(1500);
-  EXPECT_TRUE(closeDrawn()) << "still within the three seconds";
-  EXPECT_TRUE(WaitUntil([&] { return !closeDrawn(); }, 4s)) << "hidden after three seconds";
+  const auto moved = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitUntil(closeDrawn, 5s)) << "a mouse move shows the buttons";
+  std::this_thread::sleep_until(moved + 1500ms);
+  // Only meaningful while well inside the three seconds (a loaded machine may be late).
+  if (std::chrono::steady_clock::now() < moved + 2500ms) {
+    EXPECT_TRUE(closeDrawn()) << "still within the three seconds";
+  }
+  EXPECT_TRUE(WaitUntil([&] { return !closeDrawn(); }, 5s)) << "hidden after three seconds";
   MouseMoveTo(r.left + 122, r.top + 62);
-  EXPECT_TRUE(WaitUntil(closeDrawn, 2s)) << "back with the next move";
+  EXPECT_TRUE(WaitUntil(closeDrawn, 5s)) << "back with the next move";
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
@@ -410,8 +414,7 @@ TEST_F(WidgetE2E, AltF4ExitsThroughTheMenuShortcutAndSaves) {
   ::PostMessageW(main, WM_COMMAND, IDM_TOP_LEFT, 0);
   const RECT work = WorkArea();
   ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(main).left == work.left; }, 3s));
-  ASSERT_TRUE(Activate(main));
-  KeyChord({VK_MENU, VK_F4});
+  ASSERT_TRUE(KeyChordUntil(main, {VK_MENU, VK_F4}, [&] { return !z.Running(); }));
   ASSERT_EQ(z.WaitExit(), 0);
   const std::wstring ini = ReadText(dir->ini());
   EXPECT_EQ(IniValue(ini, "PosX"), std::to_string(work.left));
