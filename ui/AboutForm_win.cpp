@@ -13,17 +13,19 @@
 #include "ui/forms_res.h"
 
 namespace {
-constexpr int kHeaderHeightPx = 97;
+// Design pixels at 96 DPI, scaled to the window's DPI where used.
+constexpr int kHeaderHeight = 97;
 constexpr int kClientHeight = 337;
 constexpr int kPictureSize = 81;
 constexpr int kPictureX = 24, kPictureY = 8;
+constexpr int kTitleFontHeight = 32;
 }  // namespace
 
 bool TForm_About::Create(HINSTANCE instance) {
   return TSideDialog::Create(instance, host_.Handle(), IDD_ABOUT);
 }
 
-int TForm_About::HeaderHeight() const { return kHeaderHeightPx; }
+int TForm_About::HeaderHeight() const { return Px(kHeaderHeight); }
 
 void TForm_About::OnCreate() {
   // 337 x 337 pixels: the white header, five caption/value rows, the terms at the bottom.
@@ -45,7 +47,7 @@ void TForm_About::OnCreate() {
                            IDC_ABOUT_CAPTION_TRANSLATION, IDC_ABOUT_CAPTION_SETTINGS});
 
   picture_.reset(static_cast<HICON>(
-      ::LoadImageW(Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, kPictureSize, kPictureSize, 0)));
+      ::LoadImageW(Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, Px(kPictureSize), Px(kPictureSize), 0)));
 
   ::SetWindowTextW(Item(IDC_LABEL_TITLE), kProgramTitle);
   ::SetWindowTextW(Item(IDC_LABEL_VERSION),
@@ -83,7 +85,7 @@ void TForm_About::ShowSettingsFile() {
 void TForm_About::OnShow() {
   if (!titleFont_) {
     LOGFONTW lf{};
-    lf.lfHeight = -32;
+    lf.lfHeight = -Px(kTitleFontHeight);
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfQuality = DEFAULT_QUALITY;
@@ -127,7 +129,8 @@ void TForm_About::PaintHeader(HDC dc) {
   RECT line{0, HeaderHeight() - 1, client.right, HeaderHeight()};
   ::FillRect(dc, &line, ::GetSysColorBrush(COLOR_BTNSHADOW));
   if (picture_)
-    ::DrawIconEx(dc, kPictureX, kPictureY, picture_.get(), kPictureSize, kPictureSize, 0, nullptr, DI_NORMAL);
+    ::DrawIconEx(dc, Px(kPictureX), Px(kPictureY), picture_.get(), Px(kPictureSize), Px(kPictureSize), 0, nullptr,
+                 DI_NORMAL);
 }
 
 bool TForm_About::InHeader(HWND control) const {
@@ -174,9 +177,14 @@ bool TForm_About::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& res
       if (static_cast<short>(HIWORD(lParam)) < HeaderHeight()) CopyVersionLine();
       return true;
     case WM_COMMAND:
-      if (HIWORD(wParam) == STN_CLICKED) {
-        if (LOWORD(wParam) == IDC_LABEL_EMAIL) host_.OpenDocument(Widen(SupportMailTarget()));
-        if (LOWORD(wParam) == IDC_LABEL_WEBSITE) host_.OpenDocument(Widen(kWebSite));
+      // STN_CLICKED is 0, as is BN_CLICKED: only the two links' clicks are taken here,
+      // so that IDCANCEL still reaches the dialog base and hides the window.
+      if (HIWORD(wParam) == STN_CLICKED && LOWORD(wParam) == IDC_LABEL_EMAIL) {
+        host_.OpenDocument(Widen(SupportMailTarget()));
+        return true;
+      }
+      if (HIWORD(wParam) == STN_CLICKED && LOWORD(wParam) == IDC_LABEL_WEBSITE) {
+        host_.OpenDocument(Widen(kWebSite));
         return true;
       }
       return false;

@@ -219,6 +219,26 @@ TEST_F(SideFormsE2E, DpiEachWindowScalesAndNoTwoTextsOverlap) {
         EXPECT_FALSE(::IntersectRect(&both, &texts[i].second, &texts[j].second))
             << Narrow(texts[i].first) << " overlaps " << Narrow(texts[j].first);
       }
+    if (c.title == kAboutTitle) {
+      // The white header, its picture and the program's name grow with the scale: the
+      // band ends at 97 design pixels, and the name's ink is most of its 32-pixel font.
+      POINT origin{0, 0};
+      ::ClientToScreen(form, &origin);
+      const auto lum = [](std::uint32_t px) { return ((px & 0xFF) + ((px >> 8) & 0xFF) + ((px >> 16) & 0xFF)) / 3; };
+      const TScreenShot shot = CaptureScreen(RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom});
+      const int x = AtTestDpi(8);
+      EXPECT_EQ(shot.At(x, AtTestDpi(97) - 3), 0xFFFFFFu) << "the header band is shorter than its design";
+      EXPECT_NE(shot.At(x, AtTestDpi(97) + 3), 0xFFFFFFu) << "the header band is taller than its design";
+      RECT title{};
+      ::GetWindowRect(::GetDlgItem(form, IDC_LABEL_TITLE), &title);
+      int inkRows = 0;
+      for (int y = title.top - origin.y; y < title.bottom - origin.y; ++y) {
+        bool ink = false;
+        for (int tx = title.left - origin.x; tx < title.right - origin.x && !ink; ++tx) ink = lum(shot.At(tx, y)) < 128;
+        inkRows += ink;
+      }
+      EXPECT_GE(inkRows, AtTestDpi(18)) << "the program's name keeps its 96-DPI size";
+    }
     if (c.title == kInfoTitle) {
       // The feature marks are small icons of the window's DPI: the first row's icon box.
       HWND list = ::GetDlgItem(form, IDC_INFO_LVSTANDARD);
@@ -613,6 +633,9 @@ TEST_F(SideFormsE2E, AboutCopiesTheVersionLineOnARightClickOfTheHeader) {
   EXPECT_EQ(ClipboardText(), L"untouched");
   ClickAt(about, 300, 40, true);
   EXPECT_TRUE(WaitUntil([&] { return ClipboardText() == L"Zembra 2.1 (2016-04-28)"; }, 5s));
+  // The dialog's cancel command (a notification code of 0, like a label's click) hides it.
+  ::PostMessageW(about, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(about); }, 5s));
   CloseZembra();
 }
 
