@@ -5,3 +5,11 @@ if(WIN32)
   target_link_libraries(render_pictures PRIVATE zembra)
   target_link_options(render_pictures PRIVATE -mconsole)
 endif()
+
+# show_side_window: opens the side windows of a running Zembra for pictures by hand
+# (scripts/screenshot-windows.sh).
+if(WIN32)
+  add_executable(show_side_window ${CMAKE_SOURCE_DIR}/tools/win/show_side_window.cpp)
+  target_include_directories(show_side_window PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_options(show_side_window PRIVATE -mconsole -municode)
+endif()

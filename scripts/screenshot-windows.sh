@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Takes a picture of each side window (settings on each of its tabs, statistics, about,
+# CPU information) beside the running widget, at one DPI: starts Zembra from a Windows
+# build in a scratch folder on the current display (or a private Xvfb), opens each window
+# through its menu command (tools/win/show_side_window), saves one PNG of the screen per
+# window and stops the program by its PID. With a DPI other than 96 the screen has that DPI (a scratch
+# prefix, deleted afterwards).
+# Usage: scripts/screenshot-windows.sh [BUILD_DIR] [OUTPUT_DIR] [DPI]
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build/win32}" && pwd) || exit 1
+out=${2:-$build/screenshots}
+dpi=${3:-96}
+. "$root/scripts/wine-session.sh"
+if [ "$dpi" != 96 ]; then
+  prefix=$("$root/scripts/wine-dpi-prefix.sh" "$prefix" "$dpi") || exit 1
+  export WINEPREFIX=$prefix
+fi
+"$loader" cmd /c exit </dev/null >/dev/null 2>&1
+
+scratch=$(mktemp -d "$build/screenshot.XXXX")
+cp "$build/Zembra.exe" "$scratch/"
+printf '[General]\r\nFirstLaunch=0\r\nRate=250\r\nDisplayEachCPU=1\r\n[Location]\r\nPosX=400\r\nPosY=300\r\n' \
+  >"$scratch/Zembra.ini"
+(cd "$scratch" && exec "$loader" Zembra.exe </dev/null >/dev/null 2>&1) &
+zpid=$!
+sleep 8
+mkdir -p "$out"
+# The windows open through their menu commands, posted by a small tool of the build.
+side() { "$loader" "$build/show_side_window.exe" "$@" </dev/null >/dev/null 2>&1; sleep 1.5; }
+shoot() { import -window root "$out/$1-$dpi.png" && echo "screenshot: $out/$1-$dpi.png"; }
+side open settings; shoot settings
+for tab in 1 2 3; do side tab $tab; shoot settings-tab$tab; done
+side hide
+side open statistics; shoot statistics; side hide
+side open about; shoot about; side hide
+side open cpu; sleep 2; shoot cpu-information; side hide
+kill "$zpid" 2>/dev/null
+wait "$zpid" 2>/dev/null
+WINEPREFIX=$prefix $wine_dir/wineserver -k 2>/dev/null
+rm -rf "$scratch"
+[ "$dpi" != 96 ] && rm -rf "$prefix" "$prefix.lock"
+if [ -n "$xvfb_pid" ]; then
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+fi
+exit 0
