@@ -53,6 +53,16 @@ bool PressKeyUntil(HWND window, WORD vk, const std::function<bool()>& done) {
   return false;
 }
 
+bool PressKeyOnControlUntil(HWND control, WORD vk, std::initializer_list<WORD> modifiers,
+                            const std::function<bool()>& done) {
+  for (int i = 0; i < 3; ++i) {
+    ClickControl(control);
+    PressKey(vk, modifiers);
+    if (WaitUntil(done, 3s)) return true;
+  }
+  return false;
+}
+
 void ClickAt(HWND window, int x, int y, bool right) {
   POINT pt{x, y};
   ::ClientToScreen(window, &pt);
@@ -73,6 +83,21 @@ void ClickControl(HWND control) {
   RECT r{};
   ::GetClientRect(control, &r);
   ClickAt(control, r.right / 2, r.bottom / 2);
+}
+
+bool FocusByClick(HWND control) {
+  const DWORD thread = ::GetWindowThreadProcessId(control, nullptr);
+  const auto focused = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetGUIThreadInfo(thread, &info) && info.hwndFocus &&
+           (info.hwndFocus == control || ::IsChild(control, info.hwndFocus));
+  };
+  for (int i = 0; i < 3; ++i) {
+    ClickControl(control);
+    if (WaitUntil(focused, 2s)) return true;
+  }
+  return false;
 }
 
 HWND FindWindowTitled(DWORD pid, const std::wstring& title) {

@@ -21,10 +21,17 @@ void PressKey(WORD vk, std::initializer_list<WORD> modifiers = {});
 // load Wine may take the focus away again after the window became active, and the key
 // of that try goes nowhere. A key that never takes effect still fails.
 bool PressKeyUntil(HWND window, WORD vk, const std::function<bool()>& done);
+// The same for a key meant for one control: a click in the control gives it the focus
+// before each try.
+bool PressKeyOnControlUntil(HWND control, WORD vk, std::initializer_list<WORD> modifiers,
+                            const std::function<bool()>& done);
 // A click of the left or right button at a point in `window`'s client area.
 void ClickAt(HWND window, int x, int y, bool right = false);
 // A click in the middle of a control.
 void ClickControl(HWND control);
+// Clicks the control until its thread's keyboard focus is on it (or on a child of it,
+// as in a combo box's edit), a few times; false when it never is.
+bool FocusByClick(HWND control);
 
 // A visible window of the process with exactly this title.
 HWND FindWindowTitled(DWORD pid, const std::wstring& title);

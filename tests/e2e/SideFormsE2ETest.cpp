@@ -378,9 +378,8 @@ TEST_F(SideFormsE2E, RateSliderChangesTheSamplingPeriodFromTheNextCycle) {
   ::SetWindowPos(settings, nullptr, 700, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowTab(settings, 3);
   HWND slider = ::GetDlgItem(settings, IDC_TRACKBAR_RATE);
-  ClickControl(slider);  // focus (and a page step)
-  PressKey(VK_END);      // to the maximum, 2000 ms
-  ASSERT_TRUE(WaitUntil([&] { return Text(settings, IDC_LABEL_RATE) == L"2000"; }, 5s));
+  // A click for the focus (and a page step), then End: to the maximum, 2000 ms.
+  ASSERT_TRUE(PressKeyOnControlUntil(slider, VK_END, {}, [&] { return Text(settings, IDC_LABEL_RATE) == L"2000"; }));
   // From the next cycle on, one sample in two seconds.
   std::this_thread::sleep_for(2500ms);
   const unsigned long slowStart = SampleCount(stats);
@@ -430,11 +429,9 @@ TEST_F(SideFormsE2E, HotKeyTypedIntoTheFieldTakesEffectWhenTheWindowCloses) {
   HWND field = ::GetDlgItem(settings, IDC_HOTKEY_FASTSWITCHAPPMODE);
   // The stored Ctrl+Alt+F11 shows in the field.
   EXPECT_EQ(::SendMessageW(field, HKM_GETHOTKEY, 0, 0), MAKEWORD(VK_F11, HOTKEYF_CONTROL | HOTKEYF_ALT));
-  ClickControl(field);
-  PressKey(VK_F9, {VK_CONTROL, VK_SHIFT});
-  ASSERT_TRUE(WaitUntil(
-      [&] { return ::SendMessageW(field, HKM_GETHOTKEY, 0, 0) == MAKEWORD(VK_F9, HOTKEYF_CONTROL | HOTKEYF_SHIFT); },
-      5s));
+  ASSERT_TRUE(PressKeyOnControlUntil(field, VK_F9, {VK_CONTROL, VK_SHIFT}, [&] {
+    return ::SendMessageW(field, HKM_GETHOTKEY, 0, 0) == MAKEWORD(VK_F9, HOTKEYF_CONTROL | HOTKEYF_SHIFT);
+  }));
   // Still open: the new combination is free, the old one still taken by Zembra.
   constexpr int kProbe = 0x5A5A;
   ASSERT_TRUE(::RegisterHotKey(nullptr, kProbe, MOD_CONTROL | MOD_SHIFT, VK_F9));
@@ -526,7 +523,7 @@ TEST_F(SideFormsE2E, WidthFieldTakesThreeTypedDigitsAndReachesAThousandByItsArro
     ::GetWindowRect(main_, &r);
     return r.right - r.left;
   };
-  ClickControl(field);
+  ASSERT_TRUE(FocusByClick(field));
   PressKey(VK_END);
   for (int i = 0; i < 3; ++i) PressKey(VK_BACK);
   // "3" and "30" are below 170: the widget keeps its width until "300".
