@@ -11,20 +11,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/win32}" && pwd) || exit 1
 out=${2:-$build/screenshots}
 dpi=${3:-96}
-. "$root/scripts/wine-session.sh"
-if [ "$dpi" != 96 ]; then
-  prefix=$("$root/scripts/wine-dpi-prefix.sh" "$prefix" "$dpi") || exit 1
-  export WINEPREFIX=$prefix
-fi
-"$loader" cmd /c exit </dev/null >/dev/null 2>&1
-
-scratch=$(mktemp -d "$build/screenshot.XXXX")
-cp "$build/Zembra.exe" "$scratch/"
-printf '[General]\r\nFirstLaunch=0\r\nRate=250\r\nDisplayEachCPU=1\r\n[Location]\r\nPosX=400\r\nPosY=300\r\n' \
-  >"$scratch/Zembra.ini"
-(cd "$scratch" && exec "$loader" Zembra.exe </dev/null >/dev/null 2>&1) &
-zpid=$!
-sleep 8
+. "$root/scripts/screenshot-session.sh"
+start_zembra '[General]\r\nFirstLaunch=0\r\nRate=250\r\nDisplayEachCPU=1\r\n[Location]\r\nPosX=400\r\nPosY=300\r\n'
 mkdir -p "$out"
 # The windows open through their menu commands, posted by a small tool of the build.
 side() { "$loader" "$build/show_side_window.exe" "$@" </dev/null >/dev/null 2>&1; sleep 1.5; }
@@ -35,13 +23,5 @@ side hide
 side open statistics; shoot statistics; side hide
 side open about; shoot about; side hide
 side open cpu; sleep 2; shoot cpu-information; side hide
-kill "$zpid" 2>/dev/null
-wait "$zpid" 2>/dev/null
-WINEPREFIX=$prefix $wine_dir/wineserver -k 2>/dev/null
-rm -rf "$scratch"
-[ "$dpi" != 96 ] && rm -rf "$prefix" "$prefix.lock"
-if [ -n "$xvfb_pid" ]; then
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-fi
+end_session
 exit 0

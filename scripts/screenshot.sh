@@ -10,27 +10,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/win32}" && pwd) || exit 1
 out=${2:-$root/docs/widget.png}
 dpi=${3:-96}
-. "$root/scripts/wine-session.sh"
-if [ "$dpi" != 96 ]; then
-  prefix=$("$root/scripts/wine-dpi-prefix.sh" "$prefix" "$dpi") || exit 1
-  export WINEPREFIX=$prefix
-fi
+. "$root/scripts/screenshot-session.sh"
 px() { echo $(( ($1 * dpi + 48) / 96 )); }
 if [ -n "$xvfb_pid" ]; then
   # A desktop to see through the widget's background (a private display only).
   convert -size 1920x1080 gradient:'#3a6186-#89253e' "$build/screenshot-desktop.png" &&
     display -window root "$build/screenshot-desktop.png"
 fi
-"$loader" cmd /c exit </dev/null >/dev/null 2>&1
-
-scratch=$(mktemp -d "$build/screenshot.XXXX")
-cp "$build/Zembra.exe" "$scratch/"
 # Two processor lines and the memory line, at a fixed place.
-printf '[General]\r\nFirstLaunch=0\r\nRate=250\r\nDisplayEachCPU=1\r\n[Location]\r\nPosX=400\r\nPosY=300\r\n' \
-  >"$scratch/Zembra.ini"
-(cd "$scratch" && exec "$loader" Zembra.exe </dev/null >/dev/null 2>&1) &
-zpid=$!
-sleep 8
+start_zembra '[General]\r\nFirstLaunch=0\r\nRate=250\r\nDisplayEachCPU=1\r\n[Location]\r\nPosX=400\r\nPosY=300\r\n'
 # Along the chart's top grid line, which is always drawn: the buttons appear.
 gy=$((300 + $(px 31)))
 for dy in -2 -1 0 1 2; do xdotool mousemove $((500 + 10 * dy)) $((gy + dy)) && sleep 0.2; done
@@ -38,13 +26,5 @@ xdotool mousemove 540 "$gy" && sleep 1
 mkdir -p "$(dirname "$out")"
 import -window root -crop "$(( $(px 250) + 40 ))x$(( $(px 105) + 40 ))+380+280" +repage "$out" &&
   echo "screenshot: $out"
-kill "$zpid" 2>/dev/null
-wait "$zpid" 2>/dev/null
-WINEPREFIX=$prefix $wine_dir/wineserver -k 2>/dev/null
-rm -rf "$scratch"
-[ "$dpi" != 96 ] && rm -rf "$prefix" "$prefix.lock"
-if [ -n "$xvfb_pid" ]; then
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-fi
+end_session
 exit 0
