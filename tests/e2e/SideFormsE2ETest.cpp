@@ -404,7 +404,7 @@ TEST_F(SideFormsE2E, ColourPickersShowTheStoredColoursAndApplyAChoiceAtOnce) {
   EXPECT_EQ(::SendMessageW(cpu1, CB_GETCURSEL, 0, 0), customIndex);
   EXPECT_EQ(::SendMessageW(cpu1, CB_GETITEMDATA, static_cast<WPARAM>(customIndex), 0), 0x123456);
   // The next name after White is Money Green: background and colour key follow at once.
-  ClickControl(background);
+  ASSERT_TRUE(FocusByClick(background));  // the list drops down
   PressKey(VK_DOWN);
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(background, CB_GETCURSEL, 0, 0) == 16; }, 5s));
