@@ -46,9 +46,7 @@ trap cleanup EXIT
 own_prefix() {
   local p=$scratch/$1/prefix
   mkdir -p "$scratch/$1"
-  cp -al "$prefix" "$p"
-  for reg in "$prefix"/*.reg; do cp --remove-destination "$reg" "$p/"; done
-  echo "$p"
+  "$root/scripts/wine-scratch-prefix.sh" "$prefix" "$p" && echo "$p"
 }
 
 subjects=()

@@ -10,10 +10,7 @@ base=$1; dpi=$2
 . "$here/wine-dir.sh"
 "$here/wine-prefix.sh" "$base" || exit 1
 scratch=$(mktemp -d "$(dirname "$base")/dpi$dpi.XXXXXX") || exit 1
-rmdir "$scratch" && cp -al "$base" "$scratch" || { rm -rf "$scratch"; exit 1; }
-for f in "$base"/* "$base"/.[!.]*; do
-  [ -f "$f" ] && { rm -f "$scratch/${f##*/}"; cp -p "$f" "$scratch/${f##*/}"; }
-done
+rmdir "$scratch" && "$here/wine-scratch-prefix.sh" "$base" "$scratch" || { rm -rf "$scratch"; exit 1; }
 WINEPREFIX=$scratch WINEDEBUG=-all "$wine_dir/wine64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
   /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 || { echo "reg add LogPixels failed" >&2; rm -rf "$scratch"; exit 1; }
 # The registry reaches the disk only when the prefix's server ends; the next program

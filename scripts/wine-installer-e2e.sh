@@ -23,10 +23,7 @@ cleanup() {
   rm -rf "$scratch" "$scratch.lock"
 }
 trap cleanup EXIT
-rmdir "$scratch" && cp -al "$base" "$scratch" || exit 125
-for f in "$base"/* "$base"/.[!.]*; do
-  [ -f "$f" ] && { rm -f "$scratch/${f##*/}"; cp -p "$f" "$scratch/${f##*/}"; }
-done
+rmdir "$scratch" && "$here/wine-scratch-prefix.sh" "$base" "$scratch" || exit 125
 touch "$scratch/.zembra-ready"
 # No desktop entries in the home folder for the shortcut the setup makes.
 export WINEPREFIX=$scratch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"

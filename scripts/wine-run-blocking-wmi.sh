@@ -18,10 +18,7 @@ cleanup() {
   rm -rf "$scratch" "$scratch.lock"
 }
 trap cleanup EXIT
-rmdir "$scratch" && cp -al "$base" "$scratch" || exit 125
-for f in "$base"/* "$base"/.[!.]*; do
-  [ -f "$f" ] && { rm -f "$scratch/${f##*/}"; cp -p "$f" "$scratch/${f##*/}"; }
-done
+rmdir "$scratch" && "$here/wine-scratch-prefix.sh" "$base" "$scratch" || exit 125
 
 reg() {
   local out
