@@ -31,7 +31,7 @@ constexpr char kGeneral[] = "General";
 constexpr char kLocation[] = "Location";
 constexpr char kColors[] = "Colors";
 
-// The 34 entries in the order in which the file is written.
+// The 35 entries in the order in which the file is written.
 const TConfigField kConfigFields[] = {
     {kGeneral, "FirstLaunch", &TConfig::FirstLaunch},
     {kGeneral, "AlwaysOnTop", &TConfig::AlwaysOnTop},
@@ -55,6 +55,7 @@ const TConfigField kConfigFields[] = {
     {kGeneral, "AppTrayMode", &TConfig::AppTrayMode},
     {kGeneral, "AppModeHotkey", &TConfig::AppModeHotkey},
     {kGeneral, "AppModeHotkeyModifiers", &TConfig::AppModeHotkeyModifiers},
+    {kGeneral, "PeakThreshold", &TConfig::PeakThreshold},
     {kLocation, "PosX", &TConfig::PosX},
     {kLocation, "PosY", &TConfig::PosY},
     {kLocation, "PosWidth", &TConfig::PosWidth},
@@ -68,7 +69,7 @@ const TConfigField kConfigFields[] = {
     {kColors, "BarColor", &TConfig::BarColor, true},
     {kColors, "TextColor", &TConfig::TextColor, true},
 };
-static_assert(std::size(kConfigFields) == 34);
+static_assert(std::size(kConfigFields) == 35);
 
 // Narrowing keeps the low bits of the value read; booleans are any non-zero value.
 struct TStoreValue {
@@ -185,6 +186,11 @@ int UsableFormHeight(const TConfig& config) {
 
 std::uint8_t UsableAlphaBlendValue(const TConfig& config) {
   return std::max<std::uint8_t>(config.AlphaBlendValue, kMinAlphaBlendValue);
+}
+
+int UsablePeakThreshold(int stored) {
+  if (stored <= 0) return 0;
+  return std::clamp(stored, kMinPeakThreshold, 100);
 }
 
 void LoadConfig() { LoadConfigFrom(ConfigFileName, Config); }

@@ -35,6 +35,7 @@ struct TConfig {
   bool AppTrayMode = false;
   std::int32_t AppModeHotkey = 122;          // virtual-key code (F11); 0 = none
   std::int32_t AppModeHotkeyModifiers = 3;   // RegisterHotKey flags: 1 Alt, 2 Ctrl, 4 Shift, 8 Win
+  std::uint8_t PeakThreshold = 90;           // per cent a load peak starts at; 0 = no log
   // [Location]
   std::int32_t PosX = 0;
   std::int32_t PosY = 0;
@@ -107,10 +108,13 @@ inline constexpr int kMinAlphaBlendValue = 50;
 int UsableFormWidth(const TConfig& config);
 int UsableFormHeight(const TConfig& config);
 std::uint8_t UsableAlphaBlendValue(const TConfig& config);
+// The peak log's threshold: 0 (off) or within 50..100, whatever the file holds.
+inline constexpr int kMinPeakThreshold = 50;
+int UsablePeakThreshold(int stored);
 
 // --- the settings the monitor and clock-speed threads read ----------------------------
-// Rate, DisplayMemory and UsePhysicalMemory (monitor), UpdateSpeed and AppTrayMode
-// (clock speed). The threads read them with ReadShared; once the threads may run, every
+// Rate, DisplayMemory, UsePhysicalMemory and PeakThreshold (monitor), UpdateSpeed and
+// AppTrayMode (clock speed). The threads read them with ReadShared; once the threads may run, every
 // write of them goes through WriteShared (both relaxed std::atomic_ref accesses: the
 // thread sees the new value from its next cycle). The GUI thread, their only writer, may
 // read them plainly. No other field is touched off the GUI thread, so no other field
@@ -137,7 +141,8 @@ concept ThreadReadSetting =
     config_detail::SameField<Field, &TConfig::Rate>() || config_detail::SameField<Field, &TConfig::DisplayMemory>() ||
     config_detail::SameField<Field, &TConfig::UsePhysicalMemory>() ||
     config_detail::SameField<Field, &TConfig::UpdateSpeed>() ||
-    config_detail::SameField<Field, &TConfig::AppTrayMode>();
+    config_detail::SameField<Field, &TConfig::AppTrayMode>() ||
+    config_detail::SameField<Field, &TConfig::PeakThreshold>();
 
 // `settings` is the record the thread was given (Config in the program).
 template <auto Field>

@@ -9,6 +9,7 @@
 #include "sampling/uMemory_win.h"
 #include "sampling/uPerfLib.h"
 #include "sampling/uPowerInfo_win.h"
+#include "sampling/uProcessWatch.h"
 #include "sampling/uWMI_win.h"
 #include "sampling/uWindowMessages.h"
 
@@ -147,8 +148,13 @@ void TResMonitor::Step(bool& started, std::uint32_t rateMs) {
     }
     if (RunSampleCycle(sample_, meter_, ReadMemoryStatus, ReadShared<&TConfig::DisplayMemory>(settings_),
                        ReadShared<&TConfig::UsePhysicalMemory>(settings_), MonitorIntervalBounds(rateMs),
-                       statistics_))
+                       statistics_)) {
+      if (processWatch_)
+        processWatch_->OnSample(sample_.CpuLoad, std::chrono::system_clock::now(), ::GetTickCount(),
+                                sample_.ProcessorCount,
+                                UsablePeakThreshold(ReadShared<&TConfig::PeakThreshold>(settings_)));
       HandOver();
+    }
   } catch (...) {
     // The readings stay as they were; the next cycle reads afresh.
     failures_.fetch_add(1);

@@ -40,6 +40,7 @@
 struct TConfig;
 
 class TWMIProcessorInfo;
+class TProcessWatch;
 
 // A background thread object: created suspended, started by Resume, asked to stop by
 // Terminate, awaited by the owner's destructor.
@@ -96,6 +97,9 @@ class TResMonitor : public TBackgroundThread, private TWindowBase<TResMonitor> {
 
   // Set before Resume; runs on the GUI thread once per cycle while the monitor waits.
   void SetPresentCallback(PresentCallback callback) { present_ = std::move(callback); }
+  // Set before Resume: the busiest process and the peak log, fed after each cycle that
+  // is handed over (the watch outlives the thread). None: neither is kept.
+  void SetProcessWatch(TProcessWatch* watch) { processWatch_ = watch; }
 
   // A copy of the running statistics, taken under the statistics lock.
   ResourceStatistics Statistics() const;
@@ -124,6 +128,7 @@ class TResMonitor : public TBackgroundThread, private TWindowBase<TResMonitor> {
   TLoadMeter* meter_;
   ResourceSample sample_;
   PresentCallback present_;
+  TProcessWatch* processWatch_ = nullptr;
   UniqueKernelHandle handOverDone_;
   TSharedStatistics statistics_;
   std::atomic<std::uint32_t> cycles_{0};

@@ -50,7 +50,9 @@ TopProcess FindTopProcess(const ProcessSnapshot& before, const ProcessSnapshot& 
     }
   }
   if (!best) return {};
-  return {best->Name, best->Pid, SharePercent(bestTime, span, processorCount)};
+  const double share = SharePercent(bestTime, span, processorCount);
+  if (share < kMinTopShare) return {};
+  return {best->Name, best->Pid, share};
 }
 
 void TTopProcessOverSpan::Clear() {
@@ -76,8 +78,9 @@ TopProcess TTopProcessOverSpan::Top(int processorCount) const {
     if (!best || entry.second.Time > best->second.Time) best = &entry;
   }
   if (!best) return {};
-  return {best->second.Name, best->first.first,
-          SharePercent(best->second.Time, span100ns_, processorCount)};
+  const double share = SharePercent(best->second.Time, span100ns_, processorCount);
+  if (share < kMinTopShare) return {};
+  return {best->second.Name, best->first.first, share};
 }
 
 std::wstring TopProcessLine(const TopProcess& top, const std::wstring& label) {

@@ -24,7 +24,7 @@ struct ProcessSnapshot {
 
 // The process that leads an interval: its name and its share of the whole machine (all
 // processors) in per cent, as the load is shown. Empty name: nobody (no interval, or no
-// process used any time).
+// process used as much as half a per cent).
 struct TopProcess {
   std::wstring Name;
   std::uint32_t Pid = 0;
@@ -38,6 +38,9 @@ struct TopProcess {
 // (id 0) is never a candidate.
 std::vector<std::pair<const ProcessTime*, std::uint64_t>> ProcessTimeUsed(
     const ProcessSnapshot& before, const ProcessSnapshot& after);
+
+// A share below this is nobody's lead: an idle machine has no busiest process.
+inline constexpr double kMinTopShare = 0.5;
 
 // The leader of the interval; ties go to the lower process id.
 TopProcess FindTopProcess(const ProcessSnapshot& before, const ProcessSnapshot& after,

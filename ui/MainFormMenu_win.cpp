@@ -155,6 +155,7 @@ void TForm_Main::OnCommand(UINT id) {
     case IDM_SETTINGS: ShowSettingsForm(); break;
     case IDM_STATISTICS: ShowStatisticsForm(); break;
     case IDM_CPU_INFORMATION: ShowInfoForm(); break;
+    case IDM_SAVE_HISTORY: SaveHistoryAsCsv(); break;
     case IDM_TOP_LEFT: MoveToPreset(0); break;
     case IDM_TOP_RIGHT: MoveToPreset(1); break;
     case IDM_BOTOM_LEFT: MoveToPreset(2); break;

@@ -4,6 +4,7 @@
 // row — whatever the user's locale, so that a file reads the same in every spreadsheet and
 // script it is handed to. Portable; the widget writes the file (uHistoryCsv_win.h).
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -18,7 +19,8 @@ struct HistoryTime {
 };
 
 struct HistoryRow {
-  HistoryTime Time;
+  HistoryTime Time;                               // local; filled when the file is written
+  std::chrono::system_clock::time_point When{};   // when the sample was presented
   double TotalLoad = 0;             // per cent
   std::vector<double> Processors;   // per cent, the processors the chart shows
   double MemoryLoad = -1;           // per cent used; below 0 when memory is not shown

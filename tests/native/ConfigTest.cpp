@@ -20,7 +20,7 @@ const char kDefaultFile[] =
     "AlphaBlendValue=200\r\nTransparency=1\r\nThickerGraph=1\r\nLockForm=0\r\nUpdateSpeed=1\r\n"
     "DisplayMemory=1\r\nMemoryAsPercentage=1\r\nHideBarGraph=0\r\nNumericTrayIcons=0\r\n"
     "HideTrayWhenVisible=0\r\nAutoHideControls=1\r\nShowFreeMemory=0\r\nUsePhysicalMemory=1\r\n"
-    "DisplayEachCPU=0\r\nAppTrayMode=0\r\nAppModeHotkey=122\r\nAppModeHotkeyModifiers=3\r\n"
+    "DisplayEachCPU=0\r\nAppTrayMode=0\r\nAppModeHotkey=122\r\nAppModeHotkeyModifiers=3\r\nPeakThreshold=90\r\n"
     "\r\n"
     "[Location]\r\n"
     "PosX=0\r\nPosY=0\r\nPosWidth=250\r\nPosHeight=105\r\n"

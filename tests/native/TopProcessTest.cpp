@@ -47,6 +47,7 @@ TEST(TopProcess, LeaderOfAnInterval) {
       {"ties go to the lower id",
        {{100, 7, 4 * kSecond, L"editor.exe"}, {4, 1, 51 * kSecond, L"System"}}, L"System", 50.0},
       {"nobody used time", {{100, 7, 3 * kSecond, L"editor.exe"}}, L"", 0.0},
+      {"a sliver is no lead", {{100, 7, 3 * kSecond + kSecond / 500, L"editor.exe"}}, L"", 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
