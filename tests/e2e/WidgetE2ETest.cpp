@@ -241,7 +241,7 @@ TEST_F(WidgetE2E, HotKeyTogglesTrayModeAndBack) {
   EXPECT_EQ(IniValue(ini, "AppModeHotkeyModifiers"), "3");
 }
 
-TEST_F(WidgetE2E, HotKeyHeldByAnotherProgramIsDroppedSilently) {
+TEST_F(WidgetE2E, HotKeyHeldByAnotherProgramStaysTheStoredChoice) {
   ScratchDir dir("WidgetHotKeyTaken");
   WriteText(dir.ini(), OpaqueIni());
   // This test process holds Ctrl+Alt+F11 while the widget starts.
@@ -253,8 +253,8 @@ TEST_F(WidgetE2E, HotKeyHeldByAnotherProgramIsDroppedSilently) {
   EXPECT_EQ(FindDialog(z.pid()), nullptr) << "no message about the hot key";
   ASSERT_EQ(CloseAndWait(z, main), 0);
   const std::wstring ini = ReadText(dir.ini());
-  EXPECT_EQ(IniValue(ini, "AppModeHotkey"), "0");
-  EXPECT_EQ(IniValue(ini, "AppModeHotkeyModifiers"), "0");
+  EXPECT_EQ(IniValue(ini, "AppModeHotkey"), "122");
+  EXPECT_EQ(IniValue(ini, "AppModeHotkeyModifiers"), "3");
 }
 
 TEST_F(WidgetE2E, TrayDoubleClickTogglesTheMode) {
