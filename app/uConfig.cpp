@@ -175,6 +175,10 @@ IConfigFileSystem& LiveConfigFileSystem() {
   return live;
 }
 
+std::uint16_t UsableRate(std::uint16_t storedRate) {
+  return static_cast<std::uint16_t>(std::clamp<int>(storedRate, kMinUsableRate, kMaxUsableRate));
+}
+
 int UsableFormWidth(const TConfig& config) {
   return std::clamp<int>(config.PosWidth, kMinFormWidth, kMaxFormWidth);
 }

@@ -96,7 +96,7 @@ void LoadConfigFrom(const TNativePath& file, TConfig& config);
 bool SaveConfigTo(const TNativePath& file, const TConfig& config,
                   IConfigFileSystem& files = LiveConfigFileSystem());
 
-// The ranges the settings window offers for the window's size and opacity. A file may
+// The ranges the settings window offers for the window's size, opacity and rate. A file may
 // hold anything; the widget brings these values into range where it uses them, while
 // Config keeps what the file holds until the user changes it.
 inline constexpr int kMinFormWidth = 170;
@@ -104,6 +104,11 @@ inline constexpr int kMaxFormWidth = 1000;
 inline constexpr int kMinFormHeight = 70;
 inline constexpr int kMaxFormHeight = 1000;
 inline constexpr int kMinAlphaBlendValue = 50;
+// The sampling period, as the rate slider offers it; the monitor samples at the stored
+// Rate brought into this range.
+inline constexpr int kMinUsableRate = 100;
+inline constexpr int kMaxUsableRate = 2000;
+std::uint16_t UsableRate(std::uint16_t storedRate);
 int UsableFormWidth(const TConfig& config);
 int UsableFormHeight(const TConfig& config);
 std::uint8_t UsableAlphaBlendValue(const TConfig& config);
