@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -155,23 +157,38 @@ TEST_F(ConfigFile, ReadOnlyFileStaysUnchanged) {
   TConfig config = Loaded();
   EXPECT_EQ(config.Rate, 1000);
   config.Rate = 200;
-  EXPECT_FALSE(SaveConfigTo(file_, config));
+  EXPECT_EQ(SaveConfigTo(file_, config).fault, TConfigSaveResult::TFault::ReadOnly);
   EXPECT_EQ(Read(), old);
   EXPECT_FALSE(fs::exists(dir_ / "Zembra.ini.tmp"));
 }
 
 // The file system of a folder the user may not write to, holding a file the user may
-// write: no new file can be made beside it, the file itself can be rewritten.
+// write: no new file can be made beside it, the file itself can be rewritten in place,
+// where each file holds at most `room` bytes (a full disk: a write past it stops at the
+// limit and fails part-way).
 class TLockedFolder final : public IConfigFileSystem {
  public:
+  static constexpr TFileError kNoRoom = 28, kDenied = 13;
   explicit TLockedFolder(TNativePath writable) : writable_(std::move(writable)) {}
-  bool WriteWhole(const TNativePath& file, std::string_view text) override {
-    if (file != writable_ || !allowInPlace) return false;
-    return LiveConfigFileSystem().WriteWhole(file, text);
+  TFileError WriteWhole(const TNativePath& file, std::string_view text) override {
+    if (file != writable_ || !allowInPlace) return kDenied;
+    const std::string_view fits = text.substr(0, room);
+    if (const TFileError e = LiveConfigFileSystem().WriteWhole(file, fits)) return e;
+    return fits.size() == text.size() ? 0 : kNoRoom;
   }
-  bool Replace(const TNativePath&, const TNativePath&) override { return false; }
+  TFileError WriteAt(const TNativePath& file, std::uint64_t offset, std::string_view bytes) override {
+    if (file != writable_ || !allowInPlace) return kDenied;
+    const std::size_t fits = offset >= room ? 0 : std::min<std::size_t>(bytes.size(), room - offset);
+    if (const TFileError e = LiveConfigFileSystem().WriteAt(file, offset, bytes.substr(0, fits))) return e;
+    return fits == bytes.size() ? 0 : kNoRoom;
+  }
+  TFileError Resize(const TNativePath& file, std::uint64_t size) override {
+    return LiveConfigFileSystem().Resize(file, size);
+  }
+  TFileError Replace(const TNativePath&, const TNativePath&) override { return kDenied; }
   void Remove(const TNativePath& file) override { LiveConfigFileSystem().Remove(file); }
   bool allowInPlace = true;
+  std::size_t room = SIZE_MAX;
 
  private:
   TNativePath writable_;
@@ -191,8 +208,55 @@ TEST_F(ConfigFile, FolderWithoutWriteAccessRewritesTheFileInPlace) {
   // Nothing writable at all: the old file stays as it is.
   folder.allowInPlace = false;
   config.Rate = 300;
-  EXPECT_FALSE(SaveConfigTo(file_, config, folder));
+  const TConfigSaveResult refused = SaveConfigTo(file_, config, folder);
+  EXPECT_EQ(refused.fault, TConfigSaveResult::TFault::NotWritten);
+  EXPECT_EQ(refused.error, TLockedFolder::kDenied);
   EXPECT_EQ(Read(), text);
+}
+
+// A full disk under a folder without write access: the rewrite in place happens only when
+// the whole new text fits, and otherwise leaves the old file as it was, byte for byte.
+TEST_F(ConfigFile, FullDiskNeverLeavesLessThanTheOldFile) {
+  // About 4 KB, the user's own section last, a value at its very end.
+  std::string padding;
+  for (int i = 0; padding.size() < 4000; ++i) padding += "Entry" + std::to_string(i) + "=some text\r\n";
+  const std::string mine = "[Mine]\r\n" + padding + "Last=kept\r\n";
+  struct Case {
+    const char* name;
+    std::string old;   // the file before the save
+    std::size_t room;  // bytes the disk lets the file hold
+    bool saved;
+  };
+  const std::string shortOld = "[General]\r\nRate=1000\r\n" + mine;  // the save adds 33 entries
+  const std::string longOld = "; " + std::string(3000, 'x') + "\r\n" + kDefaultFile + mine;  // it drops the comment
+  const Case cases[] = {
+      {"growing, no room", shortOld, shortOld.size() + 100, false},
+      {"growing, with room", shortOld, shortOld.size() + 2000, true},
+      {"shrinking on a full disk", longOld, longOld.size(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.old);
+    TConfig config = Loaded();
+    config.Rate = 1000;
+    config.FirstLaunch = false;
+    TLockedFolder folder(file_);
+    folder.room = c.room;
+    const TConfigSaveResult result = SaveConfigTo(file_, config, folder);
+    EXPECT_EQ(result.Saved(), c.saved);
+    const std::string text = Read();
+    if (c.saved) {
+      EXPECT_EQ(Loaded(), config);
+      EXPECT_NE(text.find("\r\nLast=kept\r\n\r\n"), std::string::npos);
+      EXPECT_EQ(text.find('\0'), std::string::npos);
+      EXPECT_EQ(text.find("; "), std::string::npos);  // nothing of the longer old file is left
+    } else {
+      EXPECT_EQ(result.fault, TConfigSaveResult::TFault::NotWritten);
+      EXPECT_EQ(result.error, TLockedFolder::kNoRoom);
+      EXPECT_EQ(text, c.old);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "Zembra.ini.tmp"));
+  }
 }
 
 TEST_F(ConfigFile, SomethingInThePlaceOfTheTemporaryFileIsLeftAlone) {
@@ -208,7 +272,7 @@ TEST_F(ConfigFile, MissingFolderIsSilent) {
   TConfig config;
   LoadConfigFrom(nowhere, config);
   EXPECT_EQ(config, TConfig{});
-  EXPECT_FALSE(SaveConfigTo(nowhere, config));
+  EXPECT_EQ(SaveConfigTo(nowhere, config).fault, TConfigSaveResult::TFault::NotWritten);
   EXPECT_FALSE(fs::exists(nowhere.parent_path()));
 }
 
@@ -221,15 +285,16 @@ TEST_F(ConfigFile, SaveConfigWritesOncePerProcess) {
   Config.Rate = 1234;
   SaveConfig();
   EXPECT_EQ(Read(), kDefaultFile);
-  // A save that failed still counts as the one save.
   // A cancelled log-off reopens it: the next save writes what changed since.
   ReopenConfigSave();
   SaveConfig();
   EXPECT_NE(Read().find("\r\nRate=1234\r\n"), std::string::npos);
+  // A save that failed is reported once, and still counts as the one save.
   ConfigSaved = false;
   ConfigFileName = dir_ / "missing" / "Zembra.ini";
-  SaveConfig();
+  EXPECT_FALSE(SaveConfig().Saved());
   EXPECT_TRUE(ConfigSaved);
+  EXPECT_TRUE(SaveConfig().Saved());
   ConfigSaved = false;
   Config = TConfig{};
 }
