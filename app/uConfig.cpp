@@ -211,7 +211,7 @@ TConfigSaveResult SaveConfigTo(const TNativePath& file, const TConfig& config, I
       if (f.colour && StoredColourIs(ini, f, config)) continue;
       ini.Write(f.section, f.key, ValueText(config, f.field));
     }
-    const std::string bytes = ini.Text();
+    const std::string bytes = IniFileBytesFromText(ini.Text(), old ? IniEncodingOf(*old) : TIniEncoding::Bytes);
     if (old && *old == bytes) return {};
     // A read-only file is the user's way of pinning the settings: it stays as it is.
     if (IsReadOnlyFile(file)) return Failed(TFault::ReadOnly);

@@ -119,7 +119,7 @@ IConfigFileSystem& LiveConfigFileSystem();
 // place, and only when the whole new text is known to fit: room for it is taken first,
 // so a full disk leaves the old file whole. A file that already holds what would be
 // written is not written. A colour whose stored text already reads as the value to save
-// keeps that text.
+// keeps that text. The file is written in the encoding it was read in (see uIniFile.h).
 void LoadConfigFrom(const TNativePath& file, TConfig& config);
 TConfigSaveResult SaveConfigTo(const TNativePath& file, const TConfig& config,
                                IConfigFileSystem& files = LiveConfigFileSystem());

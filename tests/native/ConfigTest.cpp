@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/uConfig.h"
+#include "app/uIniFile.h"
 
 namespace {
 
@@ -299,33 +300,47 @@ TEST_F(ConfigFile, SaveConfigWritesOncePerProcess) {
   Config = TConfig{};
 }
 
-// UTF-16 of an 8-bit text that holds only ASCII, with its mark.
-std::string Utf16(std::string_view text, bool littleEndian) {
+// UTF-16 of a UTF-8 text of the first plane, with its mark.
+std::string Utf16(std::string_view utf8, bool littleEndian) {
   std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  for (char c : text) {
-    if (littleEndian) out += {c, '\0'};
-    else out += {'\0', c};
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(utf8[i + k])); };
+    unsigned c;
+    if (b(0) < 0x80) c = b(0), i += 1;
+    else if (b(0) < 0xE0) c = ((b(0) & 0x1F) << 6) | (b(1) & 0x3F), i += 2;
+    else c = ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F), i += 3;
+    const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+    if (littleEndian) out += {lo, hi};
+    else out += {hi, lo};
   }
   return out;
 }
 
-TEST_F(ConfigFile, MarkedFilesAreReadAndRewrittenAsEightBitText) {
-  const std::string plain = "[General]\r\nRate=1000\r\n[Location] ; where it sits\r\nPosX=40\r\n";
+// The user's own text in a section the program only carries comes back as it was, in
+// the file's own encoding and with its mark.
+TEST_F(ConfigFile, MarkedFilesAreWrittenBackInTheirEncoding) {
+  const std::string note = "Note=Gr\xC3\xBC\xC3\x9F" "e \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE6\x97\xA5\xE6\x9C\xAC";
+  const std::string plain = "[General]\r\nRate=1000\r\n[Location] ; where it sits\r\nPosX=40\r\n[Mine]\r\n" + note + "\r\n";
+  const std::string saved = "[General]\r\nRate=1000\r\nFirstLaunch=1\r\n";
   const std::pair<const char*, std::string> files[] = {
-      {"UTF-8 mark", "\xEF\xBB\xBF" + plain},
-      {"UTF-16 LE", Utf16(plain, true)},
-      {"UTF-16 BE", Utf16(plain, false)},
+      {"\xEF\xBB\xBF", "\xEF\xBB\xBF" + plain},
+      {"\xFF\xFE", Utf16(plain, true)},
+      {"\xFE\xFF", Utf16(plain, false)},
   };
-  for (const auto& [name, bytes] : files) {
-    SCOPED_TRACE(name);
+  for (const auto& [mark, bytes] : files) {
+    SCOPED_TRACE(testing::PrintToString(std::string(mark)));
     Write(bytes);
     TConfig config = Loaded();
     EXPECT_EQ(config.Rate, 1000);
     EXPECT_EQ(config.PosX, 40);
     ASSERT_TRUE(SaveConfigTo(file_, config));
     const std::string text = Read();
-    EXPECT_EQ(text.rfind("[General]\r\nRate=1000\r\nFirstLaunch=1\r\n", 0), 0u) << text;
-    EXPECT_NE(text.find("[Location]\r\nPosX=40\r\nPosY=0\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind(mark, 0), 0u);
+    const std::string expectedStart = mark[0] == '\xEF' ? "\xEF\xBB\xBF" + saved : Utf16(saved, mark[0] == '\xFF');
+    EXPECT_EQ(text.rfind(expectedStart, 0), 0u);
+    const std::string decoded = IniTextFromFileBytes(text);
+    EXPECT_NE(decoded.find("[Location]\r\nPosX=40\r\nPosY=0\r\n"), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("[Mine]\r\n" + note + "\r\n"), std::string::npos) << decoded;
     EXPECT_EQ(Loaded(), config);
   }
 }
