@@ -178,6 +178,12 @@ TNativePath ConfigTempFileFor(const TNativePath& file) {
   return file + kTempExtension;
 }
 
+void RemoveStaleConfigTemp(const TNativePath& file, IConfigFileSystem& files) {
+  // The temporary file replaces the settings file only once it is complete, so one that
+  // is left over is never the only copy of anything.
+  files.Remove(ConfigTempFileFor(file));
+}
+
 void LoadConfigFrom(const TNativePath& file, TConfig& config) {
   try {
     if (!PathExists(file)) return;
@@ -243,7 +249,10 @@ std::uint8_t UsableAlphaBlendValue(const TConfig& config) {
   return std::max<std::uint8_t>(config.AlphaBlendValue, kMinAlphaBlendValue);
 }
 
-void LoadConfig() { LoadConfigFrom(ConfigFileName, Config); }
+void LoadConfig() {
+  RemoveStaleConfigTemp(ConfigFileName);
+  LoadConfigFrom(ConfigFileName, Config);
+}
 
 TConfigSaveResult SaveConfig() {
   if (ConfigSaved) return {};

@@ -78,7 +78,7 @@ struct TConfigSaveResult {
 };
 
 // Fills Config from ConfigFileName; a missing or unreadable file leaves the values in
-// force.
+// force. A temporary file that a save left behind (the process ended part-way) goes.
 void LoadConfig();
 // Writes Config to ConfigFileName once per process; what became of it, for the caller
 // to tell the user. A call after the first does nothing and reports nothing.
@@ -123,6 +123,8 @@ IConfigFileSystem& LiveConfigFileSystem();
 void LoadConfigFrom(const TNativePath& file, TConfig& config);
 TConfigSaveResult SaveConfigTo(const TNativePath& file, const TConfig& config,
                                IConfigFileSystem& files = LiveConfigFileSystem());
+// Removes the temporary file of `file` that a save ended part-way left behind.
+void RemoveStaleConfigTemp(const TNativePath& file, IConfigFileSystem& files = LiveConfigFileSystem());
 
 // The ranges the settings window offers for the window's size, opacity and rate. A file may
 // hold anything; the widget brings these values into range where it uses them, while

@@ -268,6 +268,22 @@ TEST_F(ConfigFile, SomethingInThePlaceOfTheTemporaryFileIsLeftAlone) {
   EXPECT_TRUE(fs::is_directory(dir_ / "Zembra.ini.tmp"));
 }
 
+// A save ended part-way (the process killed) leaves its temporary file; the next start
+// removes it, and leaves alone whatever else stands at that name.
+TEST_F(ConfigFile, StaleTemporaryFileGoesAtStart) {
+  Write("[General]\r\nRate=1000\r\n");
+  std::ofstream(dir_ / "Zembra.ini.tmp", std::ios::binary) << "";
+  ConfigFileName = file_;
+  Config = TConfig{};
+  LoadConfig();
+  EXPECT_FALSE(fs::exists(dir_ / "Zembra.ini.tmp"));
+  EXPECT_EQ(Config.Rate, 1000);
+  fs::create_directory(dir_ / "Zembra.ini.tmp");
+  LoadConfig();
+  EXPECT_TRUE(fs::is_directory(dir_ / "Zembra.ini.tmp"));
+  Config = TConfig{};
+}
+
 TEST_F(ConfigFile, MissingFolderIsSilent) {
   const fs::path nowhere = dir_ / "missing" / "Zembra.ini";
   TConfig config;
