@@ -11,6 +11,7 @@
 
 #include "app/app_res.h"
 #include "app/uConfig.h"
+#include "app/uConfigSave_win.h"
 #include "base/uDialogs_win.h"
 #include "app/uModules_win.h"
 #include "base/uResStrings_win.h"
@@ -142,7 +143,7 @@ void TForm_Main::StopMonitoring() {
 
 void TForm_Main::OnClose() {
   // The close query: save, and always allow the close.
-  SaveConfig();
+  SaveConfigAndReport(TSaveMoment::Close, Window());
   ::DestroyWindow(Window());
 }
 
@@ -153,7 +154,7 @@ void TForm_Main::OnDestroy() {
   UnwatchSessionAndDisplay();
   painter_.FreeBackBuffer();
   tray_.Free();
-  SaveConfig();  // nothing more is written when the close query saved already
+  SaveConfigAndReport(TSaveMoment::Close, nullptr);  // nothing more when the close query saved already
   ::PostQuitMessage(0);
 }
 
@@ -185,7 +186,7 @@ LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE: OnClose(); return 0;
     case WM_SETTINGCHANGE: OnSettingChange(); return 0;
     case WM_DISPLAYCHANGE: OnDisplayChange(); return 0;
-    case WM_QUERYENDSESSION: SaveConfig(); return TRUE;
+    case WM_QUERYENDSESSION: SaveConfigAndReport(TSaveMoment::SessionEnd, Window()); return TRUE;
     case WM_ENDSESSION: OnEndSession(wParam != 0); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
     case WM_TRAYNOTIFY: OnTrayNotify(lParam); return 0;
