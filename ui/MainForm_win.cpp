@@ -291,7 +291,15 @@ void TForm_Main::OnSettingChange() {
 
 void TForm_Main::OnEndSession(bool ending) {
   // A cancelled log-off: the run goes on, and what changes from now on is saved at its end.
-  if (!ending) ReopenConfigSave();
+  if (!ending) {
+    ReopenConfigSave();
+    return;
+  }
+  // The session ends, or a program (an installer, the restart manager) asked this one to
+  // close (ENDSESSION_CLOSEAPP): the settings are saved and the program ends, as at a
+  // close, whether or not the system would end the process itself.
+  SaveConfigAndReport(TSaveMoment::SessionEnd, Window());
+  ::DestroyWindow(Window());
 }
 
 void TForm_Main::OnAfterShow() {

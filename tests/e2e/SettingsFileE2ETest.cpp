@@ -1,5 +1,5 @@
-// The settings file of the real program across a run: a log-off that is cancelled,
-// stored values under which the widget would be of no use, a
+// The settings file of the real program across a run: a log-off that is cancelled or
+// that closes the program, stored values under which the widget would be of no use, a
 // file that cannot be saved, a file in UTF-16, and what a killed save left behind.
 #include <windows.h>
 
@@ -41,6 +41,19 @@ std::string Utf16Le(const std::wstring& text) {
   std::string out;
   for (const wchar_t c : text) out += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
   return out;
+}
+
+// The restart manager (or an installer) asks the program to close: it saves and ends.
+TEST(SettingsFileE2E, SessionEndThatClosesTheProgramSavesAndEnds) {
+  ScratchDir dir("SettingsCloseApp");
+  WriteText(dir.ini(), WidgetIni({{"LockForm", "0"}}));
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  ::SendMessageTimeoutW(main, WM_COMMAND, IDM_LOCK_FORM, 0, SMTO_BLOCK, 5000, nullptr);
+  ASSERT_TRUE(::SendMessageTimeoutW(main, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_BLOCK, 5000, nullptr));
+  EXPECT_EQ(z.WaitExit(), 0);
+  EXPECT_EQ(IniValue(ReadText(dir.ini()), "LockForm"), "1");
 }
 
 // Another program holds the file open without sharing it when the widget closes: the
