@@ -159,6 +159,7 @@ void TForm_Main::OnDestroy() {
 }
 
 LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == ShowInstanceMessage()) return OnShowInstance(wParam);
   switch (msg) {
     case WM_PAINT: OnPaint(); return 0;
     case WM_ERASEBKGND: return 1;  // the back buffer covers everything
@@ -287,6 +288,13 @@ void TForm_Main::OnDisplayChange() {
 void TForm_Main::OnSettingChange() {
   // The user may change the regional settings while the widget runs.
   decimalSeparator_ = LocaleDecimalSeparator();
+}
+
+LRESULT TForm_Main::OnShowInstance(WPARAM tag) {
+  // A second start on another settings file leaves this widget alone.
+  if (static_cast<std::uint32_t>(tag) != SettingsFileTag(ConfigFileName)) return 0;
+  tray_.SetTrayMode(false, false);  // out of the tray, shown and at the front
+  return kShowInstanceAnswer;
 }
 
 void TForm_Main::OnEndSession(bool ending) {

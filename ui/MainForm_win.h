@@ -108,6 +108,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void OnSettingChange();
   void OnDisplayChange();
   void OnEndSession(bool ending);
+  LRESULT OnShowInstance(WPARAM tag);  // a second start on this settings file
   void OnDestroy();
   void OnTrayNotify(LPARAM mouseMessage);
   void OnCpuSpeed(WPARAM mhz);
