@@ -2,6 +2,7 @@
 // that closes the program, stored values under which the widget would be of no use, a
 // file that cannot be saved, a file in UTF-16, and what a killed save left behind.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,58 @@ TEST(SettingsFileE2E, FileHeldByAnotherProgramAtCloseIsReportedOnce) {
   EXPECT_EQ(z.WaitExit(), 0);
   EXPECT_EQ(FindDialog(z.pid()), nullptr);
   ::CloseHandle(held);
+  EXPECT_EQ(ReadBytes(dir.ini()), old);
+}
+
+// While it lives, the user's application-data folder takes no settings: a file stands
+// where the folder Zembra would be made. What stood there is put back afterwards.
+class UserSettingsFolderBlocked {
+ public:
+  UserSettingsFolderBlocked() {
+    PWSTR path = nullptr;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &path)) && path)
+      folder_ = std::wstring(path) + L"\\Zembra";
+    ::CoTaskMemFree(path);
+    if (folder_.empty()) return;
+    moved_ = ::MoveFileW(folder_.c_str(), (folder_ + L".e2e-aside").c_str()) != FALSE;
+    WriteText(folder_, "not a folder");
+  }
+  ~UserSettingsFolderBlocked() {
+    if (folder_.empty()) return;
+    ::DeleteFileW(folder_.c_str());
+    if (moved_) ::MoveFileW((folder_ + L".e2e-aside").c_str(), folder_.c_str());
+  }
+  UserSettingsFolderBlocked(const UserSettingsFolderBlocked&) = delete;
+  UserSettingsFolderBlocked& operator=(const UserSettingsFolderBlocked&) = delete;
+
+ private:
+  std::wstring folder_;
+  bool moved_ = false;
+};
+
+// A read-only file beside the executable and no user folder to turn to: the changes of
+// the run cannot be saved anywhere, and the close says so.
+TEST(SettingsFileE2E, ReadOnlyFileWithNoUserFolderIsReportedAtClose) {
+  UserSettingsFolderBlocked blocked;
+  ScratchDir dir("SettingsReadOnlyNowhere");
+  const std::string old = WidgetIni({{"LockForm", "0"}});
+  WriteText(dir.ini(), old);
+  ASSERT_TRUE(::SetFileAttributesW(dir.ini().c_str(), FILE_ATTRIBUTE_READONLY));
+  ZembraProcess z;
+  HWND main = StartVisible(z, dir);
+  ASSERT_NE(main, nullptr);
+  ::SendMessageTimeoutW(main, WM_COMMAND, IDM_LOCK_FORM, 0, SMTO_BLOCK, 5000, nullptr);
+  ::PostMessageW(main, WM_CLOSE, 0, 0);
+  HWND dialog = nullptr;
+  EXPECT_TRUE(WaitUntil([&] { return (dialog = FindDialog(z.pid(), L"could not be saved")) != nullptr; }));
+  if (dialog) {
+    const std::wstring text = DialogText(dialog);
+    EXPECT_NE(text.find(dir.ini()), std::wstring::npos) << testing::PrintToString(text);
+    EXPECT_NE(text.find(L"read-only"), std::wstring::npos) << testing::PrintToString(text);
+    EXPECT_TRUE(ClickDialogButton(dialog, L"OK"));
+  }
+  EXPECT_EQ(z.WaitExit(), 0);
+  ::SetFileAttributesW(dir.ini().c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(ReadBytes(dir.ini()), old);
 }
 
