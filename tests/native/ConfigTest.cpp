@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -258,6 +264,50 @@ TEST_F(ConfigFile, FullDiskNeverLeavesLessThanTheOldFile) {
     }
     EXPECT_FALSE(fs::exists(dir_ / "Zembra.ini.tmp"));
   }
+}
+
+// The same on a real, small file system that is full, where the machine lets the test
+// mount one (it needs the right to mount; skipped elsewhere).
+TEST_F(ConfigFile, FullFileSystemKeepsTheOldFileWhole) {
+  const fs::path disk = dir_ / "disk";
+  fs::create_directory(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount: " << errno;
+  struct Unmount {
+    const fs::path& at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  // A file of one page, Rate last, as the user left it; then the rest of the disk filled.
+  std::string old = "[Mine]\r\n";
+  for (int i = 0; old.size() < 4000; ++i) old += "Entry" + std::to_string(i) + "=some text\r\n";
+  old += "[General]\r\nRate=1000\r\n";
+  ASSERT_LT(old.size(), 4096u);
+  const fs::path file = disk / "Zembra.ini";
+  std::ofstream(file, std::ios::binary) << old;
+  {
+    const int fill = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fill, 0);
+    const std::string page(4096, 'x');
+    while (::write(fill, page.data(), page.size()) > 0) {
+    }
+    ::close(fill);
+  }
+  TConfig config;
+  LoadConfigFrom(file, config);
+  ASSERT_EQ(config.Rate, 1000);
+  config.FirstLaunch = false;
+  const TConfigSaveResult result = SaveConfigTo(file, config);
+  EXPECT_EQ(result.fault, TConfigSaveResult::TFault::NotWritten);
+  EXPECT_EQ(result.error, static_cast<TFileError>(ENOSPC));
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+  EXPECT_FALSE(fs::exists(disk / "Zembra.ini.tmp"));
+
+  // Room again: the save goes through.
+  fs::remove(disk / "filler");
+  EXPECT_TRUE(SaveConfigTo(file, config));
+  TConfig again;
+  LoadConfigFrom(file, again);
+  EXPECT_EQ(again, config);
 }
 
 TEST_F(ConfigFile, SomethingInThePlaceOfTheTemporaryFileIsLeftAlone) {
