@@ -290,6 +290,8 @@ void TForm_Main::OnSettingChange() {
   decimalSeparator_ = LocaleDecimalSeparator();
 }
 
+bool TForm_Main::SwitchHotKeyTaken() const { return Config.AppModeHotkey != 0 && !tray_.HotKeyRegistered(); }
+
 LRESULT TForm_Main::OnShowInstance(WPARAM tag) {
   // A second start on another settings file leaves this widget alone.
   if (static_cast<std::uint32_t>(tag) != SettingsFileTag(ConfigFileName)) return 0;
