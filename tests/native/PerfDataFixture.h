@@ -144,6 +144,10 @@ class FakePlatform : public IPerfPlatform {
   std::vector<std::int64_t> Idle;
   std::int64_t IdleTime = 0;
   bool IdleAvailable = false;
+  // The busy time of all processors the idle-times source reports beside them, where it
+  // counts one (BusyCounted).
+  bool BusyCounted = false;
+  std::int64_t Busy = 0;
   int IdleQueries = 0;
 
   // Processor groups: every processor of the system (-1 = unknown), and the "Processor
@@ -186,6 +190,10 @@ class FakePlatform : public IPerfPlatform {
     for (std::int32_t i = 0; i < capacity && i < static_cast<std::int32_t>(Idle.size()); ++i) idle[i] = Idle[i];
     sampleTime = IdleTime;
     return static_cast<std::int32_t>(Idle.size());
+  }
+  bool LatestBusyTime(std::int64_t& busy) override {
+    busy = Busy;
+    return BusyCounted;
   }
   std::int32_t AllProcessorCount() override { return AllProcessors; }
   std::uint32_t ProcessorInformationIndex() override { return InformationIndex; }
