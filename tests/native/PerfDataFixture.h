@@ -205,7 +205,7 @@ class FakePlatform : public IPerfPlatform {
     if (a.Rc == kErrorSuccess && a.Bytes.size() > size) return kErrorMoreData;
     if (InformationAnswers.size() > 1) InformationAnswers.pop_front();
     if (a.Rc != kErrorSuccess) return a.Rc;
-    std::memcpy(buffer, a.Bytes.data(), a.Bytes.size());
+    if (!a.Bytes.empty()) std::memcpy(buffer, a.Bytes.data(), a.Bytes.size());  // no null source
     returned = static_cast<std::uint32_t>(a.Bytes.size());
     return kErrorSuccess;
   }
