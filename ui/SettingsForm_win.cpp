@@ -258,7 +258,6 @@ bool TForm_Settings::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& 
         ::MapWindowPoints(tabs, Handle(), reinterpret_cast<POINT*>(&page), 2);
         ::FillRect(dc, &page, pageBrush_.get());
       }
-      ::SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, TRUE);
       result = TRUE;
       return true;
     }
