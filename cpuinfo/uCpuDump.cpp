@@ -125,28 +125,32 @@ std::optional<DataLine> ParseRawLine(std::string_view s) {
   return out;
 }
 
-// An offending line as an error message shows it: its first kExcerptBytes bytes, every
-// byte outside printable ASCII (and the backslash) escaped, "..." when it goes on.
-constexpr std::size_t kExcerptBytes = 80;
+// An offending line as an error message shows it: every byte outside printable ASCII
+// (and the backslash) escaped, then cut to at most kExcerptChars shown characters (an
+// escape is never split), "..." when the line goes on.
+constexpr std::size_t kExcerptChars = 80;
 
 std::string Excerpt(std::string_view line) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (std::size_t i = 0; i < line.size() && i < kExcerptBytes; ++i) {
+  std::size_t i = 0;
+  for (; i < line.size(); ++i) {
     const auto c = static_cast<unsigned char>(line[i]);
+    char escaped[4];
+    std::size_t n = 0;
     if (c == '\\') {
-      out += "\\\\";
+      escaped[n++] = '\\', escaped[n++] = '\\';
     } else if (c == '\t') {
-      out += "\\t";
+      escaped[n++] = '\\', escaped[n++] = 't';
     } else if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
+      escaped[n++] = static_cast<char>(c);
     } else {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
+      escaped[n++] = '\\', escaped[n++] = 'x', escaped[n++] = kHex[c >> 4], escaped[n++] = kHex[c & 0xF];
     }
+    if (out.size() + n > kExcerptChars) break;
+    out.append(escaped, n);
   }
-  if (line.size() > kExcerptBytes) out += "...";
+  if (i < line.size()) out += "...";
   return out;
 }
 

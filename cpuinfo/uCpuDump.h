@@ -15,8 +15,8 @@
 // its register lines are those of the first spelling, a note in brackets may follow
 // them, and every other line (headings, tables, notes) is passed over; a file of it
 // without register lines is still refused.
-// An unreadable line is reported with its number and at most its first 80 bytes, the
-// bytes outside printable ASCII escaped.
+// An unreadable line is reported with its number and its start, the bytes outside
+// printable ASCII escaped, at most 80 characters of that escaped text.
 // "#" starts a comment in both. A file without section lines is one processor.
 
 #include <array>
