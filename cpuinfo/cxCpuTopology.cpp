@@ -8,7 +8,6 @@
 namespace cx {
 namespace {
 
-constexpr uint32_t kMaxProcessors = 256;  // processor numbers are 8-bit
 constexpr uint32_t kMaxSubLeaves = 64;    // a broken source cannot loop forever
 constexpr uint32_t kCacheParameters = 4;
 constexpr uint32_t kHybridLeaf = 0x1A;
@@ -35,7 +34,7 @@ uint32_t LowBits(uint32_t v, uint32_t width) {
 // highest standard or extended command.
 class TProcessorLeaves {
  public:
-  TProcessorLeaves(const CpuContextRef& context, uint8_t processor)
+  TProcessorLeaves(const CpuContextRef& context, uint32_t processor)
       : context_(*context), processor_(processor) {
     if (context_.MultiProcessor()) pin_.emplace(context_, processor);
     CpuidRegisters zero = Execute(0, 0);
@@ -65,7 +64,7 @@ class TProcessorLeaves {
   }
 
   const TCpuContext& context_;
-  uint8_t processor_;
+  uint32_t processor_;
   std::optional<TCpuAffinity> pin_;
   uint32_t maxStandard_ = 0;
   uint32_t maxExtended_ = 0;
@@ -174,7 +173,7 @@ ThreadPlace PlaceOf(TProcessorLeaves& leaves) {
 }
 
 uint32_t ProcessorsOf(const CpuContextRef& context) {
-  return std::clamp(context->System().ProcessorCount(), 1u, kMaxProcessors);
+  return ShownProcessors(context->System().ProcessorCount());
 }
 
 // What the instance count needs of one processor's cache of a kind: its sharing leaf
@@ -184,7 +183,7 @@ struct CacheSharing {
   uint32_t apicId = 0;
 };
 
-CacheSharing SharingOf(const CpuContextRef& context, uint8_t processor, CacheKind kind) {
+CacheSharing SharingOf(const CpuContextRef& context, uint32_t processor, CacheKind kind) {
   TProcessorLeaves leaves(context, processor);
   CacheSharing out;
   out.leaf = SharingLeaf(leaves, kind);
@@ -197,7 +196,7 @@ std::vector<CacheSharing> MachineSharing(const CpuContextRef& context, CacheKind
   const uint32_t count = ProcessorsOf(context);
   std::vector<CacheSharing> machine;
   machine.reserve(count);
-  for (uint32_t p = 0; p < count; ++p) machine.push_back(SharingOf(context, static_cast<uint8_t>(p), kind));
+  for (uint32_t p = 0; p < count; ++p) machine.push_back(SharingOf(context, p, kind));
   return machine;
 }
 
@@ -232,7 +231,7 @@ ThreadPlace PlaceOfApicId(uint32_t apicId, uint32_t threadBits, uint32_t package
   return place;
 }
 
-ThreadPlace DecodeThreadPlace(const CpuContextRef& context, uint8_t processor) {
+ThreadPlace DecodeThreadPlace(const CpuContextRef& context, uint32_t processor) {
   TProcessorLeaves leaves(context, processor);
   return PlaceOf(leaves);
 }
@@ -242,7 +241,7 @@ MachineTopology DecodeMachineTopology(const CpuContextRef& context) {
   const uint32_t count = ProcessorsOf(context);
   std::vector<ThreadPlace> places;
   places.reserve(count);
-  for (uint32_t p = 0; p < count; ++p) places.push_back(DecodeThreadPlace(context, static_cast<uint8_t>(p)));
+  for (uint32_t p = 0; p < count; ++p) places.push_back(DecodeThreadPlace(context, p));
 
   MachineTopology machine;
   bool allSame = count > 1 && std::all_of(places.begin(), places.end(), [&](const ThreadPlace& t) {
@@ -275,7 +274,7 @@ MachineTopology DecodeMachineTopology(const CpuContextRef& context) {
   return machine;
 }
 
-std::optional<CacheInstances> CountCacheInstances(const CpuContextRef& context, uint8_t processor,
+std::optional<CacheInstances> CountCacheInstances(const CpuContextRef& context, uint32_t processor,
                                                   CacheKind kind) {
   if (kind == CacheKind::Trace) return std::nullopt;
   CacheSharing own = SharingOf(context, processor, kind);

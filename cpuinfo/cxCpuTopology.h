@@ -41,7 +41,7 @@ struct ThreadPlace {
 };
 
 // The place of processor `processor` (pinned to it on a multi-processor instance).
-ThreadPlace DecodeThreadPlace(const CpuContextRef& context, uint8_t processor);
+ThreadPlace DecodeThreadPlace(const CpuContextRef& context, uint32_t processor);
 
 // The place of an APIC id whose lowest `threadBits` bits number the thread and the
 // bits up to `packageShift` the core.
@@ -58,7 +58,7 @@ struct MachineTopology {
   friend bool operator==(const MachineTopology&, const MachineTopology&) = default;
 };
 
-// Over every processor the system reports (at most 256). Processors that all give the
+// Over every processor the system reports (at most kMaxProcessors). Processors that all give the
 // same place (old multi-processor boards whose leaf 1 carries no APIC id) count as one
 // package and core each.
 MachineTopology DecodeMachineTopology(const CpuContextRef& context);
@@ -72,7 +72,7 @@ struct CacheInstances {
 // the sharing count of leaf 4 EAX 25..14 (0x8000001D on Amd and Hygon), the processors
 // whose cache of that kind has the same size and sharing are grouped by their APIC id
 // above the sharing width. None when the processor does not say how its cache is shared.
-std::optional<CacheInstances> CountCacheInstances(const CpuContextRef& context, uint8_t processor,
+std::optional<CacheInstances> CountCacheInstances(const CpuContextRef& context, uint32_t processor,
                                                   CacheKind kind);
 
 // The same for each processor the system reports (entry p for processor p), reading

@@ -14,7 +14,7 @@ namespace cx {
 class TDumpRegisterSource final : public ICpuRegisterSource {
  public:
   explicit TDumpRegisterSource(std::shared_ptr<const TCpuDump> dump) : dump_(std::move(dump)) {}
-  CpuidRegisters Execute(uint8_t processor, uint32_t command, uint32_t subLeaf,
+  CpuidRegisters Execute(uint32_t processor, uint32_t command, uint32_t subLeaf,
                          int32_t repeats) override;
 
  private:

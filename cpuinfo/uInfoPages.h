@@ -81,7 +81,7 @@ enum InfoSection : int {
   kSectionTopology = 80,
 };
 
-constexpr int ProcessorNodeTag(uint8_t processor, InfoSection section) {
+constexpr int ProcessorNodeTag(uint32_t processor, InfoSection section) {
   return processor * 100 + section;
 }
 
@@ -109,7 +109,7 @@ std::vector<InfoNode> BuildInfoTree(const TcxCpu& cpu);
 class InfoPageFacts {
  public:
   // What CountCacheInstances(cpu.Context(), processor, kind) gives.
-  std::optional<CacheInstances> CacheInstancesOf(const TcxCpu& cpu, uint8_t processor, CacheKind kind);
+  std::optional<CacheInstances> CacheInstancesOf(const TcxCpu& cpu, uint32_t processor, CacheKind kind);
 
  private:
   std::map<CacheKind, std::vector<std::optional<CacheInstances>>> cacheInstances_;

@@ -39,7 +39,7 @@ CpuContextRef DumpContext(const std::string& text) {
   return MakeDumpCpuContext(dump, 0);
 }
 
-std::string Instances(const CpuContextRef& c, uint8_t p, CacheKind kind) {
+std::string Instances(const CpuContextRef& c, uint32_t p, CacheKind kind) {
   auto i = CountCacheInstances(c, p, kind);
   return i ? std::to_string(i->count) + " x " + std::to_string(i->size / 1024) + "K" : "-";
 }
