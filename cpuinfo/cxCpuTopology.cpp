@@ -14,6 +14,7 @@ constexpr uint32_t kHybridLeaf = 0x1A;
 constexpr uint32_t kAmdSizes = 0x80000008;
 constexpr uint32_t kAmdCacheTopology = 0x8000001D;
 constexpr uint32_t kAmdTopology = 0x8000001E;
+constexpr uint32_t kAmdThreadsPerCoreFamily = 0x17;
 
 uint32_t Bits(uint32_t v, int high, int low) {
   return (v >> low) & ((high - low == 31) ? 0xFFFFFFFFu : ((1u << (high - low + 1)) - 1u));
@@ -51,6 +52,12 @@ class TProcessorLeaves {
   }
   uint32_t MaxStandard() const { return maxStandard_; }
   bool AmdRules() const { return amdRules_; }
+  // The family of leaf 1 EAX: the base family, plus the extended family on family 0xF.
+  uint32_t Family() {
+    const uint32_t eax = Read(1).EAX;
+    const uint32_t base = Bits(eax, 11, 8);
+    return base == 0xF ? base + Bits(eax, 27, 20) : base;
+  }
   bool TopologyExtensions() { return Bits(Read(0x80000001).ECX, 22, 22) != 0; }
 
  private:
@@ -114,7 +121,9 @@ std::optional<ThreadPlace> FromAmdLeaves(TProcessorLeaves& leaves) {
   if (packageShift == 0) packageShift = WidthOf(Bits(sizes.ECX, 7, 0) + 1);
   if (!leaves.TopologyExtensions()) return std::nullopt;
   CpuidRegisters topology = leaves.Read(kAmdTopology);
-  uint32_t threadBits = WidthOf(Bits(topology.EBX, 15, 8) + 1);
+  // EBX 15..8 counts the threads of a core from family 17h on; on the family 15h line it
+  // counts the cores of a compute unit, each core one thread.
+  uint32_t threadBits = leaves.Family() >= kAmdThreadsPerCoreFamily ? WidthOf(Bits(topology.EBX, 15, 8) + 1) : 0;
   ThreadPlace place = PlaceOfApicId(topology.EAX, threadBits, std::max(packageShift, threadBits));
   place.source = TopologySource::AmdExtended;
   return place;

@@ -9,7 +9,8 @@
 //    shift of the SMT level splits thread from core, the shift of the last level splits
 //    the package off (a leaf that names no level above the threads is passed over);
 //  - Amd and Hygon with topology extensions: the extended APIC id and threads per core
-//    of 0x8000001E, the package width of 0x80000008 ECX 15..12 (or the core count
+//    of 0x8000001E (EBX 15..8 from family 17h on; on family 15h that field counts the
+//    cores of a compute unit, and each core has one thread), the package width of 0x80000008 ECX 15..12 (or the core count
 //    ECX 7..0 when that is 0);
 //  - else the legacy fields: the initial APIC id of leaf 1 EBX 31..24, the addressable
 //    logical processors of leaf 1 EBX 23..16 (when HTT is set) and the addressable cores

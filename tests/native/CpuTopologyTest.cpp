@@ -129,6 +129,30 @@ TEST(CpuTopologyTest, PagesShowPlacesTypesAndInstances) {
   EXPECT_EQ(InfoPageRows(xeon, ProcessorNodeTag(0, kSectionTopology))->size(), 4u);
 }
 
+// Family 15h: 0x8000001E EBX 15..8 counts the cores of a compute unit, each core one
+// thread. A10-7850K (two compute units of two cores): the FX-8350's family 15h
+// registers from a public dump collection with the A10's signature 00630F01, core count
+// (0x80000008 ECX 7..0 = 3) and 0x8000001E fields (EBX 0x100 | compute unit).
+TEST(CpuTopologyTest, FamilyFifteenCountsTheCoresOfAComputeUnit) {
+  std::string dump;
+  for (uint32_t core = 0; core < 4; ++core) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "CPU#%u\n"
+                  "CPUID 00000000: 0000000D-68747541-444D4163-69746E65\n"
+                  "CPUID 00000001: 00630F01-%08X-3E98320B-178BFBFF\n"
+                  "CPUID 80000000: 8000001E-68747541-444D4163-69746E65\n"
+                  "CPUID 80000001: 00630F01-10000000-01EBBFFF-2FD3FBFF\n"
+                  "CPUID 80000008: 00003030-00000000-00004003-00000000\n"
+                  "CPUID 8000001E: %08X-%08X-00000000-00000000\n",
+                  core, (0x10 + core) << 24 | 0x00040800, 0x10 + core, 0x100 | core / 2);
+    dump += text;
+  }
+  CpuContextRef context = DumpContext(dump);
+  EXPECT_EQ(DecodeMachineTopology(context), (MachineTopology{1, 4, 1, false, 0, 0}));
+  EXPECT_EQ(DecodeThreadPlace(context, 3), (ThreadPlace{0x13, 1, 3, 0, CoreType::None, TopologySource::AmdExtended}));
+}
+
 // Old multi-processor boards: both processors answer leaf 1 with APIC id 0 and no HTT.
 TEST(CpuTopologyTest, ProcessorsWithTheSameIdCountOneEach) {
   const std::string section = "CPUID 00000000: 00000002-756E6547-6C65746E-49656E69\n"
