@@ -247,6 +247,85 @@ TEST(CpuTopologyTest, CollectionDumpText) {
   EXPECT_EQ(errors.size(), 1u);
 }
 
+// A line that starts as a register line and does not parse is damage in the collections'
+// text as in the other spellings: an error with its line number, not a note passed over.
+TEST(CpuTopologyTest, DamagedCollectionLinesAreErrors) {
+  const std::string head = "Board: X\nCPU#000 AffMask: 0x0000000000000001\n";  // line 3 is the damage
+  const char* damaged[] = {
+      "CPUID 00000001: 000106D1-00080800-000CE3BD-BFEB",               // a register cut short
+      "CPUID 00000001: 000106D1-00080800-000CE3BD-BFEBFBFF0",          // nine digits
+      "CPUID 000000001: 000106D1-00080800-000CE3BD-BFEBFBFF",          // a nine-digit leaf
+      "CPUID 00000004: 1C004143-02C0003F-00000FFF-00000001 [SL 2",     // an open [SL tag
+      "CPUID 00000004: 1C004143-02C0003F-00000FFF-00000001 [SL xy]",   // not a sub-leaf
+      "  CPUID 00000001: 000106D1 00080800 000CE3BD BFEBFBFF",
+  };
+  for (const char* line : damaged) {
+    SCOPED_TRACE(line);
+    std::vector<DumpLineError> errors;
+    TCpuDump::Parse(head + line + "\nCPUID 00000000: 0000000B-756E6547-6C65746E-49656E69\n", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 3);
+    EXPECT_EQ(errors[0].message.rfind("unreadable line: CPUID", 0), 0u) << errors[0].message;
+  }
+  // Headings that only start with the word are not register lines.
+  std::vector<DumpLineError> errors;
+  TCpuDump::Parse(head + "CPUID Dump of board X\nCPUID data: see below\n"
+                         "CPUID 00000000: 0000000B-756E6547-6C65746E-49656E69\n", errors);
+  EXPECT_TRUE(errors.empty());
+}
+
+// Sections in every spelling: a head without register lines is no processor, the heads'
+// numbers order the processors, and a number given twice is an error at its second head.
+TEST(CpuTopologyTest, SectionsAreCheckedAndOrderedByTheirNumbers) {
+  auto leaves = [](uint32_t id) {
+    char line[80];
+    std::snprintf(line, sizeof line, "CPUID 00000001: 000106D1-%08X-000CE3BD-BFEBFBFF\n", id << 24 | 0x00080800);
+    return std::string(line);
+  };
+  auto raw = [](uint32_t id) {
+    char line[96];
+    std::snprintf(line, sizeof line, "   0x00000001 0x00: eax=0x000106d1 ebx=0x%08x ecx=0x000ce3bd edx=0xbfebfbff\n",
+                  id << 24 | 0x00080800);
+    return std::string(line);
+  };
+  struct Case {
+    std::string text;
+    std::vector<uint32_t> apicIds;  // of processors 0, 1, ... (empty: an error)
+    int errorLine = 0;
+  };
+  const Case cases[] = {
+      // a trailing summary of heads, and an empty section between two
+      {"CPU#000 AffMask: 0x1\n" + leaves(0) + "CPU#001 AffMask: 0x2\nCPU#002 AffMask: 0x4\n" + leaves(2) +
+           "Summary\nCPU#000 AffMask: 0x1\nCPU#001 AffMask: 0x2\n",
+       {0, 2}},
+      {"CPU#1\n" + leaves(1) + "CPU#0\n" + leaves(0) + "CPU#2\n", {0, 1}},
+      {"CPU 1:\n" + raw(1) + "CPU 0:\n" + raw(0), {0, 1}},
+      {"------[ Logical CPU #1 ]------\n" + leaves(1) + "------[ Logical CPU #0 ]------\n" + leaves(0), {0, 1}},
+      {"CPU#0\n" + leaves(0) + "CPU#1\n" + leaves(1) + "CPU#0\n" + leaves(0), {}, 5},
+      {"CPU#000 AffMask: 0x1\n" + leaves(0) + "CPU#000 AffMask: 0x1\n" + leaves(0), {}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<DumpLineError> errors;
+    TCpuDump dump = TCpuDump::Parse(c.text, errors);
+    if (c.apicIds.empty()) {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0].line, c.errorLine);
+      EXPECT_NE(errors[0].message.find("second section"), std::string::npos) << errors[0].message;
+      continue;
+    }
+    ASSERT_TRUE(errors.empty()) << errors[0].line << ": " << errors[0].message;
+    ASSERT_EQ(dump.ProcessorCount(), c.apicIds.size());
+    for (size_t p = 0; p < c.apicIds.size(); ++p) EXPECT_EQ(dump.Read(p, 1, 0)[1] >> 24, c.apicIds[p]) << p;
+  }
+  // The collections' 4-core x 2-thread part written twice over keeps two threads a core.
+  std::string twice;
+  for (uint32_t p = 0; p < 8; ++p) twice += "CPU#00" + std::to_string(p) + " AffMask: 0x1\n" + leaves(p);
+  for (uint32_t p = 0; p < 8; ++p) twice += "CPU#00" + std::to_string(p) + " AffMask: 0x1\n";
+  CpuContextRef context = DumpContext(twice);
+  EXPECT_EQ(context->System().ProcessorCount(), 8u);
+}
+
 // --- a strict JSON reader: RFC 8259 values, nothing after the document ------------------
 
 struct Json;
