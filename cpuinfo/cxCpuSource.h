@@ -74,6 +74,9 @@ class ICpuSystem {
   // Gives up the time slice, so that the thread resumes on the processor just chosen.
   // The design calls this YieldProcessor, which Windows defines as a macro.
   virtual void GiveUpTimeSlice() = 0;
+  // True for the sections someone recorded (a dump), which may be fewer than the
+  // machine had: counts over them are counts of what is present, not of the machine.
+  virtual bool RecordedSections() { return false; }
 
   // Processor groups (a system with more than 64 logical processors splits them into
   // groups of at most 64): the processors of each group, in group order; the library

@@ -229,6 +229,55 @@ std::optional<CacheInstances> InstancesOf(const CacheSharing& own, const std::ve
 
 }  // namespace
 
+PackageFigures DecodePackageFigures(const CpuContextRef& context, uint32_t processor) {
+  TProcessorLeaves leaves(context, processor);
+  PackageFigures out;
+  const CpuidRegisters leaf1 = leaves.Read(1);
+  const bool htt = Bits(leaf1.EDX, 28, 28) != 0;
+  if (leaves.AmdRules()) {
+    const bool threadsField = leaves.Family() >= kAmdThreadsPerCoreFamily;
+    if (!threadsField) out.threadsPerCore = {1, false};
+    else if (leaves.TopologyExtensions()) out.threadsPerCore = {Bits(leaves.Read(kAmdTopology).EBX, 15, 8) + 1, false};
+    const CpuidRegisters sizes = leaves.Read(kAmdSizes);
+    if (sizes != CpuidRegisters{}) out.logicalProcessors = {Bits(sizes.ECX, 7, 0) + 1, false};
+    else out.logicalProcessors = {htt ? std::max(1u, Bits(leaf1.EBX, 23, 16)) : 1u, false};
+    if (!threadsField) out.cores = out.logicalProcessors;
+    else if (out.threadsPerCore.value != 0) out.cores = {out.logicalProcessors.value / out.threadsPerCore.value, false};
+    return out;
+  }
+  const bool hybrid = leaves.MaxStandard() >= 7 && Bits(leaves.Read(7).EDX, 15, 15) != 0;
+  for (uint32_t leaf : {0x1Fu, 0x0Bu}) {
+    if (leaves.MaxStandard() < leaf || out.threadsPerCore.value != 0) continue;
+    for (uint32_t sub = 0; sub < kMaxSubLeaves; ++sub) {
+      const CpuidRegisters r = leaves.Read(leaf, sub);
+      const uint32_t type = Bits(r.ECX, 15, 8);
+      if (type == 0) break;
+      if (type == 1) out.threadsPerCore = {Bits(r.EBX, 15, 0), hybrid};
+      else out.logicalProcessors = {Bits(r.EBX, 15, 0), false};
+    }
+  }
+  if (out.logicalProcessors.value == 0) {
+    out.logicalProcessors = htt ? PackageFigure{std::max(1u, Bits(leaf1.EBX, 23, 16)), true} : PackageFigure{1, false};
+  }
+  const CpuidRegisters leaf4 = leaves.MaxStandard() >= kCacheParameters ? leaves.Read(kCacheParameters, 0) : CpuidRegisters{};
+  if (!out.logicalProcessors.atMost && out.threadsPerCore.value != 0 && !hybrid) {
+    out.cores = {out.logicalProcessors.value / out.threadsPerCore.value, false};
+  } else if (Bits(leaf4.EAX, 4, 0) != 0) {
+    out.cores = {Bits(leaf4.EAX, 31, 26) + 1, true};
+  } else if (!htt) {
+    out.cores = {1, false};
+  }
+  if (out.threadsPerCore.value == 0 && out.cores.value != 0)
+    out.threadsPerCore = {std::max(1u, out.logicalProcessors.value / out.cores.value), true};
+  return out;
+}
+
+bool CountsArePartial(const CpuContextRef& context) {
+  if (!context->System().RecordedSections()) return false;
+  const uint32_t present = ShownProcessors(context->System().ProcessorCount());
+  return present < DecodePackageFigures(context, 0).logicalProcessors.value;
+}
+
 ThreadPlace PlaceOfApicId(uint32_t apicId, uint32_t threadBits, uint32_t packageShift) {
   packageShift = std::min(packageShift, 32u);
   threadBits = std::min(threadBits, packageShift);

@@ -64,6 +64,42 @@ struct MachineTopology {
 // package and core each.
 MachineTopology DecodeMachineTopology(const CpuContextRef& context);
 
+// What one processor's registers say of its package, whatever the source holds of the
+// others: a count (leaf 0xB/0x1F levels, Amd's 0x80000008 and 0x8000001E), or the most
+// that the package's id fields can address (`atMost`: Intel's leaf 1 EBX 23..16 and
+// leaf 4 EAX 31..26, and the cores and threads of a hybrid processor, whose cores
+// differ). A value
+// of 0 is not known.
+struct PackageFigure {
+  uint32_t value = 0;
+  bool atMost = false;
+
+  friend bool operator==(const PackageFigure&, const PackageFigure&) = default;
+};
+
+struct PackageFigures {
+  PackageFigure logicalProcessors;
+  PackageFigure cores;
+  PackageFigure threadsPerCore;
+
+  friend bool operator==(const PackageFigures&, const PackageFigures&) = default;
+};
+
+// The package of `processor`, from its registers alone:
+//  - threads per core: the SMT level's EBX 15..0 of leaf 0x1F/0xB; Amd and Hygon from
+//    family 17h 0x8000001E EBX 15..8 + 1, before it 1;
+//  - logical processors: the last level's EBX 15..0 of leaf 0x1F/0xB; Amd and Hygon
+//    0x80000008 ECX 7..0 + 1; else leaf 1 EBX 23..16 where HTT is set (1 where not);
+//  - cores: Amd and Hygon 0x80000008 ECX 7..0 + 1 (threads from family 17h on, so
+//    divided by the threads per core); else the logical processors over the threads
+//    per core where leaf 0xB gives both, or leaf 4 EAX 31..26 + 1.
+PackageFigures DecodePackageFigures(const CpuContextRef& context, uint32_t processor);
+
+// True when the source holds fewer processors than the first one's package has (a dump
+// of one section, as most published dumps are): the machine's counts, the core-type mix
+// and the cache instances then count what is present, not the machine.
+bool CountsArePartial(const CpuContextRef& context);
+
 struct CacheInstances {
   uint32_t count = 0;  // instances in the machine
   uint32_t size = 0;   // bytes of one instance

@@ -31,6 +31,7 @@ class TDumpSystem final : public ICpuSystem {
   void SetProcessAffinityMask(uint32_t) override {}
   void RestoreProcessAffinityMask(uint32_t) override {}
   void GiveUpTimeSlice() override {}
+  bool RecordedSections() override { return true; }
 
  private:
   uint32_t count_;

@@ -107,16 +107,34 @@ std::string CoreTypeName(CoreType type) {
   return CpuText(type == CoreType::Performance ? IDS_CPU_VALUE_PERFORMANCE : IDS_CPU_VALUE_EFFICIENT);
 }
 
+// A count over the processors the source holds, marked where they are fewer than the
+// package has.
+std::string Counted(uint32_t value, bool partial) {
+  std::string text = std::to_string(value);
+  return partial ? FillCpuText(CpuText(IDS_CPU_VALUE_COUNTED_PRESENT), {text}) : text;
+}
+
+void AddPackageFigure(Rows& rows, uint16_t property, const PackageFigure& figure) {
+  if (figure.value == 0) return;
+  std::string text = std::to_string(figure.value);
+  Add(rows, property, figure.atMost ? FillCpuText(CpuText(IDS_CPU_VALUE_AT_MOST), {text}) : text);
+}
+
 Rows MachineTopologyPage(const TcxCpu& cpu) {
   Rows rows;
   MachineTopology m = DecodeMachineTopology(cpu.Context());
-  Add(rows, IDS_CPU_ROW_PACKAGES, std::to_string(m.packages));
-  Add(rows, IDS_CPU_ROW_CORES, std::to_string(m.cores));
-  Add(rows, IDS_CPU_ROW_THREADS_PER_CORE, std::to_string(m.threadsPerCore));
+  const bool partial = CountsArePartial(cpu.Context());
+  Add(rows, IDS_CPU_ROW_PACKAGES, Counted(m.packages, partial));
+  Add(rows, IDS_CPU_ROW_CORES, Counted(m.cores, partial));
+  Add(rows, IDS_CPU_ROW_THREADS_PER_CORE, Counted(m.threadsPerCore, partial));
   if (m.hybrid) {
-    Add(rows, IDS_CPU_ROW_PERFORMANCE_CORES, std::to_string(m.performanceCores));
-    Add(rows, IDS_CPU_ROW_EFFICIENT_CORES, std::to_string(m.efficientCores));
+    Add(rows, IDS_CPU_ROW_PERFORMANCE_CORES, Counted(m.performanceCores, partial));
+    Add(rows, IDS_CPU_ROW_EFFICIENT_CORES, Counted(m.efficientCores, partial));
   }
+  const PackageFigures package = DecodePackageFigures(cpu.Context(), 0);
+  AddPackageFigure(rows, IDS_CPU_ROW_PACKAGE_LOGICAL, package.logicalProcessors);
+  AddPackageFigure(rows, IDS_CPU_ROW_PACKAGE_CORES, package.cores);
+  AddPackageFigure(rows, IDS_CPU_ROW_PACKAGE_THREADS, package.threadsPerCore);
   return rows;
 }
 
@@ -136,9 +154,11 @@ void AddCacheInstances(Rows& rows, const TcxCpu& cpu, uint32_t p, int item, Info
   const auto kind = static_cast<CacheKind>(item);
   auto instances = facts ? facts->CacheInstancesOf(cpu, p, kind) : CountCacheInstances(cpu.Context(), p, kind);
   if (!instances) return;
-  Add(rows, IDS_CPU_ROW_INSTANCES,
-      FillCpuText(CpuText(IDS_CPU_VALUE_INSTANCES),
-                  {std::to_string(instances->count), MakeCpuNumber(instances->size)->AsSize()}));
+  std::string text = FillCpuText(CpuText(IDS_CPU_VALUE_INSTANCES),
+                                 {std::to_string(instances->count), MakeCpuNumber(instances->size)->AsSize()});
+  const bool partial = facts ? facts->CountsArePartial(cpu) : CountsArePartial(cpu.Context());
+  if (partial) text = FillCpuText(CpuText(IDS_CPU_VALUE_COUNTED_PRESENT), {text});
+  Add(rows, IDS_CPU_ROW_INSTANCES, std::move(text));
 }
 
 // Items 1..9 are the set types.
@@ -239,6 +259,11 @@ std::vector<InfoNode> BuildInfoTree(const TcxCpu& cpu) {
   roots.push_back(std::move(processors));
   roots.push_back(Leaf(IDS_CPU_NODE_TOPOLOGY, kTagMachineTopology));
   return roots;
+}
+
+bool InfoPageFacts::CountsArePartial(const TcxCpu& cpu) {
+  if (!partial_) partial_ = cx::CountsArePartial(cpu.Context());
+  return *partial_;
 }
 
 std::optional<CacheInstances> InfoPageFacts::CacheInstancesOf(const TcxCpu& cpu, uint32_t processor,

@@ -106,8 +106,14 @@ TEST(CpuTopologyTest, MultiProcessorDumps) {
 TEST(CpuTopologyTest, PagesShowPlacesTypesAndInstances) {
   TcxCpu cpu(DumpContext(ReadAll(kData + "/topology/intel-core-i9-14900k-32.txt")));
   EXPECT_EQ(InfoPageRows(cpu, kTagMachineTopology),
-            (std::vector<InfoRow>{{"Packages", "1"}, {"Cores", "24"}, {"Threads per core", "2"},
-                                  {"Performance cores", "8"}, {"Efficient cores", "16"}}));
+            (std::vector<InfoRow>{{"Packages", "1"},
+                                  {"Cores", "24"},
+                                  {"Threads per core", "2"},
+                                  {"Performance cores", "8"},
+                                  {"Efficient cores", "16"},
+                                  {"Per package: logical processors", "32"},
+                                  {"Per package: cores", "up to 64"},
+                                  {"Per package: threads per core", "up to 2"}}));
   EXPECT_EQ(InfoPageRows(cpu, ProcessorNodeTag(17, kSectionTopology)),
             (std::vector<InfoRow>{{"APIC id", "34"}, {"Package", "0"}, {"Core", "17"}, {"Thread", "0"},
                                   {"Core type", "Efficient"}}));
@@ -125,7 +131,7 @@ TEST(CpuTopologyTest, PagesShowPlacesTypesAndInstances) {
   // no core type.
   EXPECT_EQ(InfoPageRows(cpu, ProcessorNodeTag(17, kSectionCacheTrace))->size(), 4u);
   TcxCpu xeon(DumpContext(ReadAll(kData + "/topology/intel-xeon-e7450-2p.txt")));
-  EXPECT_EQ(InfoPageRows(xeon, kTagMachineTopology)->size(), 3u);
+  EXPECT_EQ(InfoPageRows(xeon, kTagMachineTopology)->size(), 6u);
   EXPECT_EQ(InfoPageRows(xeon, ProcessorNodeTag(0, kSectionTopology))->size(), 4u);
 }
 
@@ -151,6 +157,70 @@ TEST(CpuTopologyTest, FamilyFifteenCountsTheCoresOfAComputeUnit) {
   CpuContextRef context = DumpContext(dump);
   EXPECT_EQ(DecodeMachineTopology(context), (MachineTopology{1, 4, 1, false, 0, 0}));
   EXPECT_EQ(DecodeThreadPlace(context, 3), (ThreadPlace{0x13, 1, 3, 0, CoreType::None, TopologySource::AmdExtended}));
+}
+
+// Most published dumps hold the first processor only. Its registers still say what its
+// package has; the counts over the one section present are marked as such.
+TEST(CpuTopologyTest, OneSectionDumpsStateThePackageAndMarkTheirCounts) {
+  struct Case {
+    const char* origin;
+    std::string text;
+    std::vector<InfoRow> topology;
+  };
+  const char* counted = " (counted from the sections present)";
+  auto c = [&](const char* n) { return std::string(n) + counted; };
+  const Case cases[] = {
+      {"Core i9-9900K, a public dump collection (skylake/intel-core-i9-9900k-cpu); leaf 0xB sub-leaf 0 only",
+       "CPUID 00000000: 00000016-756E6547-6C65746E-49656E69\n"
+       "CPUID 00000001: 000906EC-00100800-7FFAFBFF-BFEBFBFF\n"
+       "CPUID 00000004: 1C004121-01C0003F-0000003F-00000000 [SL 00]\n"
+       "CPUID 00000004: 1C03C163-03C0003F-00003FFF-00000006 [SL 01]\n"
+       "CPUID 00000007: 00000000-029C6FBF-40000000-BC000000\n"
+       "CPUID 0000000B: 00000001-00000002-00000100-00000000\n",
+       {{"Packages", c("1")}, {"Cores", c("1")}, {"Threads per core", c("1")},
+        {"Per package: logical processors", "up to 16"}, {"Per package: cores", "up to 8"},
+        {"Per package: threads per core", "2"}}},
+      {"the same with the core level of leaf 0xB (sub-leaf 1: 16 logical processors) as the manual lays it out",
+       "CPUID 00000000: 00000016-756E6547-6C65746E-49656E69\n"
+       "CPUID 00000001: 000906EC-00100800-7FFAFBFF-BFEBFBFF\n"
+       "CPUID 00000004: 1C004121-01C0003F-0000003F-00000000 [SL 00]\n"
+       "CPUID 0000000B: 00000001-00000002-00000100-00000000 [SL 00]\n"
+       "CPUID 0000000B: 00000004-00000010-00000201-00000000 [SL 01]\n",
+       {{"Packages", c("1")}, {"Cores", c("1")}, {"Threads per core", c("1")},
+        {"Per package: logical processors", "16"}, {"Per package: cores", "8"},
+        {"Per package: threads per core", "2"}}},
+      {"Ryzen 9 5950X, a public dump collection (zen3/amd-ryzen-9-5950x-16-core-processor)",
+       "CPUID 00000000: 00000010-68747541-444D4163-69746E65\n"
+       "CPUID 00000001: 00A20F10-00200800-7ED8320B-178BFBFF\n"
+       "CPUID 80000000: 80000023-68747541-444D4163-69746E65\n"
+       "CPUID 80000001: 00A20F10-20000000-75C237FF-2FD3FBFF\n"
+       "CPUID 80000008: 00003030-111EF657-0000501F-00010000\n"
+       "CPUID 8000001E: 00000000-00000100-00000000-00000000\n",
+       {{"Packages", c("1")}, {"Cores", c("1")}, {"Threads per core", c("1")},
+        {"Per package: logical processors", "32"}, {"Per package: cores", "16"},
+        {"Per package: threads per core", "2"}}},
+      {"Phenom II X4 940, a public dump collection: family 10h, 0x80000008 ECX 7..0 = 3",
+       "CPUID 00000000: 00000005-68747541-444D4163-69746E65\n"
+       "CPUID 00000001: 00100F42-00040800-00802009-178BFBFF\n"
+       "CPUID 80000000: 8000001B-68747541-444D4163-69746E65\n"
+       "CPUID 80000008: 00003030-00000000-00002003-00000000\n",
+       {{"Packages", c("1")}, {"Cores", c("1")}, {"Threads per core", c("1")},
+        {"Per package: logical processors", "4"}, {"Per package: cores", "4"},
+        {"Per package: threads per core", "1"}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.origin);
+    TcxCpu cpu(DumpContext(k.text));
+    EXPECT_EQ(InfoPageRows(cpu, kTagMachineTopology), k.topology);
+  }
+  // Cache instances over one section are marked too; a complete dump's are not.
+  const std::string amd = cases[2].text + "CPUID 80000006: 48002200-68004200-02006140-02009140\n"
+                                          "CPUID 8000001D: 0003C163-03C0003F-00007FFF-00000001 [SL 00]\n";
+  TcxCpu one(DumpContext(amd));
+  EXPECT_EQ(InfoPageRows(one, ProcessorNodeTag(0, kSectionCacheLevel3))->back(),
+            (InfoRow{"Instances", c("1 x 32.0 Mb")}));
+  TcxCpu whole(DumpContext(ReadAll(kData + "/topology/amd-zen4-two-ccd-32.txt")));
+  EXPECT_EQ(InfoPageRows(whole, ProcessorNodeTag(0, kSectionCacheLevel3))->back(), (InfoRow{"Instances", "2 x 32.0 Mb"}));
 }
 
 // Old multi-processor boards: both processors answer leaf 1 with APIC id 0 and no HTT.
