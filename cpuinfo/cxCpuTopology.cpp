@@ -15,6 +15,7 @@ constexpr uint32_t kAmdSizes = 0x80000008;
 constexpr uint32_t kAmdCacheTopology = 0x8000001D;
 constexpr uint32_t kAmdTopology = 0x8000001E;
 constexpr uint32_t kAmdThreadsPerCoreFamily = 0x17;
+constexpr uint32_t kAmdExtendedTopology = 0x80000026;
 
 uint32_t Bits(uint32_t v, int high, int low) {
   return (v >> low) & ((high - low == 31) ? 0xFFFFFFFFu : ((1u << (high - low + 1)) - 1u));
@@ -79,6 +80,16 @@ class TProcessorLeaves {
 };
 
 CoreType CoreTypeOf(TProcessorLeaves& leaves) {
+  if (leaves.AmdRules()) {
+    // 0x80000026 sub-leaf 0: EAX bit 30 heterogeneous cores, EBX 31..28 the core type.
+    const CpuidRegisters r = leaves.Read(kAmdExtendedTopology, 0);
+    if (Bits(r.EAX, 30, 30) == 0) return CoreType::None;
+    switch (Bits(r.EBX, 31, 28)) {
+      case 0: return CoreType::Performance;
+      case 1: return CoreType::Efficient;
+      default: return CoreType::None;
+    }
+  }
   if (leaves.MaxStandard() < kHybridLeaf || Bits(leaves.Read(7).EDX, 15, 15) == 0) return CoreType::None;
   switch (Bits(leaves.Read(kHybridLeaf).EAX, 31, 24)) {
     case 0x40: return CoreType::Performance;

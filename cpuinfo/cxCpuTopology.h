@@ -16,7 +16,8 @@
 //    logical processors of leaf 1 EBX 23..16 (when HTT is set) and the addressable cores
 //    of leaf 4 EAX 31..26 (Amd: 0x80000008 ECX 7..0).
 // The core type is leaf 0x1A EAX 31..24 on a processor whose leaf 7 EDX bit 15 (hybrid)
-// is set.
+// is set; on Amd and Hygon 0x80000026 sub-leaf 0 EBX 31..28 (0 performance, 1 efficient)
+// where its EAX bit 30 (heterogeneous cores) is set.
 
 #include <cstdint>
 #include <optional>

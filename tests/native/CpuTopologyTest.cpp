@@ -223,6 +223,45 @@ TEST(CpuTopologyTest, OneSectionDumpsStateThePackageAndMarkTheirCounts) {
   EXPECT_EQ(InfoPageRows(whole, ProcessorNodeTag(0, kSectionCacheLevel3))->back(), (InfoRow{"Instances", "2 x 32.0 Mb"}));
 }
 
+// Amd hybrids: the Ryzen AI 9 HX 370 (a public dump collection, zen5/amd-ryzen-ai-9-hx-370)
+// has 4 performance cores (APIC ids 0..7) and 8 efficient cores (16..31), two threads
+// each; its other sections are built from the first with the ids and 0x80000026 EBX
+// 31..28 (the core type) of each.
+TEST(CpuTopologyTest, AmdHybridCoreTypesAreCounted) {
+  std::string dump;
+  unsigned p = 0;
+  for (unsigned core = 0; core < 12; ++core) {
+    const bool efficient = core >= 4;
+    for (unsigned thread = 0; thread < 2; ++thread, ++p) {
+      const unsigned apic = (efficient ? 16 + 2 * (core - 4) : 2 * core) + thread;
+      char text[640];
+      std::snprintf(text, sizeof text,
+                    "CPU#%u\n"
+                    "CPUID 00000000: 00000010-68747541-444D4163-69746E65\n"
+                    "CPUID 00000001: 00B20F40-%08X-7ED8320B-178BFBFF\n"
+                    "CPUID 00000007: 00000001-F1BF97AB-19405FCE-10000110\n"
+                    "CPUID 80000000: 80000028-68747541-444D4163-69746E65\n"
+                    "CPUID 80000001: 00B20F40-10000000-75C237FF-2FD3FBFF\n"
+                    "CPUID 80000008: 00003030-791EF257-00005017-00010000\n"
+                    "CPUID 8000001E: %08X-%08X-00000000-00000000\n"
+                    "CPUID 80000026: 60000001-%08X-00000100-%08X\n",
+                    p, apic << 24 | 0x00180800, apic, 0x100 | apic / 2, (efficient ? 1u : 0u) << 28 | 2, apic);
+      dump += text;
+    }
+  }
+  TcxCpu cpu(DumpContext(dump));
+  EXPECT_EQ(DecodeMachineTopology(cpu.Context()), (MachineTopology{1, 12, 2, true, 4, 8}));
+  const auto rows = InfoPageRows(cpu, kTagMachineTopology);
+  ASSERT_TRUE(rows);
+  ASSERT_GE(rows->size(), 5u);
+  EXPECT_EQ((*rows)[3], (InfoRow{"Performance cores", "4"}));
+  EXPECT_EQ((*rows)[4], (InfoRow{"Efficient cores", "8"}));
+  EXPECT_EQ(InfoPageRows(cpu, ProcessorNodeTag(7, kSectionTopology))->back(), (InfoRow{"Core type", "Performance"}));
+  EXPECT_EQ(InfoPageRows(cpu, ProcessorNodeTag(8, kSectionTopology)),
+            (std::vector<InfoRow>{{"APIC id", "16"}, {"Package", "0"}, {"Core", "8"}, {"Thread", "0"},
+                                  {"Core type", "Efficient"}}));
+}
+
 // Old multi-processor boards: both processors answer leaf 1 with APIC id 0 and no HTT.
 TEST(CpuTopologyTest, ProcessorsWithTheSameIdCountOneEach) {
   const std::string section = "CPUID 00000000: 00000002-756E6547-6C65746E-49656E69\n"
