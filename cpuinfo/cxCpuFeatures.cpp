@@ -240,7 +240,7 @@ uint32_t RegisterOf(const CpuidRegisters& r, uint8_t reg) {
 
 // Command 7 names its highest sub-leaf in EAX of sub-leaf 0; sub-leaf 1 exists only when
 // that is at least 1.
-bool SetExists(const CpuContextRef& context, uint8_t processor, FeatureSetType type) {
+bool SetExists(const CpuContextRef& context, uint32_t processor, FeatureSetType type) {
   TCpuAffinity pin(*context, processor);
   const uint32_t standard = HighestCommand(*context, processor, CpuidRange::Standard);
   switch (type) {
@@ -284,7 +284,7 @@ std::span<const FeatureRecord> FeatureTable(FeatureSetType type) {
   }
 }
 
-uint32_t ReadFeatureSetRegister(const CpuContextRef& context, uint8_t processor, FeatureSetType type) {
+uint32_t ReadFeatureSetRegister(const CpuContextRef& context, uint32_t processor, FeatureSetType type) {
   const SetSource source = SourceOf(type);
   TCpuid cpuid(context, processor, source.command, 1, source.subLeaf);
   if (!cpuid.Available()->Value()) return 0;
@@ -341,7 +341,7 @@ Ref<ICpuBoolean> TCpuFeature::Available() const {
 
 std::string TUnknownFeature::Description() const { return CpuText(IDS_CPU_FEATURE_RESERVED); }
 
-TCpuFeatureSet::TCpuFeatureSet(CpuContextRef context, uint8_t processor, FeatureSetType type)
+TCpuFeatureSet::TCpuFeatureSet(CpuContextRef context, uint32_t processor, FeatureSetType type)
     : context_(std::move(context)),
       processor_(processor),
       type_(type),
@@ -408,7 +408,7 @@ Ref<ICpuFeature> TProcessorFeatures::FeatureByName(const std::string& mnemonic) 
   return TCpuFeatureSet(context_, processor_, type).FeatureByName(mnemonic);
 }
 
-bool StandardFeatureAvailable(const CpuContextRef& context, uint8_t processor, uint8_t bit) {
+bool StandardFeatureAvailable(const CpuContextRef& context, uint32_t processor, uint8_t bit) {
   return TCpuFeatureSet(context, processor, FeatureSetType::Standard).FeatureByBit(bit)->Available()->Value();
 }
 
