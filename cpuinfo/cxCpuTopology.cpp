@@ -207,7 +207,7 @@ std::optional<CacheInstances> InstancesOf(const CacheSharing& own, const std::ve
   if (!own.leaf) return std::nullopt;
   const uint32_t sharing = Bits(own.leaf->EAX, 25, 14) + 1;
   const uint32_t shift = WidthOf(sharing);
-  const uint32_t size = CacheFromLeaf4(*own.leaf).size;
+  const uint64_t size = CacheFromLeaf4(*own.leaf).size;
   if (size == 0) return std::nullopt;
   std::set<uint32_t> instances;
   for (const CacheSharing& theirs : machine) {

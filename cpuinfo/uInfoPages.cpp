@@ -80,7 +80,7 @@ Rows CachePage(const ICpuCache& cache) {
   Add(rows, IDS_CPU_ROW_AVAILABLE, cache.Available()->AsYesNo());
   Add(rows, IDS_CPU_ROW_ASSOCIATIVITY, cache.Associativity()->Name());
   Add(rows, IDS_CPU_ROW_LINE_SIZE, cache.LineSize()->AsSize());
-  Add(rows, IDS_CPU_ROW_SIZE, cache.Size()->AsSize());
+  Add(rows, IDS_CPU_ROW_SIZE, FormatCpuSize(cache.Bytes()));
   return rows;
 }
 
@@ -135,7 +135,7 @@ void AddCacheInstances(Rows& rows, const TcxCpu& cpu, uint8_t p, int item, InfoP
   if (!instances) return;
   Add(rows, IDS_CPU_ROW_INSTANCES,
       FillCpuText(CpuText(IDS_CPU_VALUE_INSTANCES),
-                  {std::to_string(instances->count), MakeCpuNumber(instances->size)->AsSize()}));
+                  {std::to_string(instances->count), FormatCpuSize(instances->size)}));
 }
 
 // Items 1..9 are the set types.
