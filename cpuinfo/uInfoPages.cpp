@@ -21,11 +21,25 @@ void Add(Rows& rows, uint16_t property, std::string value) {
   rows.push_back({CpuText(property), std::move(value)});
 }
 
+void AddFlag(Rows& rows, uint16_t property, const ICpuBoolean& value) {
+  rows.push_back({CpuText(property), value.AsYesNo(), InfoValueKind::Flag, value.Value() ? 1u : 0u});
+}
+
+void AddCount(Rows& rows, uint16_t property, uint64_t value) {
+  rows.push_back({CpuText(property), std::to_string(value), InfoValueKind::Count, value});
+}
+
+void AddCount(Rows& rows, uint16_t property, const ICpuNumber& value) { AddCount(rows, property, value.Value()); }
+
+void AddSize(Rows& rows, uint16_t property, uint64_t bytes) {
+  rows.push_back({CpuText(property), FormatCpuSize(bytes), InfoValueKind::Size, bytes});
+}
+
 Rows ProcessorCountPage(const TcxCpu& cpu) {
   Rows rows;
   Ref<IProcessorCount> count = cpu.ProcessorCount();
-  Add(rows, IDS_CPU_ROW_AVAILABLE_PROCESSORS, count->Available()->AsString());
-  Add(rows, IDS_CPU_ROW_VIRTUAL_PROCESSORS, count->Virtual()->AsString());
+  AddCount(rows, IDS_CPU_ROW_AVAILABLE_PROCESSORS, *count->Available());
+  AddCount(rows, IDS_CPU_ROW_VIRTUAL_PROCESSORS, *count->Virtual());
   return rows;
 }
 
@@ -40,7 +54,7 @@ Rows ProcessorPage(const IProcessorInformation& p) {
 
 Rows CpuidPage(const ICpuidInformation& range) {
   Rows rows;
-  Add(rows, IDS_CPU_ROW_AVAILABLE, range.Available()->AsYesNo());
+  AddFlag(rows, IDS_CPU_ROW_AVAILABLE, *range.Available());
   Add(rows, IDS_CPU_ROW_MAXIMUM_COMMAND, range.MaximumCommand()->AsHex());
   return rows;
 }
@@ -48,11 +62,11 @@ Rows CpuidPage(const ICpuidInformation& range) {
 Rows SignaturePage(const IProcessorSignature& s) {
   Rows rows;
   Add(rows, IDS_CPU_ROW_GENERIC, s.GenericName());
-  Add(rows, IDS_CPU_ROW_TYPE, s.ProcessorType()->Value()->AsString());
-  Add(rows, IDS_CPU_ROW_FAMILY, s.Family()->Value()->AsString());
-  Add(rows, IDS_CPU_ROW_MODEL, s.Model()->Value()->AsString());
-  Add(rows, IDS_CPU_ROW_STEPPING, s.Stepping()->Value()->AsString());
-  Add(rows, IDS_CPU_ROW_BRAND, s.Brand()->Value()->AsString());
+  AddCount(rows, IDS_CPU_ROW_TYPE, *s.ProcessorType()->Value());
+  AddCount(rows, IDS_CPU_ROW_FAMILY, *s.Family()->Value());
+  AddCount(rows, IDS_CPU_ROW_MODEL, *s.Model()->Value());
+  AddCount(rows, IDS_CPU_ROW_STEPPING, *s.Stepping()->Value());
+  AddCount(rows, IDS_CPU_ROW_BRAND, *s.Brand()->Value());
   return rows;
 }
 
@@ -61,8 +75,8 @@ Rows SignaturePage(const IProcessorSignature& s) {
 Rows FeatureSetPage(const TcxCpu& cpu, uint8_t p, FeatureSetType type, const ICpuFeatureSet& set) {
   Rows rows;
   Ref<ICpuBoolean> available = set.Available();
-  Add(rows, IDS_CPU_ROW_SET_AVAILABLE, available->AsYesNo());
-  Add(rows, IDS_CPU_ROW_FEATURE_COUNT, set.Count()->AsString());
+  AddFlag(rows, IDS_CPU_ROW_SET_AVAILABLE, *available);
+  AddCount(rows, IDS_CPU_ROW_FEATURE_COUNT, *set.Count());
   if (!available->Value()) return rows;
   const uint32_t bits = ReadFeatureSetRegister(cpu.Context(), p, type);
   const std::string yes = MakeCpuBoolean(true)->AsYesNo(), no = MakeCpuBoolean(false)->AsYesNo();
@@ -70,17 +84,18 @@ Rows FeatureSetPage(const TcxCpu& cpu, uint8_t p, FeatureSetType type, const ICp
   for (uint8_t bit = 0; bit < 32; ++bit) {
     std::string mnemonic = set.FeatureByBit(bit)->Mnemonic();
     if (mnemonic == "RES") continue;  // reserved bits are never listed
-    rows.push_back({std::move(mnemonic), ((bits >> bit) & 1u) != 0 ? yes : no});
+    const bool on = ((bits >> bit) & 1u) != 0;
+    rows.push_back({std::move(mnemonic), on ? yes : no, InfoValueKind::Flag, on ? 1u : 0u});
   }
   return rows;
 }
 
 Rows CachePage(const ICpuCache& cache) {
   Rows rows;
-  Add(rows, IDS_CPU_ROW_AVAILABLE, cache.Available()->AsYesNo());
+  AddFlag(rows, IDS_CPU_ROW_AVAILABLE, *cache.Available());
   Add(rows, IDS_CPU_ROW_ASSOCIATIVITY, cache.Associativity()->Name());
-  Add(rows, IDS_CPU_ROW_LINE_SIZE, cache.LineSize()->AsSize());
-  Add(rows, IDS_CPU_ROW_SIZE, FormatCpuSize(cache.Bytes()));
+  AddSize(rows, IDS_CPU_ROW_LINE_SIZE, cache.LineSize()->Value());
+  AddSize(rows, IDS_CPU_ROW_SIZE, cache.Bytes());
   return rows;
 }
 
@@ -95,8 +110,8 @@ Rows VendorPage(const IProcessorVendor& v) {
 
 Rows ErrataPage(const IProcessorErrata& e) {
   Rows rows;
-  Add(rows, IDS_CPU_ROW_FDIV_ERROR, e.FDivError()->AsYesNo());
-  Add(rows, IDS_CPU_ROW_DURON_CACHE, e.DuronCache()->AsYesNo());
+  AddFlag(rows, IDS_CPU_ROW_FDIV_ERROR, *e.FDivError());
+  AddFlag(rows, IDS_CPU_ROW_DURON_CACHE, *e.DuronCache());
   return rows;
 }
 
@@ -107,12 +122,12 @@ std::string CoreTypeName(CoreType type) {
 Rows MachineTopologyPage(const TcxCpu& cpu) {
   Rows rows;
   MachineTopology m = DecodeMachineTopology(cpu.Context());
-  Add(rows, IDS_CPU_ROW_PACKAGES, std::to_string(m.packages));
-  Add(rows, IDS_CPU_ROW_CORES, std::to_string(m.cores));
-  Add(rows, IDS_CPU_ROW_THREADS_PER_CORE, std::to_string(m.threadsPerCore));
+  AddCount(rows, IDS_CPU_ROW_PACKAGES, m.packages);
+  AddCount(rows, IDS_CPU_ROW_CORES, m.cores);
+  AddCount(rows, IDS_CPU_ROW_THREADS_PER_CORE, m.threadsPerCore);
   if (m.hybrid) {
-    Add(rows, IDS_CPU_ROW_PERFORMANCE_CORES, std::to_string(m.performanceCores));
-    Add(rows, IDS_CPU_ROW_EFFICIENT_CORES, std::to_string(m.efficientCores));
+    AddCount(rows, IDS_CPU_ROW_PERFORMANCE_CORES, m.performanceCores);
+    AddCount(rows, IDS_CPU_ROW_EFFICIENT_CORES, m.efficientCores);
   }
   return rows;
 }
@@ -120,10 +135,10 @@ Rows MachineTopologyPage(const TcxCpu& cpu) {
 Rows ProcessorTopologyPage(const TcxCpu& cpu, uint8_t p) {
   Rows rows;
   ThreadPlace place = DecodeThreadPlace(cpu.Context(), p);
-  Add(rows, IDS_CPU_ROW_APIC_ID, std::to_string(place.apicId));
-  Add(rows, IDS_CPU_ROW_PACKAGE, std::to_string(place.package));
-  Add(rows, IDS_CPU_ROW_CORE, std::to_string(place.core));
-  Add(rows, IDS_CPU_ROW_THREAD, std::to_string(place.thread));
+  AddCount(rows, IDS_CPU_ROW_APIC_ID, place.apicId);
+  AddCount(rows, IDS_CPU_ROW_PACKAGE, place.package);
+  AddCount(rows, IDS_CPU_ROW_CORE, place.core);
+  AddCount(rows, IDS_CPU_ROW_THREAD, place.thread);
   if (place.coreType != CoreType::None) Add(rows, IDS_CPU_ROW_CORE_TYPE, CoreTypeName(place.coreType));
   return rows;
 }
