@@ -95,7 +95,10 @@ Rows CachePage(const ICpuCache& cache) {
   AddFlag(rows, IDS_CPU_ROW_AVAILABLE, *cache.Available());
   Add(rows, IDS_CPU_ROW_ASSOCIATIVITY, cache.Associativity()->Name());
   AddSize(rows, IDS_CPU_ROW_LINE_SIZE, cache.LineSize()->Value());
-  AddSize(rows, IDS_CPU_ROW_SIZE, cache.Bytes());
+  if (std::string raw = cache.RawSize(); !raw.empty())
+    Add(rows, IDS_CPU_ROW_SIZE, FillCpuText(CpuText(IDS_CPU_VALUE_INCONSISTENT), {raw}));
+  else
+    AddSize(rows, IDS_CPU_ROW_SIZE, cache.Bytes());
   return rows;
 }
 
@@ -296,7 +299,9 @@ std::optional<Rows> InfoPageRows(const TcxCpu& cpu, int tag, InfoPageFacts* fact
       } else {
         Ref<ICpuCache> cache = CacheOf(*info->Cache(), item);
         Rows rows = CachePage(*cache);
-        if (cache->Available()->Value()) AddCacheInstances(rows, cpu, static_cast<uint8_t>(p), item, facts);
+        // An inconsistent size has no instance size to print either.
+        if (cache->Available()->Value() && cache->RawSize().empty())
+          AddCacheInstances(rows, cpu, static_cast<uint8_t>(p), item, facts);
         return rows;
       }
     case 60: return VendorPage(*info->Vendor());

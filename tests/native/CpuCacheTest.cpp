@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CpuFixture.h"
+#include "cpuinfo/uInfoPages.h"
 #include "cpuinfo/uCpuDumpSource.h"
 
 namespace cx {
@@ -332,6 +333,58 @@ TEST(CpuCacheTest, Descriptor49DependsOnTheProcessor) {
     const Expected fourMb{true, "16-Way", 64, 4096 * 1024};
     ExpectCache(CacheOf(f, CacheKind::Level2), xeonMp ? kNoCache : fourMb);
     ExpectCache(CacheOf(f, CacheKind::Level3), xeonMp ? fourMb : kNoCache);
+  }
+}
+
+// Absurd register values stay what they say: sizes are computed in 64 bits, and a
+// geometry whose product is no 64-bit number is a cache whose size is shown raw.
+TEST(CpuCacheTest, AbsurdSizesAreNotClampedOrLost) {
+  {
+    SCOPED_TRACE("0x80000006 level-3 field all ones: 16383 x 512 KB");
+    CpuFixture f;
+    f.Vendor("AuthenticAMD", 1).Signature(0x100F42).MaxExtended(0x80000008);
+    f.Leaf(0x80000006, {0, 0, 0, 0xFFFC8040});
+    Ref<ICpuCache> l3 = CacheOf(f, CacheKind::Level3);
+    EXPECT_EQ(l3->Bytes(), 16383ull * 512 * 1024);
+    EXPECT_EQ(l3->Size()->Value(), 0xFFFFFFFFu);  // the 32-bit accessor saturates
+    EXPECT_TRUE(l3->RawSize().empty());
+    auto rows = InfoPageRows(TcxCpu(f.context), ProcessorNodeTag(0, kSectionCacheLevel3));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ((*rows)[3], (InfoRow{"Size", "8.0 Gb"}));
+    EXPECT_EQ((*rows)[3].number, 16383ull * 512 * 1024);
+  }
+  const struct {
+    const char* what;
+    CpuidRegisters leaf4;
+    uint64_t bytes;
+    std::string raw;
+  } cases[] = {
+      // 1024 ways x 1024 partitions x 4096 bytes x 2^32 sets = 2^64.
+      {"every field at its largest", {0x163, 0xFFFFFFFF, 0xFFFFFFFF, 0}, UINT64_MAX,
+       "1024 x 1024 x 4096 x 4294967296"},
+      {"just below 2^64 fits", {0x163, 0xFFFFFFFF, 0x7FFFFFFF, 0}, 1ull << 63, ""},
+      {"above 4 GB", {0x163, (15u << 22) | 63, 0x00FFFFFF, 0}, 16ull * 64 * (1ull << 24), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CpuFixture f;
+    f.Vendor("GenuineIntel", 4).Leaf(2, {0x00FF0001, 0, 0, 0});
+    f.map->Set(0, 4, 0, c.leaf4);
+    Ref<ICpuCache> l3 = CacheOf(f, CacheKind::Level3);
+    EXPECT_TRUE(l3->Available()->Value());
+    EXPECT_EQ(l3->Bytes(), c.bytes);
+    EXPECT_EQ(l3->RawSize(), c.raw);
+    auto rows = InfoPageRows(TcxCpu(f.context), ProcessorNodeTag(0, kSectionCacheLevel3));
+    ASSERT_TRUE(rows);
+    ASSERT_GE(rows->size(), 4u);
+    EXPECT_EQ((*rows)[0].value, "Yes");
+    if (!c.raw.empty()) {
+      EXPECT_EQ((*rows)[3].value, c.raw + " (inconsistent)");
+      EXPECT_EQ((*rows)[3].kind, InfoValueKind::Text);
+    } else {
+      EXPECT_EQ((*rows)[3].kind, InfoValueKind::Size);
+      EXPECT_EQ((*rows)[3].number, c.bytes);
+    }
   }
 }
 
