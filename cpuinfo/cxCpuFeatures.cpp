@@ -273,87 +273,76 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
-// Where a set's bits are read and when the set exists.
-struct SetSource {
+// One row per set: where its bits are read, its name, its rows. A set exists when the
+// processor's range reaches its command and, for a sub-leaf above 0, when command 7
+// names that sub-leaf (EAX of sub-leaf 0 is the highest one).
+struct SetRecord {
+  FeatureSetType type;
   uint32_t command;
   uint32_t subLeaf;
   uint8_t reg;  // 0 EAX, 1 EBX, 2 ECX, 3 EDX
+  uint16_t name;
+  std::span<const FeatureRecord> table;
 };
 
-SetSource SourceOf(FeatureSetType type) {
-  switch (type) {
-    case FeatureSetType::StandardEx: return {1, 0, 2};
-    case FeatureSetType::Extended: return {0x80000001, 0, 3};
-    case FeatureSetType::Power: return {0x80000007, 0, 3};
-    case FeatureSetType::StructuredEbx: return {7, 0, 1};
-    case FeatureSetType::StructuredEcx: return {7, 0, 2};
-    case FeatureSetType::StructuredEdx: return {7, 0, 3};
-    case FeatureSetType::Structured1Eax: return {7, 1, 0};
-    case FeatureSetType::ExtendedEx: return {0x80000001, 0, 2};
-    default: return {1, 0, 3};
-  }
+constexpr uint8_t kEax = 0, kEbx = 1, kEcx = 2, kEdx = 3;
+constexpr SetRecord kSets[] = {
+    {FeatureSetType::Standard, 1, 0, kEdx, IDS_CPU_SET_STANDARD, kFeatures},
+    {FeatureSetType::StandardEx, 1, 0, kEcx, IDS_CPU_SET_STANDARDEX, kFeatures},
+    {FeatureSetType::Extended, 0x80000001, 0, kEdx, IDS_CPU_SET_EXTENDED, kFeatures},
+    {FeatureSetType::Power, 0x80000007, 0, kEdx, IDS_CPU_SET_POWER, kFeatures},
+    {FeatureSetType::StructuredEbx, 7, 0, kEbx, IDS_CPU_SET_STRUCTURED_EBX, kStructuredEbx},
+    {FeatureSetType::StructuredEcx, 7, 0, kEcx, IDS_CPU_SET_STRUCTURED_ECX, kStructuredEcx},
+    {FeatureSetType::StructuredEdx, 7, 0, kEdx, IDS_CPU_SET_STRUCTURED_EDX, kStructuredEdx},
+    {FeatureSetType::Structured1Eax, 7, 1, kEax, IDS_CPU_SET_STRUCTURED1_EAX, kStructured1Eax},
+    {FeatureSetType::ExtendedEx, 0x80000001, 0, kEcx, IDS_CPU_SET_EXTENDEDEX, kExtendedEx},
+};
+static_assert(std::size(kSets) == static_cast<size_t>(kLastFeatureSet));
+
+// The row of a set type; None and unknown types have none.
+const SetRecord* SetOf(FeatureSetType type) {
+  for (const SetRecord& set : kSets)
+    if (set.type == type) return &set;
+  return nullptr;
+}
+
+// Where a type without a row would read: command 1 EDX.
+constexpr SetRecord kNoSet{FeatureSetType::None, 1, 0, kEdx, 0, {}};
+
+const SetRecord& SourceOf(FeatureSetType type) {
+  const SetRecord* set = SetOf(type);
+  return set ? *set : kNoSet;
 }
 
 uint32_t RegisterOf(const CpuidRegisters& r, uint8_t reg) {
   switch (reg) {
-    case 0: return r.EAX;
-    case 1: return r.EBX;
-    case 2: return r.ECX;
+    case kEax: return r.EAX;
+    case kEbx: return r.EBX;
+    case kEcx: return r.ECX;
     default: return r.EDX;
   }
 }
 
-// Command 7 names its highest sub-leaf in EAX of sub-leaf 0; sub-leaf 1 exists only when
-// that is at least 1.
 bool SetExists(const CpuContextRef& context, uint8_t processor, FeatureSetType type) {
+  const SetRecord* set = SetOf(type);
+  if (!set) return false;
   TCpuAffinity pin(*context, processor);
-  const uint32_t standard = HighestCommand(*context, processor, CpuidRange::Standard);
-  switch (type) {
-    case FeatureSetType::Standard:
-    case FeatureSetType::StandardEx: return standard >= 1;
-    case FeatureSetType::Extended:
-    case FeatureSetType::ExtendedEx:
-      return HighestCommand(*context, processor, CpuidRange::Extended) >= 0x80000001;
-    case FeatureSetType::Power: return HighestCommand(*context, processor, CpuidRange::Extended) >= 0x80000007;
-    case FeatureSetType::StructuredEbx:
-    case FeatureSetType::StructuredEcx:
-    case FeatureSetType::StructuredEdx: return standard >= 7;
-    case FeatureSetType::Structured1Eax:
-      return standard >= 7 && context->Registers().Execute(processor, 7, 0, 1).EAX >= 1;
-    default: return false;
-  }
+  const CpuidRange range = set->command >= 0x80000000 ? CpuidRange::Extended : CpuidRange::Standard;
+  if (HighestCommand(*context, processor, range) < set->command) return false;
+  return set->subLeaf == 0 || context->Registers().Execute(processor, set->command, 0, 1).EAX >= set->subLeaf;
 }
-
-constexpr FeatureSetType kAllSets[] = {
-    FeatureSetType::Standard,      FeatureSetType::StandardEx,    FeatureSetType::Extended,
-    FeatureSetType::Power,         FeatureSetType::StructuredEbx, FeatureSetType::StructuredEcx,
-    FeatureSetType::StructuredEdx, FeatureSetType::Structured1Eax, FeatureSetType::ExtendedEx,
-};
 
 }  // namespace
 
 std::span<const FeatureRecord> FeatureTable() { return kFeatures; }
 
-std::span<const FeatureRecord> FeatureTable(FeatureSetType type) {
-  switch (type) {
-    case FeatureSetType::Standard:
-    case FeatureSetType::StandardEx:
-    case FeatureSetType::Extended:
-    case FeatureSetType::Power: return kFeatures;
-    case FeatureSetType::StructuredEbx: return kStructuredEbx;
-    case FeatureSetType::StructuredEcx: return kStructuredEcx;
-    case FeatureSetType::StructuredEdx: return kStructuredEdx;
-    case FeatureSetType::Structured1Eax: return kStructured1Eax;
-    case FeatureSetType::ExtendedEx: return kExtendedEx;
-    default: return {};
-  }
-}
+std::span<const FeatureRecord> FeatureTable(FeatureSetType type) { return SourceOf(type).table; }
 
 uint32_t ReadFeatureSetRegister(const CpuContextRef& context, uint8_t processor, FeatureSetType type) {
-  const SetSource source = SourceOf(type);
+  const SetRecord& source = SourceOf(type);
   TCpuid cpuid(context, processor, source.command, 1, source.subLeaf);
   if (!cpuid.Available()->Value()) return 0;
-  if (type == FeatureSetType::Structured1Eax && !SetExists(context, processor, type)) return 0;
+  if (source.subLeaf != 0 && !SetExists(context, processor, type)) return 0;
   return RegisterOf(cpuid.Registers(), source.reg);
 }
 
@@ -362,18 +351,8 @@ uint32_t FeatureSetSubLeaf(FeatureSetType type) { return SourceOf(type).subLeaf;
 uint8_t FeatureSetRegister(FeatureSetType type) { return SourceOf(type).reg; }
 
 std::string FeatureSetName(FeatureSetType type) {
-  switch (type) {
-    case FeatureSetType::Standard: return CpuText(IDS_CPU_SET_STANDARD);
-    case FeatureSetType::StandardEx: return CpuText(IDS_CPU_SET_STANDARDEX);
-    case FeatureSetType::Extended: return CpuText(IDS_CPU_SET_EXTENDED);
-    case FeatureSetType::Power: return CpuText(IDS_CPU_SET_POWER);
-    case FeatureSetType::StructuredEbx: return CpuText(IDS_CPU_SET_STRUCTURED_EBX);
-    case FeatureSetType::StructuredEcx: return CpuText(IDS_CPU_SET_STRUCTURED_ECX);
-    case FeatureSetType::StructuredEdx: return CpuText(IDS_CPU_SET_STRUCTURED_EDX);
-    case FeatureSetType::Structured1Eax: return CpuText(IDS_CPU_SET_STRUCTURED1_EAX);
-    case FeatureSetType::ExtendedEx: return CpuText(IDS_CPU_SET_EXTENDEDEX);
-    default: return {};
-  }
+  const SetRecord* set = SetOf(type);
+  return set ? CpuText(set->name) : std::string();
 }
 
 TFeatureSetDefinition::TFeatureSetDefinition(FeatureSetType type, FeatureSetVendor vendor)
@@ -461,9 +440,9 @@ Ref<ICpuFeature> TProcessorFeatures::FeatureByName(const std::string& mnemonic) 
                                FeatureSetType::Structured1Eax, FeatureSetType::ExtendedEx}) {
     for (const FeatureRecord& row : FeatureTable(table)) {
       if (row.mnemonic != name) continue;
-      for (FeatureSetType t : kAllSets)
-        if (InSet(row, t)) {
-          type = t;
+      for (const SetRecord& set : kSets)
+        if (InSet(row, set.type)) {
+          type = set.type;
           break;
         }
       break;
