@@ -110,10 +110,11 @@ bool TForm_Settings::Create(HINSTANCE instance) {
 }
 
 void TForm_Settings::OnCreate() {
-  // 322 x 420 pixels: the tabs above a 17-pixel note across the full width.
+  // 322 x 420 pixels: the tabs above a strip with the note and the Close button.
   SetClientSize(322, 420);
-  Place(IDC_SET_TABS, 2, 2, 318, 420 - 17 - 4);
-  Place(IDC_SET_NOTE, 0, 420 - 17, 322, 17);
+  Place(IDC_SET_TABS, 2, 2, 318, 420 - 39 - 2);
+  Place(IDC_SET_NOTE, 8, 420 - 31, 322 - 75 - 24, 23);
+  Place(IDCANCEL, 322 - 8 - 75, 420 - 31, 75, 23);
   HWND tabs = Item(IDC_SET_TABS);
   const UINT tabNames[] = {IDS_TAB_GENERAL, IDS_TAB_DISPLAY, IDS_TAB_COLORS, IDS_TAB_EXTENDED};
   const wchar_t* fallbacks[] = {L"General", L"Display", L"Colors", L"Extended"};
