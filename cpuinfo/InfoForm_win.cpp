@@ -10,6 +10,7 @@
 #include "base/uResStrings_win.h"
 #include "cpuinfo/InfoFormData.h"
 #include "cpuinfo/uInfoPages.h"
+#include "cpuinfo/uReadableUnits.h"
 #include "cpuinfo/InfoForm_res.h"
 
 namespace {
@@ -340,7 +341,7 @@ void TForm_Info::tvNavigationChange(LPARAM tag) {
   ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   for (const auto& r : *rows) {
     const int row = AddRow(list, Caption(r.property));
-    SetItemText(list, row, 1, Caption(r.value));
+    SetItemText(list, row, 1, Caption(cx::ReadableUnits(r.value)));
   }
   FitInformationColumns(list, Px(kHeaderPadding));
 }

@@ -39,9 +39,18 @@ void TForm_About::OnCreate() {
                           IDC_ABOUT_CAPTION_TRANSLATION, IDC_ABOUT_CAPTION_SETTINGS};
   const int values[] = {IDC_LABEL_AUTHOR, IDC_LABEL_EMAIL, IDC_LABEL_WEBSITE, IDC_LABEL_TRANSLATOR,
                         IDC_LABEL_SETTINGS};
-  for (int i = 0; i < 5; ++i) {
-    Place(captions[i], 32, 104 + 22 * i, 78, 16);
-    Place(values[i], 112, 104 + 22 * i, 215, 16);
+  // Without a translation there is no translator row; the rows below it move up.
+  const std::wstring translator =
+      Widen(TranslatorText(Narrow(ResString(IDS_TRANSLATOR, Widen(kTranslatorDesignCaption).c_str()))));
+  for (int i = 0, row = 0; i < 5; ++i) {
+    if (values[i] == IDC_LABEL_TRANSLATOR && translator.empty()) {
+      ::ShowWindow(Item(captions[i]), SW_HIDE);
+      ::ShowWindow(Item(values[i]), SW_HIDE);
+      continue;
+    }
+    Place(captions[i], 32, 104 + 22 * row, 78, 16);
+    Place(values[i], 112, 104 + 22 * row, 215, 16);
+    ++row;
   }
   // The terms inset from the edges, above the Close button.
   Place(IDC_MEMO_LICENSE, 8, 216, 337 - 16, kClientHeight - 216 - 39);
@@ -60,8 +69,7 @@ void TForm_About::OnCreate() {
   ::SetWindowTextW(Item(IDC_LABEL_DATE),
                    Widen(AboutDateText(Narrow(WindowTextOf(Item(IDC_LABEL_DATE))))).c_str());
   ::SetWindowTextW(Item(IDC_LABEL_AUTHOR), Widen(kAuthor).c_str());
-  const std::wstring translator = ResString(IDS_TRANSLATOR, Widen(kTranslatorDesignCaption).c_str());
-  ::SetWindowTextW(Item(IDC_LABEL_TRANSLATOR), Widen(TranslatorText(Narrow(translator))).c_str());
+  ::SetWindowTextW(Item(IDC_LABEL_TRANSLATOR), translator.c_str());
   ::SetWindowTextW(Item(IDC_LABEL_EMAIL), Widen(kSupportEmail).c_str());
   ::SetWindowTextW(Item(IDC_LABEL_WEBSITE), Widen(kWebSite).c_str());
   ShowSettingsFile();

@@ -129,13 +129,6 @@ void TForm_Settings::OnCreate() {
   ::SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
   ::SendMessageW(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM(Px(kTabWidth), first.bottom - first.top));
 
-  // The note at the bottom: the dialog font, underlined.
-  LOGFONTW lf{};
-  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
-  lf.lfUnderline = TRUE;
-  noteFont_.reset(::CreateFontIndirectW(&lf));
-  ::SendMessageW(Item(IDC_SET_NOTE), WM_SETFONT, reinterpret_cast<WPARAM>(noteFont_.get()), FALSE);
-
   for (const auto& row : kColorBoxes) color_box::Fill(Item(row.id));
   for (const auto& s : kSliders) {
     HWND tb = Item(s.trackBar);

@@ -28,6 +28,9 @@ StatisticsWords Words() {
   w.Mins = Narrow(ResString(IDS_STAT_MINS, L"mins"));
   w.Hours = Narrow(ResString(IDS_STAT_HOURS, L"hours"));
   w.Seconds = Narrow(ResString(IDS_STAT_S, L"s"));
+  w.Sec = Narrow(ResString(IDS_STAT_SEC, L"sec"));
+  w.Min = Narrow(ResString(IDS_STAT_MIN, L"min"));
+  w.Hour = Narrow(ResString(IDS_STAT_HOUR, L"hour"));
   return w;
 }
 }  // namespace

@@ -621,7 +621,13 @@ TEST_F(SideFormsE2E, AboutCopiesTheVersionLineOnARightClickOfTheHeader) {
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(Text(about, IDC_LABEL_VERSION), L"Version: 2.1");
   EXPECT_EQ(Text(about, IDC_LABEL_DATE), L"Date: 2016-04-28");
-  EXPECT_EQ(Text(about, IDC_LABEL_TRANSLATOR), L"---");
+  // Untranslated: no translator row, and the settings row takes its place.
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(about, IDC_LABEL_TRANSLATOR)));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(about, IDC_ABOUT_CAPTION_TRANSLATION)));
+  RECT website{}, settingsRow{};
+  ::GetWindowRect(::GetDlgItem(about, IDC_LABEL_WEBSITE), &website);
+  ::GetWindowRect(::GetDlgItem(about, IDC_LABEL_SETTINGS), &settingsRow);
+  EXPECT_EQ(settingsRow.top - website.top, AtTestDpi(22));
   EXPECT_NE(Text(about, IDC_LABEL_EMAIL).find(L"@example.com"), std::wstring::npos);
   // A writable folder: the settings are those beside the executable.
   EXPECT_EQ(Text(about, IDC_LABEL_SETTINGS), dir_->ini());
