@@ -32,6 +32,9 @@ StatisticsWords Words() {
   w.Mins = Narrow(ResString(IDS_STAT_MINS, L"mins"));
   w.Hours = Narrow(ResString(IDS_STAT_HOURS, L"hours"));
   w.Seconds = Narrow(ResString(IDS_STAT_S, L"s"));
+  w.Sec = Narrow(ResString(IDS_STAT_SEC, L"sec"));
+  w.Min = Narrow(ResString(IDS_STAT_MIN, L"min"));
+  w.Hour = Narrow(ResString(IDS_STAT_HOUR, L"hour"));
   return w;
 }
 // A moment in the user's own short date and time format.
@@ -88,7 +91,8 @@ void TForm_Statistics::OnCreate() {
       Place(p.values[row], p.valueX, y, 225 - p.valueX, 16);
     }
   }
-  Place(IDC_SPEEDBUTTON_RESET, 8, 360, 225, 22);
+  Place(IDC_SPEEDBUTTON_RESET, 8, 360, 110, 22);
+  Place(IDCANCEL, 123, 360, 110, 22);
   // Beside the panels: the busiest process and the list of the last peaks.
   Place(IDC_STAT_PANEL_PEAKS, 241, 2, 362, 351);
   Place(IDC_STAT_TITLE_PEAKS, 243, 14, 358, 16);
