@@ -145,10 +145,13 @@ void TResMonitor::Step(bool& started, std::uint32_t rateMs) {
       started = true;
       return;
     }
+    bool stalled = false;
     if (RunSampleCycle(sample_, meter_, ReadMemoryStatus, ReadShared<&TConfig::DisplayMemory>(settings_),
                        ReadShared<&TConfig::UsePhysicalMemory>(settings_), MonitorIntervalBounds(rateMs),
-                       statistics_))
+                       statistics_, &stalled))
       HandOver();
+    else if (stalled)
+      stalls_.fetch_add(1);
   } catch (...) {
     // The readings stay as they were; the next cycle reads afresh.
     failures_.fetch_add(1);
