@@ -94,6 +94,8 @@ check "NoModify" test "$(entry NoModify)" = 0x1
 check "NoRepair" test "$(entry NoRepair)" = 0x1
 # The form "Zembra.exe /install" writes: the executable's path in quotes.
 check "Run value as /install writes it" test "$(run_value)" = "\"$exe_win\""
+# The setup program and the archive ship the one stripped executable.
+check "installs the shipped executable" cmp -s "$instdir/Zembra.exe" "$(dirname "$setup")/shipped/Zembra.exe"
 
 echo "== the installed Zembra runs; an upgrade closes it and keeps its settings"
 printf '[General]\r\nFirstLaunch=1\r\nRate=750\r\n' >"$instdir/Zembra.ini"
