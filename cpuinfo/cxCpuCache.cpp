@@ -1,7 +1,9 @@
 #include "cpuinfo/cxCpuCache.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 namespace cx {
 namespace {
@@ -215,7 +217,7 @@ Ref<ICpuNumber> TCpuCacheBase::LineSize() const {
   return MakeCpuNumber(facts_.size != 0 ? facts_.lineSize : 0);
 }
 
-Ref<ICpuNumber> TCpuCacheBase::Size() const { return MakeCpuNumber(facts_.size); }
+Ref<ICpuNumber> TCpuCacheBase::Size() const { return MakeCpuNumber(ClampBytes(facts_.size)); }
 
 // --- decoding rules --------------------------------------------------------------------------
 
@@ -254,7 +256,15 @@ CacheFacts CacheFromLeaf4(const CpuidRegisters& r) {
   uint64_t line = Bits(r.EBX, 11, 0) + 1ull;
   uint64_t sets = uint64_t{r.ECX} + 1ull;
   CacheFacts facts;
-  facts.size = ClampBytes(ways * partitions * line * sets);
+  // All four fields at their largest give 2^64 bytes: no such cache, and no 64-bit
+  // number either. The cache is there; its size is the raw geometry.
+  uint64_t bytes = 0;
+  if (__builtin_mul_overflow(ways * partitions, line, &bytes) || __builtin_mul_overflow(bytes, sets, &bytes)) {
+    bytes = UINT64_MAX;
+    facts.rawSize = std::to_string(ways) + " x " + std::to_string(partitions) + " x " + std::to_string(line) +
+                    " x " + std::to_string(sets);
+  }
+  facts.size = bytes;
   facts.lineSize = static_cast<uint32_t>(line);
   facts.ways = (r.EAX & (1u << 9)) ? CacheWays{CacheWays::Kind::Full, 0}
                                    : Ways(static_cast<uint32_t>(ways));
@@ -292,7 +302,7 @@ CacheFacts CacheFromExtendedLeaves(const CpuidRegisters& leaf5, const CpuidRegis
       break;
     }
     case K::Level3:
-      facts.size = ClampBytes(uint64_t{Bits(leaf6.EDX, 31, 18)} * 512 * 1024);
+      facts.size = uint64_t{Bits(leaf6.EDX, 31, 18)} * 512 * 1024;
       facts.lineSize = Bits(leaf6.EDX, 7, 0);
       facts.ways = DecodeExtendedAssociativity(Bits(leaf6.EDX, 15, 12));
       break;
@@ -313,12 +323,14 @@ TCacheByDescriptor::TCacheByDescriptor(const CpuContextRef& context, uint32_t pr
     CpuFamilyModelStepping s = ReadFamilyModelStepping(context, processor);
     xeonMp = s.family == 15 && s.model == 6;
   }
-  facts_ = CacheFromDescriptors(cells, kind, xeonMp);
-  if (facts_.size == 0 && kind != K::Trace && DetectVendor(context, processor) == CpuVendor::Intel &&
+  if (kind != K::Trace && DetectVendor(context, processor) == CpuVendor::Intel &&
       CommandAvailable(*context, processor, kCacheParameters)) {
-    if (auto found = FindInCacheParameters(context, processor, kCacheParameters, kind))
-      facts_ = *found;
+    if (auto found = FindInCacheParameters(context, processor, kCacheParameters, kind)) {
+      facts_ = std::move(*found);
+      return;
+    }
   }
+  facts_ = CacheFromDescriptors(cells, kind, xeonMp);
 }
 
 TCacheByExtendedCpuid::TCacheByExtendedCpuid(const CpuContextRef& context, uint32_t processor,
@@ -327,6 +339,12 @@ TCacheByExtendedCpuid::TCacheByExtendedCpuid(const CpuContextRef& context, uint3
   uint32_t leaf = LeafOfExtendedKind(kind);
   if (leaf == kUnusedLeaf) return;  // no level-1 unified or trace cache on this path
   CpuVendor vendor = DesignVendor(DetectVendor(context, processor));
+  if (vendor == CpuVendor::Amd) {
+    if (auto found = FindInCacheParameters(context, processor, kCacheTopology, kind)) {
+      facts_ = std::move(*found);
+      return;
+    }
+  }
   CpuFamilyModelStepping signature;
   if (kind == K::Level2) signature = ReadFamilyModelStepping(context, processor);
   const CpuidRegisters& r = registers_->Registers();

@@ -151,6 +151,9 @@ TProcessorName::TProcessorName(CpuContextRef context, uint32_t processor)
     fromLookup_ = TCpuidInformation(context_, processor_, CpuidRange::Transmeta).MaximumCommand()->Value() < 0x80860006;
   else
     fromLookup_ = TCpuidInformation(context_, processor_, CpuidRange::Extended).MaximumCommand()->Value() < 0x80000004;
+  // A brand string of zeros or blanks names nothing: the lookup names the processor then,
+  // as one without brand-string commands.
+  if (!fromLookup_) fromLookup_ = TrimBrandString(TProcessorNameDetect(context_, processor_).Name()).empty();
 }
 
 std::string TProcessorName::Name() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The texts of the CPU identification library. The English texts are built in, so the
 // portable build needs no resources; on Windows, library start-up replaces them with the
-// STRINGTABLE of the executable (LoadCpuTextsFromResources), which a translation edits.
+// STRINGTABLE of the executable (LoadCpuTextsFromResources, cxCpuTexts_win.h), which a
+// translation edits.
 // The rows live in cxCpuTexts.inc.
 
 #include <cstdint>
@@ -34,13 +35,6 @@ void ResetCpuTexts();
 
 // Calls `visit` for every row in table order (ids ascending).
 void ForEachCpuText(const std::function<void(uint16_t id, std::string_view defaultText)>& visit);
-
-#ifdef _WIN32
-// Library start-up on Windows: the texts from the executable's STRINGTABLE (a row the
-// executable lacks, as in a command-line tool, keeps its English text) and the user's
-// decimal and thousands separators.
-void LoadCpuTextsFromResources();
-#endif
 
 // Fills a text pattern: each conversion ("%d", "%s", "%1.1n", "%2.2d", ...) is replaced by
 // the next of `args`, already rendered; "%%" gives "%". A pattern with more conversions

@@ -106,6 +106,8 @@ std::optional<ThreadPlace> FromExtendedLeaves(TProcessorLeaves& leaves) {
     if (Bits(first.EBX, 15, 0) == 0 || Bits(first.ECX, 15, 8) == 0) continue;
     uint32_t threadBits = 0, packageShift = 0;
     bool aboveThreads = false;
+    bool fits = true;
+    uint32_t belowShift = 0, belowCount = 1;
     for (uint32_t sub = 0; sub < kMaxSubLeaves; ++sub) {
       CpuidRegisters r = leaves.Read(leaf, sub);
       uint32_t type = Bits(r.ECX, 15, 8);
@@ -114,10 +116,19 @@ std::optional<ThreadPlace> FromExtendedLeaves(TProcessorLeaves& leaves) {
       if (type == 1) threadBits = shift;
       else aboveThreads = true;
       packageShift = std::max(packageShift, shift);
+      // The units a level counts (its logical processors over those of the level below)
+      // must fit in its id bits; a shift that leaves them no room contradicts the count.
+      if (uint32_t count = Bits(r.EBX, 15, 0); count != 0) {
+        uint32_t units = (count + belowCount - 1) / belowCount;
+        if (shift < belowShift || (shift - belowShift < 16 && units > (1u << (shift - belowShift)))) fits = false;
+        belowShift = shift;
+        belowCount = std::max(belowCount, count);
+      }
     }
     // A leaf that lists the thread level alone (some processors whose highest command
-    // only just reaches 0xB) does not say where the package starts.
-    if (!aboveThreads) continue;
+    // only just reaches 0xB) does not say where the package starts; one whose shifts
+    // contradict its counts would place every processor on a made-up core.
+    if (!aboveThreads || !fits) continue;
     ThreadPlace place = PlaceOfApicId(first.EDX, threadBits, packageShift);
     place.source = TopologySource::ExtendedLeaves;
     return place;
@@ -226,7 +237,7 @@ std::optional<CacheInstances> InstancesOf(const CacheSharing& own, const std::ve
   if (!own.leaf) return std::nullopt;
   const uint32_t sharing = Bits(own.leaf->EAX, 25, 14) + 1;
   const uint32_t shift = WidthOf(sharing);
-  const uint32_t size = CacheFromLeaf4(*own.leaf).size;
+  const uint64_t size = CacheFromLeaf4(*own.leaf).size;
   if (size == 0) return std::nullopt;
   std::set<uint32_t> instances;
   for (const CacheSharing& theirs : machine) {

@@ -103,7 +103,7 @@ bool CountsArePartial(const CpuContextRef& context);
 
 struct CacheInstances {
   uint32_t count = 0;  // instances in the machine
-  uint32_t size = 0;   // bytes of one instance
+  uint64_t size = 0;   // bytes of one instance
 };
 
 // How many instances of the cache of `kind` that `processor` uses the machine has: from

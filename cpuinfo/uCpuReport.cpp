@@ -53,7 +53,8 @@ void AddPages(const TcxCpu& cpu, const InfoNode& node, const std::string& parent
     page.path = path;
     if (auto rows = InfoPageRows(cpu, node.tag, &facts)) {
       page.rows.reserve(rows->size() + 1);  // room for a Usage row
-      for (InfoRow& row : *rows) page.rows.push_back({node.tag, std::move(row.property), std::move(row.value)});
+      for (InfoRow& row : *rows)
+        page.rows.push_back({node.tag, std::move(row.property), std::move(row.value), row.kind, row.number});
     }
     report.pages.push_back(std::move(page));
   }
@@ -152,7 +153,8 @@ CpuReport BuildCpuReport(const TcxCpu& cpu, const std::vector<uint32_t>* usage) 
     for (ReportPage& page : report.pages) {
       int p = page.tag / 100;
       if (page.tag - 100 * p != kSectionProcessor || p >= static_cast<int>(usage->size())) continue;
-      page.rows.push_back({page.tag, CpuText(IDS_CPU_ROW_USAGE), std::to_string((*usage)[p])});
+      const uint32_t percent = (*usage)[p];
+      page.rows.push_back({page.tag, CpuText(IDS_CPU_ROW_USAGE), std::to_string(percent), InfoValueKind::Count, percent});
     }
   }
   return report;

@@ -19,11 +19,25 @@ void Add(Rows& rows, uint16_t property, std::string value) {
   rows.push_back({CpuText(property), std::move(value)});
 }
 
+void AddFlag(Rows& rows, uint16_t property, const ICpuBoolean& value) {
+  rows.push_back({CpuText(property), value.AsYesNo(), InfoValueKind::Flag, value.Value() ? 1u : 0u});
+}
+
+void AddCount(Rows& rows, uint16_t property, uint64_t value) {
+  rows.push_back({CpuText(property), std::to_string(value), InfoValueKind::Count, value});
+}
+
+void AddCount(Rows& rows, uint16_t property, const ICpuNumber& value) { AddCount(rows, property, value.Value()); }
+
+void AddSize(Rows& rows, uint16_t property, uint64_t bytes) {
+  rows.push_back({CpuText(property), FormatCpuSize(bytes), InfoValueKind::Size, bytes});
+}
+
 Rows ProcessorCountPage(const TcxCpu& cpu) {
   Rows rows;
   Ref<IProcessorCount> count = cpu.ProcessorCount();
-  Add(rows, IDS_CPU_ROW_AVAILABLE_PROCESSORS, count->Available()->AsString());
-  Add(rows, IDS_CPU_ROW_VIRTUAL_PROCESSORS, count->Virtual()->AsString());
+  AddCount(rows, IDS_CPU_ROW_AVAILABLE_PROCESSORS, *count->Available());
+  AddCount(rows, IDS_CPU_ROW_VIRTUAL_PROCESSORS, *count->Virtual());
   const uint32_t reported = count->Available()->Value();
   if (ShownProcessors(reported) < reported)
     Add(rows, IDS_CPU_ROW_PROCESSORS_SHOWN,
@@ -43,7 +57,7 @@ Rows ProcessorPage(const IProcessorInformation& p) {
 
 Rows CpuidPage(const ICpuidInformation& range) {
   Rows rows;
-  Add(rows, IDS_CPU_ROW_AVAILABLE, range.Available()->AsYesNo());
+  AddFlag(rows, IDS_CPU_ROW_AVAILABLE, *range.Available());
   Add(rows, IDS_CPU_ROW_MAXIMUM_COMMAND, range.MaximumCommand()->AsHex());
   return rows;
 }
@@ -51,11 +65,11 @@ Rows CpuidPage(const ICpuidInformation& range) {
 Rows SignaturePage(const IProcessorSignature& s) {
   Rows rows;
   Add(rows, IDS_CPU_ROW_GENERIC, s.GenericName());
-  Add(rows, IDS_CPU_ROW_TYPE, s.ProcessorType()->Value()->AsString());
-  Add(rows, IDS_CPU_ROW_FAMILY, s.Family()->Value()->AsString());
-  Add(rows, IDS_CPU_ROW_MODEL, s.Model()->Value()->AsString());
-  Add(rows, IDS_CPU_ROW_STEPPING, s.Stepping()->Value()->AsString());
-  Add(rows, IDS_CPU_ROW_BRAND, s.Brand()->Value()->AsString());
+  AddCount(rows, IDS_CPU_ROW_TYPE, *s.ProcessorType()->Value());
+  AddCount(rows, IDS_CPU_ROW_FAMILY, *s.Family()->Value());
+  AddCount(rows, IDS_CPU_ROW_MODEL, *s.Model()->Value());
+  AddCount(rows, IDS_CPU_ROW_STEPPING, *s.Stepping()->Value());
+  AddCount(rows, IDS_CPU_ROW_BRAND, *s.Brand()->Value());
   return rows;
 }
 
@@ -64,8 +78,8 @@ Rows SignaturePage(const IProcessorSignature& s) {
 Rows FeatureSetPage(const TcxCpu& cpu, uint32_t p, FeatureSetType type, const ICpuFeatureSet& set) {
   Rows rows;
   Ref<ICpuBoolean> available = set.Available();
-  Add(rows, IDS_CPU_ROW_SET_AVAILABLE, available->AsYesNo());
-  Add(rows, IDS_CPU_ROW_FEATURE_COUNT, set.Count()->AsString());
+  AddFlag(rows, IDS_CPU_ROW_SET_AVAILABLE, *available);
+  AddCount(rows, IDS_CPU_ROW_FEATURE_COUNT, *set.Count());
   if (!available->Value()) return rows;
   const uint32_t bits = ReadFeatureSetRegister(cpu.Context(), p, type);
   const std::string yes = MakeCpuBoolean(true)->AsYesNo(), no = MakeCpuBoolean(false)->AsYesNo();
@@ -73,17 +87,21 @@ Rows FeatureSetPage(const TcxCpu& cpu, uint32_t p, FeatureSetType type, const IC
   for (uint8_t bit = 0; bit < 32; ++bit) {
     std::string mnemonic = set.FeatureByBit(bit)->Mnemonic();
     if (mnemonic == "RES") continue;  // reserved bits are never listed
-    rows.push_back({std::move(mnemonic), ((bits >> bit) & 1u) != 0 ? yes : no});
+    const bool on = ((bits >> bit) & 1u) != 0;
+    rows.push_back({std::move(mnemonic), on ? yes : no, InfoValueKind::Flag, on ? 1u : 0u});
   }
   return rows;
 }
 
 Rows CachePage(const ICpuCache& cache) {
   Rows rows;
-  Add(rows, IDS_CPU_ROW_AVAILABLE, cache.Available()->AsYesNo());
+  AddFlag(rows, IDS_CPU_ROW_AVAILABLE, *cache.Available());
   Add(rows, IDS_CPU_ROW_ASSOCIATIVITY, cache.Associativity()->Name());
-  Add(rows, IDS_CPU_ROW_LINE_SIZE, cache.LineSize()->AsSize());
-  Add(rows, IDS_CPU_ROW_SIZE, cache.Size()->AsSize());
+  AddSize(rows, IDS_CPU_ROW_LINE_SIZE, cache.LineSize()->Value());
+  if (std::string raw = cache.RawSize(); !raw.empty())
+    Add(rows, IDS_CPU_ROW_SIZE, FillCpuText(CpuText(IDS_CPU_VALUE_INCONSISTENT), {raw}));
+  else
+    AddSize(rows, IDS_CPU_ROW_SIZE, cache.Bytes());
   return rows;
 }
 
@@ -98,8 +116,8 @@ Rows VendorPage(const IProcessorVendor& v) {
 
 Rows ErrataPage(const IProcessorErrata& e) {
   Rows rows;
-  Add(rows, IDS_CPU_ROW_FDIV_ERROR, e.FDivError()->AsYesNo());
-  Add(rows, IDS_CPU_ROW_DURON_CACHE, e.DuronCache()->AsYesNo());
+  AddFlag(rows, IDS_CPU_ROW_FDIV_ERROR, *e.FDivError());
+  AddFlag(rows, IDS_CPU_ROW_DURON_CACHE, *e.DuronCache());
   return rows;
 }
 
@@ -109,27 +127,31 @@ std::string CoreTypeName(CoreType type) {
 
 // A count over the processors the source holds, marked where they are fewer than the
 // package has.
-std::string Counted(uint32_t value, bool partial) {
+// A count over the sections a dump holds: the text says so where they may be fewer than
+// the machine's; the value stays the number counted.
+void AddCounted(Rows& rows, uint16_t property, uint32_t value, bool partial) {
   std::string text = std::to_string(value);
-  return partial ? FillCpuText(CpuText(IDS_CPU_VALUE_COUNTED_PRESENT), {text}) : text;
+  if (partial) text = FillCpuText(CpuText(IDS_CPU_VALUE_COUNTED_PRESENT), {text});
+  rows.push_back({CpuText(property), std::move(text), InfoValueKind::Count, value});
 }
 
 void AddPackageFigure(Rows& rows, uint16_t property, const PackageFigure& figure) {
   if (figure.value == 0) return;
   std::string text = std::to_string(figure.value);
-  Add(rows, property, figure.atMost ? FillCpuText(CpuText(IDS_CPU_VALUE_AT_MOST), {text}) : text);
+  if (figure.atMost) text = FillCpuText(CpuText(IDS_CPU_VALUE_AT_MOST), {text});
+  rows.push_back({CpuText(property), std::move(text), InfoValueKind::Count, figure.value});
 }
 
 Rows MachineTopologyPage(const TcxCpu& cpu) {
   Rows rows;
   MachineTopology m = DecodeMachineTopology(cpu.Context());
   const bool partial = CountsArePartial(cpu.Context());
-  Add(rows, IDS_CPU_ROW_PACKAGES, Counted(m.packages, partial));
-  Add(rows, IDS_CPU_ROW_CORES, Counted(m.cores, partial));
-  Add(rows, IDS_CPU_ROW_THREADS_PER_CORE, Counted(m.threadsPerCore, partial));
+  AddCounted(rows, IDS_CPU_ROW_PACKAGES, m.packages, partial);
+  AddCounted(rows, IDS_CPU_ROW_CORES, m.cores, partial);
+  AddCounted(rows, IDS_CPU_ROW_THREADS_PER_CORE, m.threadsPerCore, partial);
   if (m.hybrid) {
-    Add(rows, IDS_CPU_ROW_PERFORMANCE_CORES, Counted(m.performanceCores, partial));
-    Add(rows, IDS_CPU_ROW_EFFICIENT_CORES, Counted(m.efficientCores, partial));
+    AddCounted(rows, IDS_CPU_ROW_PERFORMANCE_CORES, m.performanceCores, partial);
+    AddCounted(rows, IDS_CPU_ROW_EFFICIENT_CORES, m.efficientCores, partial);
   }
   const PackageFigures package = DecodePackageFigures(cpu.Context(), 0);
   AddPackageFigure(rows, IDS_CPU_ROW_PACKAGE_LOGICAL, package.logicalProcessors);
@@ -141,10 +163,10 @@ Rows MachineTopologyPage(const TcxCpu& cpu) {
 Rows ProcessorTopologyPage(const TcxCpu& cpu, uint32_t p) {
   Rows rows;
   ThreadPlace place = DecodeThreadPlace(cpu.Context(), p);
-  Add(rows, IDS_CPU_ROW_APIC_ID, std::to_string(place.apicId));
-  Add(rows, IDS_CPU_ROW_PACKAGE, std::to_string(place.package));
-  Add(rows, IDS_CPU_ROW_CORE, std::to_string(place.core));
-  Add(rows, IDS_CPU_ROW_THREAD, std::to_string(place.thread));
+  AddCount(rows, IDS_CPU_ROW_APIC_ID, place.apicId);
+  AddCount(rows, IDS_CPU_ROW_PACKAGE, place.package);
+  AddCount(rows, IDS_CPU_ROW_CORE, place.core);
+  AddCount(rows, IDS_CPU_ROW_THREAD, place.thread);
   if (place.coreType != CoreType::None) Add(rows, IDS_CPU_ROW_CORE_TYPE, CoreTypeName(place.coreType));
   return rows;
 }
@@ -155,7 +177,7 @@ void AddCacheInstances(Rows& rows, const TcxCpu& cpu, uint32_t p, int item, Info
   auto instances = facts ? facts->CacheInstancesOf(cpu, p, kind) : CountCacheInstances(cpu.Context(), p, kind);
   if (!instances) return;
   std::string text = FillCpuText(CpuText(IDS_CPU_VALUE_INSTANCES),
-                                 {std::to_string(instances->count), MakeCpuNumber(instances->size)->AsSize()});
+                                 {std::to_string(instances->count), FormatCpuSize(instances->size)});
   const bool partial = facts ? facts->CountsArePartial(cpu) : CountsArePartial(cpu.Context());
   if (partial) text = FillCpuText(CpuText(IDS_CPU_VALUE_COUNTED_PRESENT), {text});
   Add(rows, IDS_CPU_ROW_INSTANCES, std::move(text));
@@ -309,7 +331,9 @@ std::optional<Rows> InfoPageRows(const TcxCpu& cpu, int tag, InfoPageFacts* fact
       } else {
         Ref<ICpuCache> cache = CacheOf(*info->Cache(), item);
         Rows rows = CachePage(*cache);
-        if (cache->Available()->Value()) AddCacheInstances(rows, cpu, p, item, facts);
+        // An inconsistent size has no instance size to print either.
+        if (cache->Available()->Value() && cache->RawSize().empty())
+          AddCacheInstances(rows, cpu, p, item, facts);
         return rows;
       }
     case 60: return VendorPage(*info->Vendor());

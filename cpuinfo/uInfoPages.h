@@ -90,11 +90,25 @@ constexpr int ProcessorNodeTag(uint32_t processor, InfoSection section) {
   return processor * 100 + section;
 }
 
+// What a row's value is, whatever its text looks like: a printed form (JSON) takes its
+// type from this, never from the text.
+enum class InfoValueKind : uint8_t {
+  Text,   // a name, a speed, a hex number, "2 x 8.0 Mb", ...
+  Flag,   // Yes / No; `number` 1 / 0
+  Count,  // a whole number; `number` is it
+  Size,   // a size shown as "1.3 Mb"; `number` is its exact number of bytes
+};
+
 struct InfoRow {
   std::string property;
-  std::string value;
+  std::string value;  // as shown
+  InfoValueKind kind = InfoValueKind::Text;
+  uint64_t number = 0;
 
-  friend bool operator==(const InfoRow&, const InfoRow&) = default;
+  // Rows compare as they are shown.
+  friend bool operator==(const InfoRow& a, const InfoRow& b) {
+    return a.property == b.property && a.value == b.value;
+  }
 };
 
 struct InfoNode {
