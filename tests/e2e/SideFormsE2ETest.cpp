@@ -513,43 +513,44 @@ TEST_F(SideFormsE2E, StatisticsStartWithoutALoadSpike) {
   }
 }
 
-TEST_F(SideFormsE2E, WidthFieldTakesThreeTypedDigitsAndReachesAThousandByItsArrows) {
+TEST_F(SideFormsE2E, WidthFieldTakesAThousandTypedAndBringsAValueOutOfRangeBackOnLeaving) {
   StartZembra("SideFormsWidth");
   HWND settings = OpenByKey(VK_F4, kSettingsTitle);
   ASSERT_NE(settings, nullptr);
   ShowTab(settings, 1);
   HWND field = ::GetDlgItem(settings, IDC_SPINEDIT_MAINWINDOWWIDTH);
   ASSERT_EQ(ControlText(field), L"250");
+  EXPECT_EQ(Text(settings, IDC_LABEL_SIZERANGE), L"Width 170 to 1000, height 70 to 1000.");
   auto width = [&] {
     RECT r{};
     ::GetWindowRect(main_, &r);
     return r.right - r.left;
   };
+  auto retype = [&](const char* digits) {
+    PressKey(VK_END);
+    for (int i = 0; i < 5; ++i) PressKey(VK_BACK);
+    for (const char* d = digits; *d; ++d) PressKey(static_cast<WORD>(*d));
+  };
   ASSERT_TRUE(FocusByClick(field));
-  PressKey(VK_END);
-  for (int i = 0; i < 3; ++i) PressKey(VK_BACK);
-  // "3" and "30" are below 170: the widget keeps its width until "300".
-  PressKey('3');
-  PressKey('0');
+  // "1", "10" and "100" are below 170: the widget keeps its width until "1000".
+  retype("100");
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(width(), 250);
   PressKey('0');
-  EXPECT_TRUE(WaitUntil([&] { return width() == 300; }, 5s));
-  PressKey('1');  // a fourth typed digit is refused
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(ControlText(field), L"300");
-  // 999 typed, then the up arrow: 1000.
-  for (int i = 0; i < 3; ++i) PressKey(VK_BACK);
-  for (int i = 0; i < 3; ++i) PressKey('9');
-  EXPECT_TRUE(WaitUntil([&] { return width() == 999; }, 5s));
-  PressKey(VK_UP);
-  EXPECT_TRUE(WaitUntil([&] { return ControlText(field) == L"1000"; }, 5s));
   EXPECT_TRUE(WaitUntil([&] { return width() == 1000; }, 5s));
+  EXPECT_EQ(ControlText(field), L"1000");
   PressKey(VK_UP);  // the top of the range
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(ControlText(field), L"1000");
+  // "100" left in the field: on leaving it the value comes back into the range.
+  retype("100");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(width(), 1000);
+  PressKey(VK_TAB);
+  EXPECT_TRUE(WaitUntil([&] { return ControlText(field) == L"170"; }, 5s)) << Narrow(ControlText(field));
+  EXPECT_TRUE(WaitUntil([&] { return width() == 170; }, 5s));
   CloseZembra();
-  EXPECT_NE(ReadText(dir_->ini()).find(L"PosWidth=1000"), std::wstring::npos);
+  EXPECT_NE(ReadText(dir_->ini()).find(L"PosWidth=170"), std::wstring::npos);
 }
 
 namespace {
@@ -1125,6 +1126,40 @@ TEST_F(SideFormsE2E, EachSideWindowClosesFromItsCloseButtonByKeyboard) {
         10s, 100ms));
     ASSERT_EQ(OpenByKey(c.vk, c.title, c.modifiers), form);
     EXPECT_TRUE(PressKeyUntil(form, VK_RETURN, [&] { return !::IsWindowVisible(form); }));
+  }
+  CloseZembra();
+}
+
+// Run at 120, 144 and 192 DPI too: every page of the settings window keeps the same
+// margin on the left and on the right of its frames, rules and lists.
+TEST_F(SideFormsE2E, DpiSettingsPagesKeepEvenMargins) {
+  StartZembra("SideFormsMargins");
+  HWND settings = OpenByKey(VK_F4, kSettingsTitle);
+  ASSERT_NE(settings, nullptr);
+  HWND tabs = ::GetDlgItem(settings, IDC_SET_TABS);
+  RECT page{};
+  ::GetWindowRect(tabs, &page);
+  for (int tab = 0; tab < 4; ++tab) {
+    SCOPED_TRACE(tab);
+    int spanning = 0;
+    for (HWND c = ::GetWindow(settings, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      if (!::IsWindowVisible(c) || c == tabs) continue;
+      const int id = ::GetDlgCtrlID(c);
+      if (id < IDC_SET_PAGE_GENERAL || id >= IDC_SET_PAGE_END) continue;
+      const std::wstring cls = ClassName(c);
+      const LONG_PTR style = ::GetWindowLongPtrW(c, GWL_STYLE);
+      const bool frame = cls == L"Button" && (style & BS_TYPEMASK) == BS_GROUPBOX;
+      const bool rule = cls == L"Static" && (style & SS_TYPEMASK) == SS_ETCHEDHORZ;
+      if (!frame && !rule && cls != L"ComboBox") continue;
+      RECT r{};
+      ::GetWindowRect(c, &r);
+      ++spanning;
+      EXPECT_NEAR(r.left - page.left, page.right - r.right, AtTestDpi(3)) << "control " << id;
+    }
+    EXPECT_GT(spanning, 0);
+    if (tab < 3) {
+      ASSERT_TRUE(TurnTabTo(settings, tabs, VK_TAB, {VK_CONTROL}, tab + 1));
+    }
   }
   CloseZembra();
 }

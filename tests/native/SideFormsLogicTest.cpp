@@ -67,6 +67,20 @@ TEST(SpinField, AcceptsOnlyCompleteValuesInRange) {
   EXPECT_EQ(ParseSpinField("70", 70, 1000), 70);
 }
 
+TEST(SpinField, LeavingBringsTheValueIntoTheRange) {
+  const struct {
+    const char* text;
+    int want;
+  } cases[] = {
+      {"1000", 1000}, {"1,000", 1000}, {"300", 300},  // in range: kept
+      {"100", 170},   {"0", 170},      {"1200", 1000}, {"9999", 1000},  // the nearer end
+      {"", 250},      {"abc", 250},    {"99999999999", 250},             // no number: the size in use
+  };
+  for (const auto& c : cases) EXPECT_EQ(SpinFieldOnLeaving(c.text, 170, 1000, 250), c.want) << c.text;
+  EXPECT_EQ(SizeRangeText("Width %d to %d, height %d to %d.", 170, 1000, 70, 1000),
+            "Width 170 to 1000, height 70 to 1000.");
+}
+
 TEST(AutoRunFailure, TextCarriesTheErrorAndTheAdvice) {
   EXPECT_EQ(AutoRunFailureText("Error", "Access is denied."),
             "Failed to apply system settings.\r\rError: Access is denied.\r\r"
