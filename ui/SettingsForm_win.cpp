@@ -253,7 +253,7 @@ void TForm_Settings::FillControls() {
   if (hotKeyLabel_.empty()) hotKeyLabel_ = WindowTextOf(Item(IDC_LABEL_HOTKEY));
   ::SetWindowTextW(Item(IDC_LABEL_HOTKEY),
                    host_.SwitchHotKeyTaken()
-                       ? ResString(IDS_HOTKEY_TAKEN, L"Fast switch Hotkey (held by another program):").c_str()
+                       ? ResString(IDS_HOTKEY_TAKEN, L"Fast switch &hotkey (held by another program):").c_str()
                        : hotKeyLabel_.c_str());
   ::SendMessageW(Item(IDC_SPIN_MAINWINDOWWIDTH), UDM_SETPOS32, 0, host_.Width());
   ::SendMessageW(Item(IDC_SPIN_MAINWINDOWHEIGHT), UDM_SETPOS32, 0, host_.Height());
