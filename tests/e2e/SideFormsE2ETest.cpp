@@ -1163,3 +1163,22 @@ TEST_F(SideFormsE2E, DpiSettingsPagesKeepEvenMargins) {
   }
   CloseZembra();
 }
+
+// In high contrast the About box's links take the system's link colour.
+TEST_F(SideFormsE2E, AboutLinksTakeTheSystemLinkColour) {
+  const int element = COLOR_HOTLIGHT;
+  const COLORREF saved = ::GetSysColor(element);
+  const COLORREF green = RGB(0, 160, 0);
+  ASSERT_TRUE(::SetSysColors(1, &element, &green));
+  StartZembra("SideFormsLinkColour");
+  HWND about = OpenByKey(VK_F1, kAboutTitle, {VK_SHIFT});
+  ASSERT_NE(about, nullptr);
+  RECT link{};
+  ::GetWindowRect(::GetDlgItem(about, IDC_LABEL_EMAIL), &link);
+  std::this_thread::sleep_for(500ms);
+  const TScreenShot shot = CaptureScreen(link);
+  const int greenPixels = shot.Count(green, RECT{0, 0, shot.Width(), shot.Height()});
+  ::SetSysColors(1, &element, &saved);
+  EXPECT_GT(greenPixels, 10) << "the link is not drawn in the system's link colour";
+  CloseZembra();
+}

@@ -97,3 +97,11 @@ TEST(AboutInfo, TextsFromVersionAndCaptions) {
   EXPECT_EQ(SupportMailTarget(), "mailto:support@example.com?subject=Zembra");
   EXPECT_NE(std::string(kWebSite).find("example.com"), std::string::npos);
 }
+
+TEST(AboutInfo, LinksTakeTheSystemLinkColourWhereItReads) {
+  constexpr std::uint32_t face = 0xF5F5F5, blue = 0xCC6600, grey = 0xE0E0E0, select = 0xFA9630, black = 0;
+  EXPECT_EQ(LinkColorOn(face, blue, select, black), blue);        // a link blue
+  EXPECT_EQ(LinkColorOn(face, grey, 0x800000, black), 0x800000u); // a hover grey: the selection colour
+  EXPECT_EQ(LinkColorOn(face, grey, grey, black), black);         // neither reads: the text colour
+  EXPECT_EQ(LinkColorOn(0x000000, 0x00FFFF, 0x800080, 0xFFFFFF), 0x00FFFFu);  // high contrast black
+}
