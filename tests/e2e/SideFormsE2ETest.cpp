@@ -1164,6 +1164,47 @@ TEST_F(SideFormsE2E, DpiSettingsPagesKeepEvenMargins) {
   CloseZembra();
 }
 
+// Opened one after another, the side windows cover neither the widget nor each other;
+// each has a taskbar button and the program's icon, stays above the widget without being
+// on top of every program (while the widget is not), and the About box has no minimize or maximize button.
+TEST_F(SideFormsE2E, SideWindowsOpenClearOfEachOtherWithTheirOwnTaskbarButtons) {
+  StartZembra("SideFormsTogether", "AlwaysOnTop=0\r\n");
+  const struct {
+    WORD vk;
+    std::initializer_list<WORD> modifiers;
+    const wchar_t* title;
+  } cases[] = {{VK_F4, {}, kSettingsTitle}, {VK_F5, {}, kStatisticsTitle}, {VK_F1, {VK_SHIFT}, kAboutTitle}};
+  std::vector<std::pair<std::wstring, RECT>> open;
+  RECT widget{};
+  ::GetWindowRect(main_, &widget);
+  open.push_back({L"widget", widget});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    HWND form = OpenByKey(c.vk, c.title, c.modifiers);
+    ASSERT_NE(form, nullptr);
+    RECT r{};
+    ::GetWindowRect(form, &r);
+    for (const auto& [name, other] : open) {
+      RECT both{};
+      EXPECT_FALSE(::IntersectRect(&both, &r, &other)) << "covers " << Narrow(name);
+    }
+    open.push_back({c.title, r});
+    const LONG_PTR ex = ::GetWindowLongPtrW(form, GWL_EXSTYLE);
+    EXPECT_TRUE(ex & WS_EX_APPWINDOW) << "no taskbar button";
+    EXPECT_FALSE(ex & WS_EX_TOPMOST) << "on top of every program";
+    EXPECT_EQ(::GetWindow(form, GW_OWNER), main_) << "not kept above the widget";
+    // The program's icon in the title bar: its navy outline (Wine's own icon has none).
+    std::this_thread::sleep_for(300ms);
+    const TScreenShot caption = CaptureScreen(RECT{r.left, r.top, r.left + AtTestDpi(28), r.top + AtTestDpi(26)});
+    EXPECT_GT(caption.Count(RGB(0, 0, 0x80), RECT{0, 0, caption.Width(), caption.Height()}), 4)
+        << "no icon of its own";
+    if (c.title == kAboutTitle) {
+      EXPECT_FALSE(::GetWindowLongPtrW(form, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    }
+  }
+  CloseZembra();
+}
+
 // In high contrast the About box's links take the system's link colour.
 TEST_F(SideFormsE2E, AboutLinksTakeTheSystemLinkColour) {
   const int element = COLOR_HOTLIGHT;
