@@ -75,6 +75,17 @@ std::string SizeRangeText(std::string_view pattern, int minWidth, int maxWidth, 
   return out;
 }
 
+std::string ProcessorsShownText(std::string_view pattern, int lines, int processors) {
+  if (processors <= lines) return {};
+  std::string out(pattern);
+  for (int v : {lines, processors}) {
+    const auto at = out.find("%d");
+    if (at == std::string::npos) break;
+    out.replace(at, 2, std::to_string(v));
+  }
+  return out;
+}
+
 std::string AutoRunFailureText(std::string_view errorCaption, std::string_view errorMessage) {
   std::string text = "Failed to apply system settings.";
   text += "\r\r";

@@ -45,5 +45,10 @@ int SpinFieldOnLeaving(std::string_view text, int min, int max, int current);
 // The line below the size fields: "%d" in `pattern` by the four ends in turn.
 std::string SizeRangeText(std::string_view pattern, int minWidth, int maxWidth, int minHeight, int maxHeight);
 
+// The line under "Display each processor/core separately" when the chart has fewer lines
+// than the machine has processors: "%d" in `pattern` by `lines`, then by `processors`;
+// empty when every processor has its line.
+std::string ProcessorsShownText(std::string_view pattern, int lines, int processors);
+
 // The warning shown when writing the autorun entry was refused.
 std::string AutoRunFailureText(std::string_view errorCaption, std::string_view errorMessage);

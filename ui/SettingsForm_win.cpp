@@ -9,6 +9,7 @@
 
 #include "app/uConfig.h"
 #include "base/uDialogs_win.h"
+#include "base/uDynCalls_win.h"
 #include "app/uModules_win.h"
 #include "base/uResStrings_win.h"
 #include "ui/SettingsFormColorBox_win.h"
@@ -148,6 +149,12 @@ void TForm_Settings::OnCreate() {
   ::SetWindowTextW(Item(IDC_LABEL_SIZERANGE),
                    Widen(SizeRangeText(Narrow(ResString(IDS_SIZE_RANGE, L"Width %d to %d, height %d to %d.")),
                                        kMinFormWidth, kMaxFormWidth, kMinFormHeight, kMaxFormHeight))
+                       .c_str());
+  // The chart draws one line for each of its four processor colours.
+  ::SetWindowTextW(Item(IDC_LABEL_PROCESSORSSHOWN),
+                   Widen(ProcessorsShownText(Narrow(ResString(IDS_PROCESSORS_SHOWN,
+                                                              L"The chart shows processors 1-%d of %d.")),
+                                             4, static_cast<int>(dyn::AvailableProcessorCount())))
                        .c_str());
   LayOutPagesInDesignPixels();
   TakePageColor();

@@ -1223,3 +1223,15 @@ TEST_F(SideFormsE2E, AboutLinksTakeTheSystemLinkColour) {
   EXPECT_GT(greenPixels, 10) << "the link is not drawn in the system's link colour";
   CloseZembra();
 }
+
+// With more processors than the chart's four lines, the settings window says which are drawn.
+TEST_F(SideFormsE2E, SettingsSayWhichProcessorsTheChartShows) {
+  StartZembra("SideFormsProcessorsShown");
+  HWND settings = OpenByKey(VK_F4, kSettingsTitle);
+  ASSERT_NE(settings, nullptr);
+  const DWORD count = ::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  const std::wstring want =
+      count > 4 ? L"The chart shows processors 1-4 of " + std::to_wstring(count) + L"." : std::wstring();
+  EXPECT_EQ(Text(settings, IDC_LABEL_PROCESSORSSHOWN), want);
+  CloseZembra();
+}

@@ -105,3 +105,10 @@ TEST(AboutInfo, LinksTakeTheSystemLinkColourWhereItReads) {
   EXPECT_EQ(LinkColorOn(face, grey, grey, black), black);         // neither reads: the text colour
   EXPECT_EQ(LinkColorOn(0x000000, 0x00FFFF, 0x800080, 0xFFFFFF), 0x00FFFFu);  // high contrast black
 }
+
+TEST(SettingsLogic, ProcessorsShownOnlyWhenTheChartLacksLines) {
+  const char* pattern = "The chart shows processors 1-%d of %d.";
+  EXPECT_EQ(ProcessorsShownText(pattern, 4, 16), "The chart shows processors 1-4 of 16.");
+  EXPECT_EQ(ProcessorsShownText(pattern, 4, 4), "");
+  EXPECT_EQ(ProcessorsShownText(pattern, 4, 1), "");
+}
