@@ -67,8 +67,8 @@ void TForm_Statistics::OnCreate() {
       Place(p.values[row], p.valueX, y, 225 - p.valueX, 16);
     }
   }
-  Place(IDC_SPEEDBUTTON_RESET, 8, 360, 110, 22);
-  Place(IDCANCEL, 123, 360, 110, 22);
+  Place(IDC_SPEEDBUTTON_RESET, 8, 360, 145, 22);
+  Place(IDCANCEL, 158, 360, 75, 22);
 
   titleFont_ = SetBoldFont({IDC_STAT_TITLE_CPU, IDC_STAT_TITLE_MEMORY, IDC_STAT_TITLE_COUNTER, IDC_STAT_TITLE_TIME});
   // The reset button's small picture: the program's icon.
