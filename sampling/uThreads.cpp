@@ -72,31 +72,30 @@ TIntervalBounds MonitorIntervalBounds(std::uint32_t rateMs) {
   return {periodMs * kUnitsPerMs / 2, std::max(4 * periodMs, periodMs + 2000) * kUnitsPerMs};
 }
 
-void InitialiseSample(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
+void InitialiseSample(ResourceSample& sample, TSharedLoadMeter& meter, MemoryReader readMemory,
                       bool physical, std::chrono::system_clock::time_point now,
                       std::uint32_t tickNow, TSharedStatistics& shared) {
-  sample.ProcessorCount = meter ? meter->CountProcessors() : CountProcessors();
-  sample.ProcessorLoads.assign(sample.ProcessorCount, 0.0);
+  {
+    const TSharedLoadMeter::TAccess m = meter.Lock();
+    sample.ProcessorCount = m->CountProcessors();
+    sample.ProcessorLoads.assign(sample.ProcessorCount, 0.0);
+    m->CollectLoadSample();
+  }
+  // (The memory reader asks the process's meter for the version: outside its lock.)
   ApplyMemoryStatus(readMemory(physical), sample);
-  if (meter)
-    meter->CollectLoadSample();
-  else
-    CollectLoadSample();
   sample.CpuLoad = 0;
   shared.Start(now, tickNow);
   sample.Statistics = shared.Snapshot();
 }
 
-bool RunSampleCycle(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
+bool RunSampleCycle(ResourceSample& sample, TSharedLoadMeter& meter, MemoryReader readMemory,
                     bool displayMemory, bool physical, TIntervalBounds bounds,
                     TSharedStatistics& shared) {
   double* loads = sample.ProcessorLoads.data();
   const std::int32_t n = sample.ProcessorCount;
   double total = 0;
-  const bool covered =
-      meter ? meter->SampleProcessorLoadsWithin(n, loads, bounds.Min100ns, bounds.Max100ns, total)
-            : SampleProcessorLoadsWithin(n, loads, bounds.Min100ns, bounds.Max100ns, total);
-  if (!covered) return false;
+  if (!meter.Lock()->SampleProcessorLoadsWithin(n, loads, bounds.Min100ns, bounds.Max100ns, total))
+    return false;
   sample.CpuLoad = total;
   if (displayMemory) ApplyMemoryStatus(readMemory(physical), sample);
   shared.Update(sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB, sample.Statistics);

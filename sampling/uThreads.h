@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-class TLoadMeter;
+class TSharedLoadMeter;
 struct MemoryStatus;
 
 // Running statistics since the last reset.
@@ -88,15 +88,15 @@ inline constexpr TIntervalBounds kAnyInterval{INT64_MIN, INT64_MAX};
 // The monitor thread's start: ProcessorCount and its slots, a memory reading whatever
 // the display says, one collection (the start of the first cycle's span; no load is
 // computed from it), the statistics started empty.
-// `meter` null means the process-wide meter (under its lock).
-void InitialiseSample(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
+// The meter is read under its lock, the memory outside it.
+void InitialiseSample(ResourceSample& sample, TSharedLoadMeter& meter, MemoryReader readMemory,
                       bool physical, std::chrono::system_clock::time_point now,
                       std::uint32_t tickNow, TSharedStatistics& shared);
 // Steps 2-4 of a cycle: loads, memory when displayed, statistics (updated in `shared`
 // under its lock and copied into the sample). No allocation. Returns false, with the
 // sample and the statistics untouched, when the reading's span lies outside `bounds`;
 // the reading then starts the next cycle's span.
-bool RunSampleCycle(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
+bool RunSampleCycle(ResourceSample& sample, TSharedLoadMeter& meter, MemoryReader readMemory,
                     bool displayMemory, bool physical, TIntervalBounds bounds,
                     TSharedStatistics& shared);
 

@@ -78,7 +78,7 @@ constexpr const wchar_t* kHandOverClass = L"ZembraSampleHandOver";
 
 }  // namespace
 
-TResMonitor::TResMonitor(const TConfig& settings, TLoadMeter* meter)
+TResMonitor::TResMonitor(const TConfig& settings, TSharedLoadMeter& meter)
     : settings_(settings), meter_(meter), handOverDone_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
@@ -229,7 +229,7 @@ double MeasureTscSpeed(HANDLE stopEvent) {
 }
 
 TCPUSpeed::TCPUSpeed(HWND target, const TConfig& settings) : target_(target), settings_(settings) {
-  if (IsWindows2000OrLaterOrFalse() && Handle()) ::SetThreadAffinityMask(Handle(), 1);
+  if (ProcessLoadMeter().IsWindows2000OrLaterOrFalse() && Handle()) ::SetThreadAffinityMask(Handle(), 1);
 }
 
 TCPUSpeed::~TCPUSpeed() { StopAndWait(); }

@@ -69,13 +69,14 @@ TEST(LoadMeterLive, PinnedBusyThreadShowsItsProcessorNearlyFull) {
 }
 
 TEST(LoadMeterLive, ProcessWideMeterAgreesWithTheSystem) {
-  InitLoadMeter();
+  const TSharedLoadMeter::TAccess meter = ProcessLoadMeter().Lock();
+  meter->InitLoadMeter();
   SYSTEM_INFO si{};
   ::GetSystemInfo(&si);
-  EXPECT_TRUE(IsWindows2000OrLater());
-  EXPECT_EQ(CountProcessors(), static_cast<std::int32_t>(si.dwNumberOfProcessors));
-  EXPECT_EQ(LoadInstanceCount(), CountProcessors() + 1);
-  EXPECT_THROW(LoadFraction(LoadInstanceCount()), EqvCpuUsage);
+  EXPECT_TRUE(meter->IsWindows2000OrLater());
+  EXPECT_EQ(meter->CountProcessors(), static_cast<std::int32_t>(si.dwNumberOfProcessors));
+  EXPECT_EQ(meter->LoadInstanceCount(), meter->CountProcessors() + 1);
+  EXPECT_THROW(meter->LoadFraction(meter->LoadInstanceCount()), EqvCpuUsage);
 }
 
 // The system's answers to the two queries this machine may not serve: the performance
@@ -341,18 +342,18 @@ TEST(ClockSpeedLive, PowerInformationServesAndTheLastMessageIsTheCurrentSpeed) {
 TEST(MonitorLive, HandsSamplesToTheGuiThreadAndStopsWithAPendingHandOver) {
   WriteShared<&TConfig::Rate>(std::uint16_t{50});
   WriteShared<&TConfig::DisplayMemory>(true);
-  InitLoadMeter();
+  ProcessLoadMeter().Lock()->InitLoadMeter();
   const DWORD gui = ::GetCurrentThreadId();
   std::atomic<int> presented{0};
   std::atomic<bool> wrongThread{false};
   ResourceSample seen;
-  auto monitor = std::make_unique<TResMonitor>(Config);
+  auto monitor = std::make_unique<TResMonitor>(Config, ProcessLoadMeter());
   monitor->SetPresentCallback([&](const ResourceSample& s) {
     if (::GetCurrentThreadId() != gui) wrongThread = true;
     seen = s;
     ++presented;
   });
-  CollectLoadSample();
+  ProcessLoadMeter().Lock()->CollectLoadSample();
   monitor->Resume();
   ASSERT_TRUE(PumpUntil([&] { return presented.load() >= 3; }, std::chrono::seconds(20)));
   EXPECT_FALSE(wrongThread.load());
@@ -419,16 +420,16 @@ class TFlakySource final : public IPerfPlatform {
 TEST(MonitorLive, FailingCyclesLeaveTheMonitorRunning) {
   WriteShared<&TConfig::Rate>(std::uint16_t{50});
   TFlakySource source;
-  TLoadMeter meter(source);
-  meter.InitLoadMeter();
+  TSharedLoadMeter meter(source);
+  meter.Lock()->InitLoadMeter();
   std::atomic<int> presented{0};
   std::atomic<double> load{-1};
-  auto monitor = std::make_unique<TResMonitor>(Config, &meter);
+  auto monitor = std::make_unique<TResMonitor>(Config, meter);
   monitor->SetPresentCallback([&](const ResourceSample& s) {
     load = s.CpuLoad;
     ++presented;
   });
-  meter.CollectLoadSample();
+  meter.Lock()->CollectLoadSample();
   monitor->Resume();
   ASSERT_TRUE(PumpUntil([&] { return presented.load() >= 2; }, std::chrono::seconds(10)));
   source.broken = true;
@@ -445,7 +446,7 @@ TEST(MonitorLive, FailingCyclesLeaveTheMonitorRunning) {
 TEST(MonitorLive, AThreadNeverStartedIsReleasedWithoutRunning) {
   std::atomic<int> presented{0};
   {
-    TResMonitor monitor(Config);
+    TResMonitor monitor(Config, ProcessLoadMeter());
     monitor.SetPresentCallback([&](const ResourceSample&) { ++presented; });
     TCPUSpeed speed(nullptr, Config);
   }
