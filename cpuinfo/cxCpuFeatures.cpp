@@ -96,10 +96,10 @@ constexpr FeatureRecord kFeatures[] = {
     {29, "F16C", IDS_CPU_FEATURE_73, V::Common, X},
     {30, "RDRAND", IDS_CPU_FEATURE_74, V::Common, X},
     {31, "HYPERVISOR", IDS_CPU_FEATURE_75, V::Common, X},
-    // 0x80000001 EDX as Intel defines it: SYSCALL where the common rows have SEP; the
-    // other four mean the same on every maker's processor (the Amd and Cyrix rows of
-    // bits 20 and 29 still replace theirs).
-    {11, "SYSCALL", IDS_CPU_FEATURE_76, V::Intel, E},
+    // 0x80000001 EDX as every maker of it defines it: bit 11 is SYSCALL/SYSRET there
+    // (SEP is bit 11 of command 1 only); the other four mean the same on every maker's
+    // processor (the Amd and Cyrix rows of bits 20 and 29 still replace theirs).
+    {11, "SYSCALL", IDS_CPU_FEATURE_76, V::Common, E},
     {20, "NX", IDS_CPU_FEATURE_77, V::Common, E},
     {26, "PAGE1GB", IDS_CPU_FEATURE_78, V::Common, E},
     {27, "RDTSCP", IDS_CPU_FEATURE_79, V::Common, E},

@@ -62,7 +62,7 @@ TEST(CpuFeatureTableTest, EveryRowOfEveryTableIsWellFormed) {
       EXPECT_NE(row.vendor, FS::Intel);
     } else {
       EXPECT_TRUE(row.sets == SetBit(FT::StandardEx) || row.sets == SetBit(FT::Extended));
-      EXPECT_EQ(row.vendor, row.mnemonic == "SYSCALL" ? FS::Intel : FS::Common);
+      EXPECT_EQ(row.vendor, FS::Common);
     }
     if (i > 0 && i != 48 && row.sets == FeatureTable()[i - 1].sets) {
       EXPECT_GE(row.bit, FeatureTable()[i - 1].bit);  // rows ordered by bit
@@ -155,11 +155,13 @@ TEST(CpuFeatureSetDefinitionTest, LayoutsPerVendor) {
   EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Extended, FS::Cyrix), 24), "MMX+");
   EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Standard, FS::Amd), 29), "TM");
   EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Power, FS::Amd), 4), "TM");
-  // Bit 11 of 0x80000001 EDX is SYSCALL on Intel only; the Amd and Cyrix rows of bits 20
-  // and 29 still win over the common ones.
-  EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Extended, FS::Intel), 11), "SYSCALL");
-  EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Extended, FS::Common), 11), "SEP");
-  EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Extended, FS::Amd), 11), "SEP");
+  // Bit 11 of 0x80000001 EDX is SYSCALL for every maker (AMD, Hygon and Transmeta take
+  // the Amd rows, Centaur/VIA and Zhaoxin the common ones); SEP stays in command 1. The
+  // Amd and Cyrix rows of bits 20 and 29 still win over the common ones.
+  for (FS vendor : {FS::Common, FS::Intel, FS::Amd, FS::Cyrix}) {
+    EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Extended, vendor), 11), "SYSCALL");
+    EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Standard, vendor), 11), "SEP");
+  }
   EXPECT_EQ(TFeatureSetDefinition(FT::Extended, FS::Amd).RowAt(20), 29);
   EXPECT_EQ(TFeatureSetDefinition(FT::Extended, FS::Cyrix).RowAt(29), 43);
   EXPECT_EQ(TFeatureSetDefinition(FT::Extended, FS::Intel).RowAt(29), 80);
@@ -282,7 +284,10 @@ TEST(CpuFeatureSetTest, FeatureByNameWithVendorCorrections) {
       {"AuthenticAMD", 0x6FB, FT::None, "FPU", 0, "FPU"},
       {"GenuineIntel", 0x6FB, FT::None, "NX", 20, "NX"},
       {"GenuineIntel", 0x6FB, FT::None, "syscall", 11, "SYSCALL"},
-      {"AuthenticAMD", 0x6FB, FT::None, "SYSCALL", 255, "RES"},    // SEP there
+      {"AuthenticAMD", 0x6FB, FT::None, "SYSCALL", 11, "SYSCALL"},
+      {"HygonGenuine", 0x900F01, FT::Extended, "syscall", 11, "SYSCALL"},
+      {"CentaurHauls", 0x6F2, FT::Extended, "SYSCALL", 11, "SYSCALL"},
+      {"  Shanghai  ", 0x7F3, FT::Extended, "SYSCALL", 11, "SYSCALL"},
       {"GenuineIntel", 0x6FB, FT::None, "sse4.2", 20, "SSE4.2"},   // StandardEx, row 64
       {"GenuineIntel", 0x6FB, FT::None, "avx2", 5, "AVX2"},        // the later sets' tables
       {"AuthenticAMD", 0x6FB, FT::None, "Avx-Vnni", 4, "AVX-VNNI"},
@@ -365,7 +370,7 @@ TEST(CpuFeatureTest, ExtendedRegistersOnBothMakers) {
     EXPECT_TRUE(ex->FeatureByName("FMA4")->Available()->Value());
     EXPECT_FALSE(ex->FeatureByName("SVM")->Available()->Value());
     Ref<ICpuFeatureSet> extended = features.Extended();
-    EXPECT_EQ(extended->FeatureByBit(11)->Mnemonic(), std::string(vendor) == "GenuineIntel" ? "SYSCALL" : "SEP");
+    EXPECT_EQ(extended->FeatureByBit(11)->Mnemonic(), "SYSCALL");
     EXPECT_TRUE(extended->FeatureByBit(11)->Available()->Value());
     EXPECT_TRUE(extended->FeatureByName("PAGE1GB")->Available()->Value());
     EXPECT_FALSE(extended->FeatureByName("RDTSCP")->Available()->Value());
@@ -418,7 +423,8 @@ const RealProcessor kRealProcessors[] = {
      "CPUID 80000001: 00A60F12-00000000-75C237FF-2FD3FBFF\n",
      {"AVX512F", "AVX512DQ", "AVX512IFMA", "AVX512CD", "AVX512BW", "AVX512VL", "AVX512VBMI", "AVX512VBMI2",
       "AVX512VNNI", "AVX512BITALG", "AVX512VPOPCNTDQ", "GFNI", "VAES", "SHA", "FSRM", "LAHF", "SVM", "ABM",
-      "SSE4A", "MISALIGNSSE", "3DNOWPREFETCH", "TOPOEXT", "NX", "PAGE1GB", "RDTSCP", "LM", "MMX+"},
+      "SSE4A", "MISALIGNSSE", "3DNOWPREFETCH", "TOPOEXT", "NX", "PAGE1GB", "RDTSCP", "LM", "MMX+",
+      "SYSCALL"},
      {"AVX512VP2INTERSECT", "AVX512FP16", "AMX-TILE", "XOP", "FMA4", "TBM", "HYBRID", "HYPERVISOR",
       "TSC-DEADLINE", "HLE"}},
     {"Bulldozer: FX-8350",
