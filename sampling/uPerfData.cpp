@@ -73,12 +73,12 @@ struct LocatedObject {
   std::int64_t SampleTime = 0;
 };
 
-PerfParseResult LocateObject(const std::uint8_t* block, std::size_t length,
-                             std::uint32_t objectIndex, LocatedObject& located) {
+// The record of the object of title index `objectIndex` and the block's time.
+PerfParseResult FindObject(const std::uint8_t* block, std::size_t length, std::uint32_t objectIndex,
+                           std::uint64_t& at, std::int64_t& sampleTime) {
   if (block == nullptr || !Fits(length, 0, kDataBlockRead))
     return PerfParseResult::NoProcessorObject;
   const std::uint8_t* st = block + 36;
-  std::int64_t sampleTime = 0;
   if (!SystemTimeTo100ns(Read16(st), Read16(st + 2), Read16(st + 6), Read16(st + 8),
                          Read16(st + 10), Read16(st + 12), Read16(st + 14), sampleTime))
     return PerfParseResult::NoProcessorObject;
@@ -86,19 +86,26 @@ PerfParseResult LocateObject(const std::uint8_t* block, std::size_t length,
   // The object records.
   std::uint64_t object = Read32(block + 24);
   const std::uint32_t numObjects = Read32(block + 28);
-  bool foundObject = false;
   for (std::uint32_t i = 0; i < numObjects; ++i) {
     if (!Fits(length, object, kObjectRead)) return PerfParseResult::NoProcessorObject;
     if (Read32(block + object + 12) == objectIndex) {
-      foundObject = true;
-      break;
+      at = object;
+      return PerfParseResult::Ok;
     }
     // A link of 0 leads back to this record: no other record follows it.
     const std::uint32_t next = Read32(block + object);
     if (next == 0) break;
     object += next;
   }
-  if (!foundObject) return PerfParseResult::NoProcessorObject;
+  return PerfParseResult::NoProcessorObject;
+}
+
+PerfParseResult LocateObject(const std::uint8_t* block, std::size_t length,
+                             std::uint32_t objectIndex, LocatedObject& located) {
+  std::uint64_t object = 0;
+  std::int64_t sampleTime = 0;
+  const PerfParseResult found = FindObject(block, length, objectIndex, object, sampleTime);
+  if (found != PerfParseResult::Ok) return found;
   const std::uint8_t* obj = block + object;
 
   // The counter definitions.
@@ -258,7 +265,13 @@ PerfParseResult ParseProcessorInformation(const std::uint8_t* block, std::size_t
   return PerfParseResult::Ok;
 }
 
-std::uint32_t PerfTitleIndexOf(const char16_t* names, std::size_t chars, std::u16string_view name) {
+namespace {
+
+// Calls `found` with the index of each pair of the counter names whose name is `name`
+// (and whose index is a number other than 0), until it returns true.
+template <class Found>
+void EachTitleIndexOf(const char16_t* names, std::size_t chars, std::u16string_view name,
+                      Found found) {
   std::u16string_view rest(names, names ? chars : 0);
   auto next = [&rest] {
     const std::size_t end = rest.find(u'\0');
@@ -275,7 +288,159 @@ std::uint32_t PerfTitleIndexOf(const char16_t* names, std::size_t chars, std::u1
       digits = digits && c >= u'0' && c <= u'9';
       value = value * 10 + static_cast<std::uint32_t>(c - u'0');
     }
-    if (digits && value != 0) return value;
+    if (digits && value != 0 && found(value)) return;
   }
-  return 0;
+}
+
+}  // namespace
+
+std::uint32_t PerfTitleIndexOf(const char16_t* names, std::size_t chars, std::u16string_view name) {
+  std::uint32_t first = 0;
+  EachTitleIndexOf(names, chars, name, [&first](std::uint32_t index) {
+    first = index;
+    return true;
+  });
+  return first;
+}
+
+std::vector<std::uint32_t> PerfTitleIndexesOf(const char16_t* names, std::size_t chars,
+                                              std::u16string_view name) {
+  std::vector<std::uint32_t> all;
+  EachTitleIndexOf(names, chars, name, [&all](std::uint32_t index) {
+    all.push_back(index);
+    return false;
+  });
+  return all;
+}
+
+
+namespace {
+
+bool NeedsBase(std::uint32_t type) {
+  return type == kPerfAverageBulk || type == kPerfSampleFraction || type == kPerfRawFraction ||
+         type == kPerfLargeRawFraction;
+}
+bool IsBase(std::uint32_t type) { return (type & 0x00070000) == 0x00030000; }  // PERF_COUNTER_BASE
+
+std::int64_t ReadSized(const std::uint8_t* p, std::uint32_t size) {
+  return size == 8 ? Read64(p) : static_cast<std::int64_t>(Read32(p));
+}
+
+bool SizeKnown(std::uint32_t size) { return size == 4 || size == 8; }
+
+}  // namespace
+
+PerfParseResult ReadProcessorInformationCounters(const std::uint8_t* block, std::size_t length,
+                                                 std::uint32_t objectIndex,
+                                                 const PerfWantedCounters& wanted,
+                                                 PerfCounterTable& table) {
+  if (objectIndex == 0) return PerfParseResult::NoProcessorObject;
+  std::uint64_t object = 0;
+  std::int64_t sampleTime = 0;
+  const PerfParseResult found = FindObject(block, length, objectIndex, object, sampleTime);
+  if (found != PerfParseResult::Ok) return found;
+  const std::uint8_t* obj = block + object;
+  const auto numInstances = static_cast<std::int32_t>(Read32(obj + 40));
+  const std::size_t nWanted = wanted.TitleIndexes.size();
+  table.Types.assign(nWanted, 0);
+  std::vector<PerfCounterTable::Place>& places = table.Places;
+  places.assign(nWanted, PerfCounterTable::Place{});
+  std::uint64_t def = object + Read32(obj + 8);
+  const std::uint32_t numCounters = Read32(obj + 32);
+  std::int64_t previousWanted = -1;  // the wanted counter defined just before, waiting for its base
+  for (std::uint32_t i = 0; i < numCounters; ++i) {
+    if (!Fits(length, def, kCounterDefRead)) return PerfParseResult::NoIdleCounter;
+    const std::uint32_t index = Read32(block + def + 4);
+    const std::uint32_t type = Read32(block + def + 28);
+    const std::uint32_t size = Read32(block + def + 32);
+    const std::uint32_t offset = Read32(block + def + 36);
+    if (previousWanted >= 0) {
+      PerfCounterTable::Place& p = places[static_cast<std::size_t>(previousWanted)];
+      if (IsBase(type) && SizeKnown(size)) {
+        p.BaseOffset = offset;
+        p.BaseSize = size;
+      } else {
+        table.Types[static_cast<std::size_t>(previousWanted)] = 0;  // its base is missing
+      }
+      previousWanted = -1;
+    }
+    for (std::size_t w = 0; w < nWanted; ++w) {
+      const auto& indexes = wanted.TitleIndexes[w];
+      if (table.Types[w] != 0 || std::find(indexes.begin(), indexes.end(), index) == indexes.end())
+        continue;
+      if (!SizeKnown(size) || IsBase(type)) break;
+      table.Types[w] = type;
+      places[w] = {offset, size, 0, 0};
+      if (NeedsBase(type)) previousWanted = static_cast<std::int64_t>(w);
+      break;
+    }
+    const std::uint32_t next = Read32(block + def);
+    if (next == 0) break;
+    def += next;
+  }
+  if (previousWanted >= 0) table.Types[static_cast<std::size_t>(previousWanted)] = 0;
+
+  // The instances, named as ParseProcessorInformation reads them.
+  if (numInstances < 2) return PerfParseResult::NoIdleCounter;
+  table.Work.clear();
+  std::vector<std::uint64_t>& counterBlocks = table.Blocks;  // of each instance, in the block's order
+  counterBlocks.clear();
+  std::int64_t totalAt = -1;
+  std::uint64_t instance = object + Read32(obj + 4);
+  for (std::int32_t i = 0; i < numInstances; ++i) {
+    std::uint64_t counterBlock = 0, next = 0;
+    if (!Fits(length, instance, kInstanceNameRead) ||
+        !StepInstance(block, length, 0, instance, counterBlock, next))
+      return PerfParseResult::NoIdleCounter;
+    const std::uint32_t nameOffset = Read32(block + instance + 16);
+    const std::uint32_t nameLength = Read32(block + instance + 20);
+    if (std::uint64_t{nameOffset} + nameLength > counterBlock - instance)
+      return PerfParseResult::NoIdleCounter;
+    // Every wanted value inside its own counter block.
+    const std::uint32_t blockLength = Read32(block + counterBlock);
+    for (std::size_t w = 0; w < nWanted; ++w) {
+      if (table.Types[w] == 0) continue;
+      const PerfCounterTable::Place& p = places[w];
+      if (std::uint64_t{p.Offset} + p.Size > blockLength ||
+          (p.BaseSize != 0 && std::uint64_t{p.BaseOffset} + p.BaseSize > blockLength))
+        return PerfParseResult::NoIdleCounter;
+    }
+    std::uint32_t key = 0;
+    switch (ReadInstanceName(block + instance + nameOffset, nameLength, key)) {
+      case InstanceKind::Processor:
+        table.Work.push_back({key, static_cast<std::int64_t>(counterBlocks.size())});
+        break;
+      case InstanceKind::GroupTotal: break;
+      case InstanceKind::Total:
+        if (totalAt >= 0) return PerfParseResult::NoIdleCounter;
+        totalAt = static_cast<std::int64_t>(counterBlocks.size());
+        break;
+      case InstanceKind::Other: return PerfParseResult::NoIdleCounter;
+    }
+    counterBlocks.push_back(counterBlock);
+    instance = next;
+  }
+  if (totalAt < 0 || table.Work.empty()) return PerfParseResult::NoIdleCounter;
+  std::sort(table.Work.begin(), table.Work.end(),
+            [](const PerfProcessorValue& a, const PerfProcessorValue& b) { return a.Key < b.Key; });
+  for (std::size_t i = 1; i < table.Work.size(); ++i)
+    if (table.Work[i].Key == table.Work[i - 1].Key) return PerfParseResult::NoIdleCounter;
+
+  const auto processors = static_cast<std::int32_t>(table.Work.size());
+  table.Processors = processors;
+  table.Values.assign((static_cast<std::size_t>(processors) + 1) * nWanted, PerfCounterSample{});
+  auto fill = [&](std::int32_t row, std::uint64_t counterBlock) {
+    for (std::size_t w = 0; w < nWanted; ++w) {
+      if (table.Types[w] == 0) continue;
+      const PerfCounterTable::Place& p = places[w];
+      PerfCounterSample& s = table.Values[static_cast<std::size_t>(row) * nWanted + w];
+      s.Value = ReadSized(block + counterBlock + p.Offset, p.Size);
+      s.Base = p.BaseSize != 0 ? ReadSized(block + counterBlock + p.BaseOffset, p.BaseSize) : 0;
+    }
+  };
+  for (std::int32_t i = 0; i < processors; ++i)
+    fill(i, counterBlocks[static_cast<std::size_t>(table.Work[static_cast<std::size_t>(i)].Value)]);
+  fill(processors, counterBlocks[static_cast<std::size_t>(totalAt)]);
+  table.SampleTime = sampleTime;
+  return PerfParseResult::Ok;
 }

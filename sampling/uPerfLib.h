@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sampling/uPerfData.h"
@@ -101,6 +102,9 @@ class IPerfPlatform {
     returned = 0;
     return 2;  // ERROR_FILE_NOT_FOUND
   }
+  // Every title index the system's counter names give a counter's name (none where it
+  // lists none). These two and the query above may be called from several threads.
+  virtual std::vector<std::uint32_t> PerfTitleIndexes(std::u16string_view /*name*/) { return {}; }
 
   // The meter is released: let go of what the queries hold open.
   virtual void Release() {}

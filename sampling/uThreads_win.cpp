@@ -8,6 +8,8 @@
 #include "app/uConfig.h"
 #include "sampling/uMemory_win.h"
 #include "sampling/uPerfLib.h"
+#include "sampling/uPerfLibLive.h"
+#include "sampling/uProcessorCounters.h"
 #include "sampling/uPowerInfo_win.h"
 #include "sampling/uWMI_win.h"
 #include "sampling/uWindowMessages.h"
@@ -256,7 +258,22 @@ namespace {
 // The live sources of the clock-speed thread.
 class TLiveClockSources final : public IClockSources {
  public:
-  TLiveClockSources(std::unique_ptr<TWMIProcessorInfo>& wmi, HANDLE stop) : wmi_(wmi), stop_(stop) {}
+  TLiveClockSources(std::unique_ptr<TWMIProcessorInfo>& wmi, HANDLE stop)
+      : counters_(DefaultPerfPlatform()), wmi_(wmi), stop_(stop) {}
+  TPerformanceMhz ProcessorPerformanceMhz() override {
+    using S = TPerformanceMhz::TStatus;
+    TCounterReading r = counters_.Read();
+    // The first reading is only a start: the second comes half a second later.
+    if (r == TCounterReading::First) {
+      if (Pause(stop_, 500)) return {S::Stopped};
+      r = counters_.Read();
+    }
+    switch (r) {
+      case TCounterReading::Ok: return {S::Ok, counters_.SpeedMhz()};
+      case TCounterReading::Failed: return {S::Failed};
+      default: return {S::Dropped};
+    }
+  }
   double PowerInformationMhz() override { return power_.HighestCurrentMhz(); }
   double WmiMhz() override {
     if (!wmi_) wmi_ = std::make_unique<TWMIProcessorInfo>();
@@ -266,6 +283,7 @@ class TLiveClockSources final : public IClockSources {
   double CounterMhz() override { return MeasureTscSpeed(stop_); }
 
  private:
+  TProcessorCounters counters_;
   TPowerInformation power_;
   std::unique_ptr<TWMIProcessorInfo>& wmi_;
   HANDLE stop_;

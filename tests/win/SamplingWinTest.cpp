@@ -15,6 +15,7 @@
 #include "base/uResStrings_win.h"
 #include "sampling/uMemory_win.h"
 #include "sampling/uPerfLib.h"
+#include "sampling/uProcessorCounters.h"
 #include "sampling/uPerfLibLive.h"
 #include "sampling/uPowerInfo_win.h"
 #include "sampling/uThreads_win.h"
@@ -314,6 +315,15 @@ TEST(WmiDisabled, CounterMethodServes) {
   ::DeleteFileW(child.c_str());
   ASSERT_TRUE(ok);
   EXPECT_EQ(code, 0u) << "the child test failed";
+}
+
+// Wine has no "Processor Information" counters: their first reading fails, and the clock
+// thread goes on to the power information (the test below).
+TEST(ClockSpeedLive, ProcessorCountersFailUnderWine) {
+  if (!::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+    GTEST_SKIP() << "a system with the counters reads them";
+  TProcessorCounters counters(DefaultPerfPlatform());
+  EXPECT_EQ(counters.Read(), TCounterReading::Failed);
 }
 
 TEST(ClockSpeedLive, PowerInformationServesAndTheLastMessageIsTheCurrentSpeed) {
