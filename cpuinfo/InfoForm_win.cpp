@@ -410,7 +410,7 @@ bool TForm_Info::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resu
       ::SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
       Layout();
-      return true;
+      return false;  // the dialog manager's own scaling runs too
     }
     case WM_CTLCOLORSTATIC: {
       // The labels on the page stand on its own background, not the dialog's.
@@ -440,9 +440,8 @@ bool TForm_Info::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resu
 }
 
 namespace {
-// A message the dialog answers with TRUE: the result goes to DWLP_MSGRESULT too.
-bool Answer(HWND dialog, INT_PTR& result) {
-  ::SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
+// A message the dialog answers with TRUE.
+bool Answer(INT_PTR& result) {
   result = TRUE;
   return true;
 }
@@ -459,7 +458,7 @@ bool TForm_Info::OnNotify(const NMHDR& hdr, INT_PTR& result) {
     return true;
   }
   // The tree is read-only: no label editing.
-  if (hdr.code == TVN_BEGINLABELEDITW) return Answer(Handle(), result);
+  if (hdr.code == TVN_BEGINLABELEDITW) return Answer(result);
   return false;
 }
 
@@ -497,7 +496,7 @@ bool TForm_Info::OnSetCursor(INT_PTR& result) {
   const RECT splitter = SplitterRect();
   if (!::PtInRect(&splitter, pt)) return false;
   ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
-  return Answer(Handle(), result);
+  return Answer(result);
 }
 
 bool TForm_Info::OnSplitterDown(int x) {

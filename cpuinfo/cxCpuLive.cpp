@@ -24,7 +24,7 @@ namespace {
 
 class TLiveRegisterSource final : public ICpuRegisterSource {
  public:
-  CpuidRegisters Execute(uint8_t /*processor: the caller pins*/, uint32_t command,
+  CpuidRegisters Execute(uint32_t /*processor: the caller pins*/, uint32_t command,
                          uint32_t subLeaf, int32_t repeats) override {
     CpuidRegisters r;
 #ifdef ZEMBRA_HAS_CPUID
@@ -46,7 +46,7 @@ class TLiveRegisterSource final : public ICpuRegisterSource {
 // fractions read from it.
 class TLiveLoad final : public ICpuLoad {
  public:
-  double CollectFraction(uint8_t processor) override {
+  double CollectFraction(uint32_t processor) override {
     const TSharedLoadMeter::TAccess meter = ProcessLoadMeter().Lock();
     meter->CollectLoadSample();
     return meter->LoadFraction(processor);

@@ -90,12 +90,18 @@ void InitialiseSample(ResourceSample& sample, TSharedLoadMeter& meter, MemoryRea
 
 bool RunSampleCycle(ResourceSample& sample, TSharedLoadMeter& meter, MemoryReader readMemory,
                     bool displayMemory, bool physical, TIntervalBounds bounds,
-                    TSharedStatistics& shared) {
+                    TSharedStatistics& shared, bool* stalled) {
   double* loads = sample.ProcessorLoads.data();
   const std::int32_t n = sample.ProcessorCount;
   double total = 0;
-  if (!meter.Lock()->SampleProcessorLoadsWithin(n, loads, bounds.Min100ns, bounds.Max100ns, total))
-    return false;
+  bool covered = false;
+  {
+    // One hold of the lock: the verdict is of this cycle's reading.
+    const TSharedLoadMeter::TAccess m = meter.Lock();
+    covered = m->SampleProcessorLoadsWithin(n, loads, bounds.Min100ns, bounds.Max100ns, total);
+    if (stalled) *stalled = !covered && m->LatestReadingStalled();
+  }
+  if (!covered) return false;
   sample.CpuLoad = total;
   if (displayMemory) ApplyMemoryStatus(readMemory(physical), sample);
   shared.Update(sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB, sample.Statistics);
