@@ -378,6 +378,11 @@ bool TSharedLoadMeter::IsWindows2000OrLaterOrFalse() noexcept {
   }
 }
 
+IPerfPlatform* TSharedLoadMeter::Platform() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return platform_;
+}
+
 TSharedLoadMeter& ProcessLoadMeter() {
   static TSharedLoadMeter meter;
   return meter;

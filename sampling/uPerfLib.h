@@ -265,6 +265,8 @@ class TSharedLoadMeter {
   // thread's affinity): without a platform, or when the version cannot be read, an older
   // system, whose calls every system has.
   bool IsWindows2000OrLaterOrFalse() noexcept;
+  // The platform installed, or null: for readers of other counters of the same system.
+  IPerfPlatform* Platform();
 
  private:
   std::mutex lock_;

@@ -87,6 +87,7 @@ TCounterReading TProcessorCounters::Read() {
     failed_ = true;
     return TCounterReading::Failed;
   }
+  hasUtility_ = HasFormula(table.Types[kUtility]);
   const PerfCounterTable& earlier = tables_[latest_];
   // From here on this reading is the latest: a dropped one starts the next span, so that
   // a counter that went back is measured from where it went.
@@ -111,7 +112,6 @@ TCounterReading TProcessorCounters::Read() {
   nominalMhz_ = nominal;
   performance_.assign(static_cast<std::size_t>(n) + 1, -1.0);
   utility_.assign(static_cast<std::size_t>(n) + 1, -1.0);
-  hasUtility_ = HasFormula(table.Types[kUtility]);
   for (std::int32_t i = 0; i <= n; ++i) {
     double v = 0;
     if (CounterPercent(table.Types[kPerformance], earlier.At(i, kPerformance),

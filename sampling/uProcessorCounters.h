@@ -58,7 +58,8 @@ class TProcessorCounters {
   double PerformancePercent(std::int32_t instance) const { return performance_[instance]; }
   // nominal x the total's performance / 100
   double SpeedMhz() const { return nominalMhz_ * performance_[processors_] / 100.0; }
-  // Whether "% Processor Utility" was read (Windows 8 and later); its per cent, not capped.
+  // Whether the object has "% Processor Utility" (Windows 8 and later), known from the
+  // first reading; its per cent of the latest Ok reading, not capped.
   bool HasUtility() const { return hasUtility_; }
   double UtilityPercent(std::int32_t instance) const { return utility_[instance]; }
   // The latest reading's block time (100-ns units), and the one before.

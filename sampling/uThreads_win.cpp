@@ -142,15 +142,22 @@ void TResMonitor::WaitForEnd() {
 void TResMonitor::Step(bool& started, std::uint32_t rateMs) {
   try {
     if (!started) {
+      // The counters' first reading (and on a system without them, the finding out) comes
+      // before the start's reading, outside every span the loads are measured over.
+      if (ReadShared<&TConfig::LoadMeasure>(settings_) == TLoadMeasure::Utility)
+        if (TProcessorCounters* counters = UtilityCounters()) counters->Read();
       InitialiseSample(sample_, meter_, ReadMemoryStatus, ReadShared<&TConfig::UsePhysicalMemory>(settings_),
                        std::chrono::system_clock::now(), ::GetTickCount(), statistics_);
       started = true;
       return;
     }
     bool stalled = false;
+    // The measure as set now, from this cycle on.
+    TProcessorCounters* utility =
+        ReadShared<&TConfig::LoadMeasure>(settings_) == TLoadMeasure::Utility ? UtilityCounters() : nullptr;
     if (RunSampleCycle(sample_, meter_, ReadMemoryStatus, ReadShared<&TConfig::DisplayMemory>(settings_),
                        ReadShared<&TConfig::UsePhysicalMemory>(settings_), MonitorIntervalBounds(rateMs),
-                       statistics_, &stalled))
+                       statistics_, &stalled, utility))
       HandOver();
     else if (stalled)
       stalls_.fetch_add(1);
@@ -159,6 +166,12 @@ void TResMonitor::Step(bool& started, std::uint32_t rateMs) {
     failures_.fetch_add(1);
   }
   if (started) cycles_.fetch_add(1);
+}
+
+TProcessorCounters* TResMonitor::UtilityCounters() {
+  if (!utility_)
+    if (IPerfPlatform* platform = meter_.Platform()) utility_ = std::make_unique<TProcessorCounters>(*platform);
+  return utility_.get();
 }
 
 void TResMonitor::Execute() {

@@ -41,6 +41,7 @@
 struct TConfig;
 
 class TWMIProcessorInfo;
+class TProcessorCounters;
 
 // A background thread object: created suspended, started by Resume, asked to stop by
 // Terminate, awaited by the owner's destructor.
@@ -123,9 +124,12 @@ class TResMonitor : public TBackgroundThread, private TWindowBase<TResMonitor> {
   void ServeHandOvers();
   // One step of the loop: the start until it has worked, then cycles. No exception leaves.
   void Step(bool& started, std::uint32_t rateMs);
+  // The Utility measure's counters, made on first use; null without a platform.
+  TProcessorCounters* UtilityCounters();
 
   const TConfig& settings_;
   TSharedLoadMeter& meter_;
+  std::unique_ptr<TProcessorCounters> utility_;  // the Utility measure's, made on first use
   ResourceSample sample_;
   PresentCallback present_;
   UniqueKernelHandle handOverDone_;

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "sampling/uMemory.h"
+#include "sampling/uPerfLib.h"
 #include "sampling/uProcessorCounters.h"
+#include "sampling/uThreads.h"
 #include "tests/native/PerfDataFixture.h"
 
 namespace {
@@ -250,6 +253,71 @@ TEST(ProcessorCounters, MissingCountersFailForGood) {
     TProcessorCounters counters(p);
     EXPECT_EQ(counters.Read(), TCounterReading::Failed);
   }
+}
+
+MemoryStatus SomeMemory(bool) { return MemoryStatus{8ull << 30, 3ull << 30}; }
+
+// The monitor's cycle counts either measure over the same moments: Time from the
+// "Processor" object's idle time, Utility from "% Processor Utility" capped at 100; a
+// change of measure starts the statistics anew.
+TEST(LoadMeasure, UtilityAndTimeOverTheSameSpan) {
+  CounterPlatform p;
+  using fixture::Object;
+  // Counted, then read again at the start, within the same millisecond.
+  for (int i = 0; i < 2; ++i)
+    p.Answers.push_back({kErrorSuccess, fixture::Build({Object{kProcessorObjectIndex, {6}, {0, 0, 0}}}).Bytes});
+  p.Answers.push_back({kErrorSuccess, fixture::Build({Object{kProcessorObjectIndex, {6}, {7500000, 2500000, 5000000}}},
+                                                     fixture::Time{.Second = 1})
+                                          .Bytes});
+  p.Serve(BuildInfo(Standard(), {At(u"0,0", 2400, 0, 0, 0), At(u"0,1", 2400, 0, 0, 0), At(u"_Total", 2400, 0, 0, 0)}, 0));
+  p.Serve(BuildInfo(Standard(), {At(u"0,0", 2400, 1000, 180, 150), At(u"0,1", 2400, 1000, 60, 40),
+                                 At(u"_Total", 2400, 1000, 120, 95)}, 1));
+  TSharedLoadMeter meter(p);
+  meter.Lock()->InitLoadMeter();
+  TProcessorCounters utility(p);
+  ResourceSample s;
+  TSharedStatistics shared;
+  InitialiseSample(s, meter, SomeMemory, true, {}, 0, shared);
+  const TIntervalBounds bounds = MonitorIntervalBounds(1000);
+  EXPECT_FALSE(RunSampleCycle(s, meter, SomeMemory, true, true, bounds, shared, nullptr, &utility))
+      << "the counters' first reading only starts the span";
+  ASSERT_TRUE(RunSampleCycle(s, meter, SomeMemory, true, true, bounds, shared, nullptr, &utility));
+  EXPECT_EQ(s.Measure, TLoadMeasure::Utility);
+  EXPECT_DOUBLE_EQ(s.ProcessorLoads[0], 100.0);  // 150 % capped
+  EXPECT_DOUBLE_EQ(s.ProcessorLoads[1], 40.0);
+  EXPECT_DOUBLE_EQ(s.CpuLoad, 95.0);
+  EXPECT_EQ(s.Statistics.Measure, TLoadMeasure::Utility);
+  ASSERT_TRUE(RunSampleCycle(s, meter, SomeMemory, true, true, bounds, shared));
+  EXPECT_EQ(s.Measure, TLoadMeasure::Time);
+  EXPECT_DOUBLE_EQ(s.ProcessorLoads[0], 25.0);
+  EXPECT_DOUBLE_EQ(s.ProcessorLoads[1], 75.0);
+  EXPECT_DOUBLE_EQ(s.CpuLoad, 50.0);
+  const ResourceStatistics st = shared.Snapshot();
+  EXPECT_EQ(st.Measure, TLoadMeasure::Time);
+  EXPECT_EQ(st.SampleCount, 1u) << "started anew with the other measure";
+  EXPECT_DOUBLE_EQ(st.CpuMax, 50.0);
+}
+
+// Where the system has no utility counter, the Utility measure counts Time: as before.
+TEST(LoadMeasure, WithoutTheCountersUtilityCountsTime) {
+  CounterPlatform p;
+  p.InformationIndex = 0;
+  using fixture::Object;
+  // Counted, then read again at the start, within the same millisecond.
+  for (int i = 0; i < 2; ++i)
+    p.Answers.push_back({kErrorSuccess, fixture::Build({Object{kProcessorObjectIndex, {6}, {0, 0, 0}}}).Bytes});
+  p.Answers.push_back({kErrorSuccess, fixture::Build({Object{kProcessorObjectIndex, {6}, {7500000, 2500000, 5000000}}},
+                                                     fixture::Time{.Second = 1})
+                                          .Bytes});
+  TSharedLoadMeter meter(p);
+  meter.Lock()->InitLoadMeter();
+  TProcessorCounters utility(p);
+  ResourceSample s;
+  TSharedStatistics shared;
+  InitialiseSample(s, meter, SomeMemory, true, {}, 0, shared);
+  ASSERT_TRUE(RunSampleCycle(s, meter, SomeMemory, true, true, MonitorIntervalBounds(1000), shared, nullptr, &utility));
+  EXPECT_EQ(s.Measure, TLoadMeasure::Time);
+  EXPECT_DOUBLE_EQ(s.CpuLoad, 50.0);
 }
 
 // A name may stand for counters of several objects: every index is kept, in order.
