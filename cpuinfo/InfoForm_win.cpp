@@ -10,6 +10,7 @@
 #include "base/uResStrings_win.h"
 #include "cpuinfo/InfoFormData.h"
 #include "cpuinfo/uInfoPages.h"
+#include "cpuinfo/uReadableUnits.h"
 #include "cpuinfo/InfoForm_res.h"
 
 namespace {
@@ -318,11 +319,11 @@ void TForm_Info::cbActiveSetChange() {
   const TFeatureList features = FeatureListOf(cx::cxCpu(), setType);
   if (!features.Available) {
     ::SetWindowTextW(Item(IDC_INFO_LABEL_AVAILABLEFEATURES),
-                     ResString(IDS_INFO_SET_UNAVAILABLE, L"Feature Set Unavailable.").c_str());
+                     ResString(IDS_INFO_SET_UNAVAILABLE, L"Feature Set Un&available.").c_str());
     return;
   }
   ::SetWindowTextW(Item(IDC_INFO_LABEL_AVAILABLEFEATURES),
-                   FormatCount(ResString(IDS_INFO_SET_AVAILABLE, L"Available Features (%d):"), features.Count).c_str());
+                   FormatCount(ResString(IDS_INFO_SET_AVAILABLE, L"&Available Features (%d):"), features.Count).c_str());
   for (const auto& f : features.Rows) {
     const int row = AddRow(list, L"", f.Available ? 1 : 0);
     SetItemText(list, row, 1, std::to_wstring(f.Bit));
@@ -340,7 +341,7 @@ void TForm_Info::tvNavigationChange(LPARAM tag) {
   ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   for (const auto& r : *rows) {
     const int row = AddRow(list, Caption(r.property));
-    SetItemText(list, row, 1, Caption(r.value));
+    SetItemText(list, row, 1, Caption(cx::ReadableUnits(r.value)));
   }
   FitInformationColumns(list, Px(kHeaderPadding));
 }
@@ -410,7 +411,7 @@ bool TForm_Info::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resu
       ::SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
       Layout();
-      return true;
+      return false;  // the dialog manager's own scaling runs too
     }
     case WM_CTLCOLORSTATIC: {
       // The labels on the page stand on its own background, not the dialog's.
@@ -440,9 +441,8 @@ bool TForm_Info::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resu
 }
 
 namespace {
-// A message the dialog answers with TRUE: the result goes to DWLP_MSGRESULT too.
-bool Answer(HWND dialog, INT_PTR& result) {
-  ::SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
+// A message the dialog answers with TRUE.
+bool Answer(INT_PTR& result) {
   result = TRUE;
   return true;
 }
@@ -459,7 +459,7 @@ bool TForm_Info::OnNotify(const NMHDR& hdr, INT_PTR& result) {
     return true;
   }
   // The tree is read-only: no label editing.
-  if (hdr.code == TVN_BEGINLABELEDITW) return Answer(Handle(), result);
+  if (hdr.code == TVN_BEGINLABELEDITW) return Answer(result);
   return false;
 }
 
@@ -497,7 +497,7 @@ bool TForm_Info::OnSetCursor(INT_PTR& result) {
   const RECT splitter = SplitterRect();
   if (!::PtInRect(&splitter, pt)) return false;
   ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
-  return Answer(Handle(), result);
+  return Answer(result);
 }
 
 bool TForm_Info::OnSplitterDown(int x) {

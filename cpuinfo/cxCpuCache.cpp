@@ -89,7 +89,7 @@ uint32_t Leaf4Level(const CpuidRegisters& r) { return Bits(r.EAX, 7, 5); }
 
 // Registers of a command the range table does not cover (0x8000001D lies beyond
 // 0x80000008), read when the processor's extended range reaches it.
-CpuidRegisters ReadBeyondRange(const CpuContextRef& context, uint8_t processor,
+CpuidRegisters ReadBeyondRange(const CpuContextRef& context, uint32_t processor,
                                uint32_t command, uint32_t subLeaf) {
   std::optional<TCpuAffinity> pin;
   if (context->MultiProcessor()) pin.emplace(*context, processor);
@@ -98,7 +98,7 @@ CpuidRegisters ReadBeyondRange(const CpuContextRef& context, uint8_t processor,
 }
 
 // The first sub-leaf of a cache-parameter command that describes `kind`.
-std::optional<CacheFacts> FindInCacheParameters(const CpuContextRef& context, uint8_t processor,
+std::optional<CacheFacts> FindInCacheParameters(const CpuContextRef& context, uint32_t processor,
                                                 uint32_t command, CacheKind kind) {
   for (uint32_t sub = 0; sub < kMaxSubLeaves; ++sub) {
     CpuidRegisters r = command == kCacheParameters
@@ -146,7 +146,7 @@ CacheWays DecodeLevel1Associativity(uint32_t field) {
 
 // --- descriptors -------------------------------------------------------------------------
 
-TCpuCacheDescriptors::TCpuCacheDescriptors(const CpuContextRef& context, uint8_t processor,
+TCpuCacheDescriptors::TCpuCacheDescriptors(const CpuContextRef& context, uint32_t processor,
                                            CacheKind kind) {
   CpuidRegisters r;
   CpuVendor vendor = DetectVendor(context, processor);
@@ -313,7 +313,7 @@ CacheFacts CacheFromExtendedLeaves(const CpuidRegisters& leaf5, const CpuidRegis
 
 // --- the two cache classes ---------------------------------------------------------------------
 
-TCacheByDescriptor::TCacheByDescriptor(const CpuContextRef& context, uint8_t processor,
+TCacheByDescriptor::TCacheByDescriptor(const CpuContextRef& context, uint32_t processor,
                                        CacheKind kind)
     : descriptors_(std::make_shared<TCpuCacheDescriptors>(context, processor, kind)) {
   uint8_t cells[16];
@@ -333,7 +333,7 @@ TCacheByDescriptor::TCacheByDescriptor(const CpuContextRef& context, uint8_t pro
   facts_ = CacheFromDescriptors(cells, kind, xeonMp);
 }
 
-TCacheByExtendedCpuid::TCacheByExtendedCpuid(const CpuContextRef& context, uint8_t processor,
+TCacheByExtendedCpuid::TCacheByExtendedCpuid(const CpuContextRef& context, uint32_t processor,
                                              CacheKind kind)
     : registers_(std::make_shared<TCpuid>(context, processor, LeafOfExtendedKind(kind))) {
   uint32_t leaf = LeafOfExtendedKind(kind);
@@ -362,7 +362,7 @@ TCacheByExtendedCpuid::TCacheByExtendedCpuid(const CpuContextRef& context, uint8
 
 // --- entry objects ------------------------------------------------------------------------------
 
-Ref<ICpuCache> MakeCpuCache(const CpuContextRef& context, uint8_t processor, bool useExtended,
+Ref<ICpuCache> MakeCpuCache(const CpuContextRef& context, uint32_t processor, bool useExtended,
                             CacheKind kind) {
   if (useExtended) return std::make_shared<TCacheByExtendedCpuid>(context, processor, kind);
   return std::make_shared<TCacheByDescriptor>(context, processor, kind);
@@ -378,7 +378,7 @@ Ref<ICpuCache> TCpuSegmentedCache::Unified() const {
   return MakeCpuCache(context_, processor_, useExtended_, K::Level1Unified);
 }
 
-TProcessorCache::TProcessorCache(CpuContextRef context, uint8_t processor)
+TProcessorCache::TProcessorCache(CpuContextRef context, uint32_t processor)
     : context_(std::move(context)),
       processor_(processor),
       useExtended_(VendorRow(DetectVendor(context_, processor)).cacheDetect ==
@@ -397,7 +397,7 @@ Ref<ICpuCache> TProcessorCache::Trace() const {
   return MakeCpuCache(context_, processor_, useExtended_, K::Trace);
 }
 
-uint32_t Level2CacheSize(const CpuContextRef& context, uint8_t processor) {
+uint32_t Level2CacheSize(const CpuContextRef& context, uint32_t processor) {
   return TProcessorCache(context, processor).Level2()->Size()->Value();
 }
 

@@ -78,7 +78,7 @@ class ICpuCacheDescriptors : public ICxObject {
 // 0, 1, 2, 5) or 0x80000006 (kinds 3, 4). A register with bit 31 set contributes no bytes.
 class TCpuCacheDescriptors final : public Implements<ICpuCacheDescriptors> {
  public:
-  TCpuCacheDescriptors(const CpuContextRef& context, uint8_t processor, CacheKind kind);
+  TCpuCacheDescriptors(const CpuContextRef& context, uint32_t processor, CacheKind kind);
   uint32_t Descriptor(uint8_t position) const override;
   Ref<ICpuBoolean> HasDescriptor(uint8_t value) const override;
   bool Has(uint8_t value) const;
@@ -150,7 +150,7 @@ class TCpuCacheBase : public Implements<ICpuCache> {
 // command 4's, whatever a descriptor says.
 class TCacheByDescriptor final : public TCpuCacheBase {
  public:
-  TCacheByDescriptor(const CpuContextRef& context, uint8_t processor, CacheKind kind);
+  TCacheByDescriptor(const CpuContextRef& context, uint32_t processor, CacheKind kind);
 
  private:
   Ref<TCpuCacheDescriptors> descriptors_;
@@ -160,7 +160,7 @@ class TCacheByDescriptor final : public TCpuCacheBase {
 // describes is 0x8000001D's.
 class TCacheByExtendedCpuid final : public TCpuCacheBase {
  public:
-  TCacheByExtendedCpuid(const CpuContextRef& context, uint8_t processor, CacheKind kind);
+  TCacheByExtendedCpuid(const CpuContextRef& context, uint32_t processor, CacheKind kind);
 
  private:
   Ref<TCpuid> registers_;
@@ -197,12 +197,12 @@ class IProcessorCache : public ICxObject {
 };
 
 // A cache object of the kind's class for the processor.
-Ref<ICpuCache> MakeCpuCache(const CpuContextRef& context, uint8_t processor, bool useExtended,
+Ref<ICpuCache> MakeCpuCache(const CpuContextRef& context, uint32_t processor, bool useExtended,
                             CacheKind kind);
 
 class TCpuSegmentedCache final : public Implements<ICpuSegmentedCache> {
  public:
-  TCpuSegmentedCache(CpuContextRef context, uint8_t processor, bool useExtendedCpuid)
+  TCpuSegmentedCache(CpuContextRef context, uint32_t processor, bool useExtendedCpuid)
       : context_(std::move(context)), processor_(processor), useExtended_(useExtendedCpuid) {}
   Ref<ICpuCache> Code() const override;
   Ref<ICpuCache> Data() const override;
@@ -210,13 +210,13 @@ class TCpuSegmentedCache final : public Implements<ICpuSegmentedCache> {
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
   bool useExtended_;
 };
 
 class TProcessorCache final : public Implements<IProcessorCache> {
  public:
-  TProcessorCache(CpuContextRef context, uint8_t processor);
+  TProcessorCache(CpuContextRef context, uint32_t processor);
   Ref<ICpuSegmentedCache> Level1() const override;
   Ref<ICpuCache> Level2() const override;
   Ref<ICpuCache> Level3() const override;
@@ -224,11 +224,11 @@ class TProcessorCache final : public Implements<IProcessorCache> {
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
   bool useExtended_;
 };
 
 // The level-2 size in bytes, as the name rules need it (installed into each context).
-uint32_t Level2CacheSize(const CpuContextRef& context, uint8_t processor);
+uint32_t Level2CacheSize(const CpuContextRef& context, uint32_t processor);
 
 }  // namespace cx

@@ -323,7 +323,7 @@ uint32_t RegisterOf(const CpuidRegisters& r, uint8_t reg) {
   }
 }
 
-bool SetExists(const CpuContextRef& context, uint8_t processor, FeatureSetType type) {
+bool SetExists(const CpuContextRef& context, uint32_t processor, FeatureSetType type) {
   const SetRecord* set = SetOf(type);
   if (!set) return false;
   TCpuAffinity pin(*context, processor);
@@ -338,7 +338,7 @@ std::span<const FeatureRecord> FeatureTable() { return kFeatures; }
 
 std::span<const FeatureRecord> FeatureTable(FeatureSetType type) { return SourceOf(type).table; }
 
-uint32_t ReadFeatureSetRegister(const CpuContextRef& context, uint8_t processor, FeatureSetType type) {
+uint32_t ReadFeatureSetRegister(const CpuContextRef& context, uint32_t processor, FeatureSetType type) {
   const SetRecord& source = SourceOf(type);
   TCpuid cpuid(context, processor, source.command, 1, source.subLeaf);
   if (!cpuid.Available()->Value()) return 0;
@@ -385,7 +385,7 @@ Ref<ICpuBoolean> TCpuFeature::Available() const {
 
 std::string TUnknownFeature::Description() const { return CpuText(IDS_CPU_FEATURE_RESERVED); }
 
-TCpuFeatureSet::TCpuFeatureSet(CpuContextRef context, uint8_t processor, FeatureSetType type)
+TCpuFeatureSet::TCpuFeatureSet(CpuContextRef context, uint32_t processor, FeatureSetType type)
     : context_(std::move(context)),
       processor_(processor),
       type_(type),
@@ -452,7 +452,7 @@ Ref<ICpuFeature> TProcessorFeatures::FeatureByName(const std::string& mnemonic) 
   return TCpuFeatureSet(context_, processor_, type).FeatureByName(mnemonic);
 }
 
-bool StandardFeatureAvailable(const CpuContextRef& context, uint8_t processor, uint8_t bit) {
+bool StandardFeatureAvailable(const CpuContextRef& context, uint32_t processor, uint8_t bit) {
   return TCpuFeatureSet(context, processor, FeatureSetType::Standard).FeatureByBit(bit)->Available()->Value();
 }
 

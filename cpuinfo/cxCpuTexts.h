@@ -42,7 +42,8 @@ void ForEachCpuText(const std::function<void(uint16_t id, std::string_view defau
 std::string FillCpuText(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 // `text` made safe to show: every control character (U+0000..U+001F, U+007F and
-// U+0080..U+009F, TAB and line ends included) and every byte that is not part of a
+// U+0080..U+009F, TAB and line ends included, and the bidirectional controls
+// U+202A..U+202E and U+2066..U+2069) and every byte that is not part of a
 // well-formed UTF-8 sequence becomes '?'; all else is kept. Texts that come from the
 // processor (its brand and vendor strings can hold any byte) pass through this before a
 // report prints them or a window shows them, so they can neither split a row or a line

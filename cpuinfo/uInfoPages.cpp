@@ -7,8 +7,6 @@
 namespace cx {
 namespace {
 
-constexpr uint32_t kMaxProcessors = 256;  // processor numbers are 8-bit
-
 using Rows = std::vector<InfoRow>;
 
 InfoNode Leaf(uint16_t caption, int tag) { return {CpuText(caption), tag, {}}; }
@@ -40,6 +38,11 @@ Rows ProcessorCountPage(const TcxCpu& cpu) {
   Ref<IProcessorCount> count = cpu.ProcessorCount();
   AddCount(rows, IDS_CPU_ROW_AVAILABLE_PROCESSORS, *count->Available());
   AddCount(rows, IDS_CPU_ROW_VIRTUAL_PROCESSORS, *count->Virtual());
+  const uint32_t reported = count->Available()->Value();
+  if (ShownProcessors(reported) < reported)
+    Add(rows, IDS_CPU_ROW_PROCESSORS_SHOWN,
+        FillCpuText(CpuText(IDS_CPU_VALUE_REPORT_CUT),
+                    {MakeCpuNumber(ShownProcessors(reported))->AsString(), count->Available()->AsString()}));
   return rows;
 }
 
@@ -72,7 +75,7 @@ Rows SignaturePage(const IProcessorSignature& s) {
 
 // The features' values come from one read of the set's register (what each feature's
 // Available reads), not from 32 reads of it.
-Rows FeatureSetPage(const TcxCpu& cpu, uint8_t p, FeatureSetType type, const ICpuFeatureSet& set) {
+Rows FeatureSetPage(const TcxCpu& cpu, uint32_t p, FeatureSetType type, const ICpuFeatureSet& set) {
   Rows rows;
   Ref<ICpuBoolean> available = set.Available();
   AddFlag(rows, IDS_CPU_ROW_SET_AVAILABLE, *available);
@@ -122,20 +125,42 @@ std::string CoreTypeName(CoreType type) {
   return CpuText(type == CoreType::Performance ? IDS_CPU_VALUE_PERFORMANCE : IDS_CPU_VALUE_EFFICIENT);
 }
 
+// A count over the processors the source holds, marked where they are fewer than the
+// package has.
+// A count over the sections a dump holds: the text says so where they may be fewer than
+// the machine's; the value stays the number counted.
+void AddCounted(Rows& rows, uint16_t property, uint32_t value, bool partial) {
+  std::string text = std::to_string(value);
+  if (partial) text = FillCpuText(CpuText(IDS_CPU_VALUE_COUNTED_PRESENT), {text});
+  rows.push_back({CpuText(property), std::move(text), InfoValueKind::Count, value});
+}
+
+void AddPackageFigure(Rows& rows, uint16_t property, const PackageFigure& figure) {
+  if (figure.value == 0) return;
+  std::string text = std::to_string(figure.value);
+  if (figure.atMost) text = FillCpuText(CpuText(IDS_CPU_VALUE_AT_MOST), {text});
+  rows.push_back({CpuText(property), std::move(text), InfoValueKind::Count, figure.value});
+}
+
 Rows MachineTopologyPage(const TcxCpu& cpu) {
   Rows rows;
   MachineTopology m = DecodeMachineTopology(cpu.Context());
-  AddCount(rows, IDS_CPU_ROW_PACKAGES, m.packages);
-  AddCount(rows, IDS_CPU_ROW_CORES, m.cores);
-  AddCount(rows, IDS_CPU_ROW_THREADS_PER_CORE, m.threadsPerCore);
+  const bool partial = CountsArePartial(cpu.Context());
+  AddCounted(rows, IDS_CPU_ROW_PACKAGES, m.packages, partial);
+  AddCounted(rows, IDS_CPU_ROW_CORES, m.cores, partial);
+  AddCounted(rows, IDS_CPU_ROW_THREADS_PER_CORE, m.threadsPerCore, partial);
   if (m.hybrid) {
-    AddCount(rows, IDS_CPU_ROW_PERFORMANCE_CORES, m.performanceCores);
-    AddCount(rows, IDS_CPU_ROW_EFFICIENT_CORES, m.efficientCores);
+    AddCounted(rows, IDS_CPU_ROW_PERFORMANCE_CORES, m.performanceCores, partial);
+    AddCounted(rows, IDS_CPU_ROW_EFFICIENT_CORES, m.efficientCores, partial);
   }
+  const PackageFigures package = DecodePackageFigures(cpu.Context(), 0);
+  AddPackageFigure(rows, IDS_CPU_ROW_PACKAGE_LOGICAL, package.logicalProcessors);
+  AddPackageFigure(rows, IDS_CPU_ROW_PACKAGE_CORES, package.cores);
+  AddPackageFigure(rows, IDS_CPU_ROW_PACKAGE_THREADS, package.threadsPerCore);
   return rows;
 }
 
-Rows ProcessorTopologyPage(const TcxCpu& cpu, uint8_t p) {
+Rows ProcessorTopologyPage(const TcxCpu& cpu, uint32_t p) {
   Rows rows;
   ThreadPlace place = DecodeThreadPlace(cpu.Context(), p);
   AddCount(rows, IDS_CPU_ROW_APIC_ID, place.apicId);
@@ -147,13 +172,15 @@ Rows ProcessorTopologyPage(const TcxCpu& cpu, uint8_t p) {
 }
 
 // The size row's neighbour: how many of the cache the machine has, where that is known.
-void AddCacheInstances(Rows& rows, const TcxCpu& cpu, uint8_t p, int item, InfoPageFacts* facts) {
+void AddCacheInstances(Rows& rows, const TcxCpu& cpu, uint32_t p, int item, InfoPageFacts* facts) {
   const auto kind = static_cast<CacheKind>(item);
   auto instances = facts ? facts->CacheInstancesOf(cpu, p, kind) : CountCacheInstances(cpu.Context(), p, kind);
   if (!instances) return;
-  Add(rows, IDS_CPU_ROW_INSTANCES,
-      FillCpuText(CpuText(IDS_CPU_VALUE_INSTANCES),
-                  {std::to_string(instances->count), FormatCpuSize(instances->size)}));
+  std::string text = FillCpuText(CpuText(IDS_CPU_VALUE_INSTANCES),
+                                 {std::to_string(instances->count), FormatCpuSize(instances->size)});
+  const bool partial = facts ? facts->CountsArePartial(cpu) : CountsArePartial(cpu.Context());
+  if (partial) text = FillCpuText(CpuText(IDS_CPU_VALUE_COUNTED_PRESENT), {text});
+  Add(rows, IDS_CPU_ROW_INSTANCES, std::move(text));
 }
 
 // Items 1..9 are the set types.
@@ -186,7 +213,7 @@ Ref<ICpuidInformation> RangeOf(const IProcessorCpuid& c, int item) {
   }
 }
 
-InfoNode ProcessorSubtree(const TcxCpu& cpu, uint8_t p) {
+InfoNode ProcessorSubtree(const TcxCpu& cpu, uint32_t p) {
   auto tag = [p](InfoSection s) { return ProcessorNodeTag(p, s); };
   InfoNode node;
   node.caption = "#" + std::to_string(p) + " " + cpu.Processors(p)->Name()->Name();
@@ -248,15 +275,20 @@ std::vector<InfoNode> BuildInfoTree(const TcxCpu& cpu) {
   InfoNode processors{FillCpuText(CpuText(IDS_CPU_NODE_PROCESSORS), {available->AsString()}),
                       kTagFolder,
                       {}};
-  uint32_t count = std::min(available->Value(), kMaxProcessors);
+  uint32_t count = ShownProcessors(available->Value());
   for (uint32_t p = 0; p < count; ++p)
-    processors.children.push_back(ProcessorSubtree(cpu, static_cast<uint8_t>(p)));
+    processors.children.push_back(ProcessorSubtree(cpu, p));
   roots.push_back(std::move(processors));
   roots.push_back(Leaf(IDS_CPU_NODE_TOPOLOGY, kTagMachineTopology));
   return roots;
 }
 
-std::optional<CacheInstances> InfoPageFacts::CacheInstancesOf(const TcxCpu& cpu, uint8_t processor,
+bool InfoPageFacts::CountsArePartial(const TcxCpu& cpu) {
+  if (!partial_) partial_ = cx::CountsArePartial(cpu.Context());
+  return *partial_;
+}
+
+std::optional<CacheInstances> InfoPageFacts::CacheInstancesOf(const TcxCpu& cpu, uint32_t processor,
                                                              CacheKind kind) {
   auto it = cacheInstances_.find(kind);
   if (it == cacheInstances_.end())
@@ -276,12 +308,12 @@ std::optional<Rows> InfoPageRows(const TcxCpu& cpu, int tag, InfoPageFacts* fact
   const int p = tag / 100;
   const int group = (tag - 100 * p) / 10 * 10;
   const int item = tag - 100 * p - group;
-  if (p > 255) return Rows{};
+  if (static_cast<uint32_t>(p) >= kMaxProcessors) return Rows{};
   // Groups with a single page list item 0 only.
   bool single = group == 10 || group == 30 || group == 60 || group == 70 || group == 80;
   if (single && item != 0) return std::nullopt;
   if (group == 90 && item > 1) return std::nullopt;
-  Ref<IProcessorInformation> info = cpu.Processors(static_cast<uint8_t>(p));
+  Ref<IProcessorInformation> info = cpu.Processors(p);
   switch (group) {
     case 90: return item == 0 ? ProcessorCountPage(cpu) : MachineTopologyPage(cpu);
     case 10: return ProcessorPage(*info);
@@ -291,7 +323,7 @@ std::optional<Rows> InfoPageRows(const TcxCpu& cpu, int tag, InfoPageFacts* fact
     case 30: return SignaturePage(*info->Signature());
     case 40:
       if (item < 1 || item > static_cast<int>(kLastFeatureSet)) return std::nullopt;
-      return FeatureSetPage(cpu, static_cast<uint8_t>(p), static_cast<FeatureSetType>(item),
+      return FeatureSetPage(cpu, p, static_cast<FeatureSetType>(item),
                             *FeatureSetOf(*info->Features(), item));
     case 50:
       if (item > 5) {
@@ -301,12 +333,12 @@ std::optional<Rows> InfoPageRows(const TcxCpu& cpu, int tag, InfoPageFacts* fact
         Rows rows = CachePage(*cache);
         // An inconsistent size has no instance size to print either.
         if (cache->Available()->Value() && cache->RawSize().empty())
-          AddCacheInstances(rows, cpu, static_cast<uint8_t>(p), item, facts);
+          AddCacheInstances(rows, cpu, p, item, facts);
         return rows;
       }
     case 60: return VendorPage(*info->Vendor());
     case 70: return ErrataPage(*info->Errata());
-    case 80: return ProcessorTopologyPage(cpu, static_cast<uint8_t>(p));
+    case 80: return ProcessorTopologyPage(cpu, p);
     default: return Rows{};
   }
 }

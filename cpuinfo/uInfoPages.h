@@ -31,7 +31,12 @@
 //       Errata (70)
 //       Vendor (60)
 //       Topology (80): APIC id, package, core, thread, core type (hybrid processors)
-//   Topology (91): packages, cores, threads per core, cores of each type (hybrid)
+//   Topology (91): packages, cores, threads per core, cores of each type (hybrid),
+//                  then the package as processor 0's registers give it ("Per package:
+//                  logical processors", "... cores", "... threads per core"); the
+//                  counts and the cache instances are marked "(counted from the
+//                  sections present)" where a dump holds fewer processors than that
+//                  package has
 // A cache page ends in an Instances row ("2 x 16 MB") where the processor says how
 // many logical processors share that cache.
 //
@@ -81,7 +86,7 @@ enum InfoSection : int {
   kSectionTopology = 80,
 };
 
-constexpr int ProcessorNodeTag(uint8_t processor, InfoSection section) {
+constexpr int ProcessorNodeTag(uint32_t processor, InfoSection section) {
   return processor * 100 + section;
 }
 
@@ -123,9 +128,12 @@ std::vector<InfoNode> BuildInfoTree(const TcxCpu& cpu);
 class InfoPageFacts {
  public:
   // What CountCacheInstances(cpu.Context(), processor, kind) gives.
-  std::optional<CacheInstances> CacheInstancesOf(const TcxCpu& cpu, uint8_t processor, CacheKind kind);
+  std::optional<CacheInstances> CacheInstancesOf(const TcxCpu& cpu, uint32_t processor, CacheKind kind);
+  // What cx::CountsArePartial(cpu.Context()) gives.
+  bool CountsArePartial(const TcxCpu& cpu);
 
  private:
+  std::optional<bool> partial_;
   std::map<CacheKind, std::vector<std::optional<CacheInstances>>> cacheInstances_;
 };
 
