@@ -71,6 +71,19 @@ const TConfigField kConfigFields[] = {
 };
 static_assert(std::size(kConfigFields) == 35);
 
+// The one key whose value is a word, not a number.
+constexpr char kLoadMeasureKey[] = "LoadMeasure";
+
+// ASCII letters compared without case.
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 // Narrowing keeps the low bits of the value read; booleans are any non-zero value.
 struct TStoreValue {
   TConfig& config;
@@ -197,6 +210,10 @@ void LoadConfigFrom(const TNativePath& file, TConfig& config) {
       if (const std::optional<std::int32_t> v = ParseIniInteger(*raw))
         std::visit(TStoreValue{config, f.colour ? (*v & kColourBits) : *v}, f.field);
     }
+    if (const std::optional<std::string> raw = ini.Read(kGeneral, kLoadMeasureKey)) {
+      if (SameLetters(*raw, "Time")) config.LoadMeasure = TLoadMeasure::Time;
+      if (SameLetters(*raw, "Utility")) config.LoadMeasure = TLoadMeasure::Utility;
+    }
   } catch (...) {
     // A settings file never stops the program: what was read so far stays in force.
   }
@@ -218,6 +235,7 @@ TConfigSaveResult SaveConfigTo(const TNativePath& file, const TConfig& config, I
       if (f.colour && StoredColourIs(ini, f, config)) continue;
       ini.Write(f.section, f.key, ValueText(config, f.field));
     }
+    ini.Write(kGeneral, kLoadMeasureKey, config.LoadMeasure == TLoadMeasure::Time ? "Time" : "Utility");
     const std::string bytes = IniFileBytesFromText(ini.Text(), old ? IniEncodingOf(*old) : TIniEncoding::Bytes);
     if (old && *old == bytes) return {};
     // A read-only file is the user's way of pinning the settings: it stays as it is.

@@ -114,7 +114,7 @@ void TForm_Main::CreateWindows() {
 
 void TForm_Main::StartMonitoring() {
   try {
-    monitor_ = std::make_unique<TResMonitor>(Config);
+    monitor_ = std::make_unique<TResMonitor>(Config, ProcessLoadMeter());
     monitor_->SetPresentCallback([this](const ResourceSample& s) { PresentSample(s); });
     monitor_->SetProcessWatch(&processWatch_);
     cpuSpeed_ = std::make_unique<TCPUSpeed>(Window(), Config);
@@ -127,7 +127,7 @@ void TForm_Main::StartMonitoring() {
   // The question's message loop may have taken a close: the widget is gone then.
   if (!monitor_) return;
   try {
-    CollectLoadSample();
+    ProcessLoadMeter().Lock()->CollectLoadSample();
     monitor_->Resume();
   } catch (const std::exception& e) {
     // The widget keeps its first readouts; the clock speed still updates.

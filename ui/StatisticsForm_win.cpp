@@ -91,8 +91,8 @@ void TForm_Statistics::OnCreate() {
       Place(p.values[row], p.valueX, y, 225 - p.valueX, 16);
     }
   }
-  Place(IDC_SPEEDBUTTON_RESET, 8, 360, 110, 22);
-  Place(IDCANCEL, 123, 360, 110, 22);
+  Place(IDC_SPEEDBUTTON_RESET, 8, 360, 145, 22);
+  Place(IDCANCEL, 158, 360, 75, 22);
   // Beside the panels: the busiest process and the list of the last peaks.
   Place(IDC_STAT_PANEL_PEAKS, 241, 2, 362, 351);
   Place(IDC_STAT_TITLE_PEAKS, 243, 14, 358, 16);
