@@ -96,3 +96,10 @@ std::string AutoRunFailureText(std::string_view errorCaption, std::string_view e
   text += "(Try to start the program as administrator to apply these settings)";
   return text;
 }
+
+std::vector<int> PeakThresholdChoices(int stored) {
+  std::vector<int> choices = {0, 50, 60, 70, 80, 90, 95, 100};
+  if (std::find(choices.begin(), choices.end(), stored) == choices.end())
+    choices.insert(std::upper_bound(choices.begin(), choices.end(), stored), stored);
+  return choices;
+}

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct NamedColor {
   const char* Name;
@@ -52,3 +53,7 @@ std::string ProcessorsShownText(std::string_view pattern, int lines, int process
 
 // The warning shown when writing the autorun entry was refused.
 std::string AutoRunFailureText(std::string_view errorCaption, std::string_view errorMessage);
+
+// The choices of the peak log's drop-down, in per cent, 0 (off) first: the usual steps,
+// plus a stored value between them (a hand-edited file) in its place.
+std::vector<int> PeakThresholdChoices(int stored);

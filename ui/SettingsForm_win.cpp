@@ -264,7 +264,21 @@ void TForm_Settings::FillControls() {
                        : hotKeyLabel_.c_str());
   ::SendMessageW(Item(IDC_SPIN_MAINWINDOWWIDTH), UDM_SETPOS32, 0, host_.Width());
   ::SendMessageW(Item(IDC_SPIN_MAINWINDOWHEIGHT), UDM_SETPOS32, 0, host_.Height());
+  FillPeakThreshold();
   silent_ = false;
+}
+
+void TForm_Settings::FillPeakThreshold() {
+  // The monitor reads the threshold from its next cycle: storing it is all a choice does.
+  HWND combo = Item(IDC_COMBO_PEAKTHRESHOLD);
+  const int stored = UsablePeakThreshold(Config.PeakThreshold);
+  ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  for (int value : PeakThresholdChoices(stored)) {
+    const std::wstring text = value == 0 ? ResString(IDS_PEAK_LOG_OFF, L"Off") : std::to_wstring(value) + L" %";
+    const auto index = ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), value);
+    if (value == stored) ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  }
 }
 
 void TForm_Settings::OnShow() { FillControls(); }
@@ -345,6 +359,13 @@ void TForm_Settings::OnCommand(int id, int code) {
     return;
   }
   if (code == CBN_SELCHANGE && RowOf(kColorBoxes, id)) ColorBox_Change(id);
+  if (code == CBN_SELCHANGE && id == IDC_COMBO_PEAKTHRESHOLD) {
+    HWND combo = Item(id);
+    const auto index = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (index >= 0)
+      StoreSetting<&TConfig::PeakThreshold>(
+          static_cast<std::uint8_t>(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0)));
+  }
 }
 
 void TForm_Settings::CheckBox_AutoRunClick() {

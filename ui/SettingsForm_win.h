@@ -27,6 +27,7 @@ class TForm_Settings : public TSideDialog {
   void ShowTab(int tab);
   void LayOutPagesInDesignPixels();
   void FillControls();
+  void FillPeakThreshold();
   bool Checked(int id) const;
   // Sets a box without running its click handler (used for the auto-run box, whose
   // handler would write the registry again).

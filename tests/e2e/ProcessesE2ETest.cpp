@@ -176,3 +176,26 @@ TEST(ProcessesE2E, HistoryIsSavedAsCsvWithOneRowPerPoint) {
   ::PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(z.WaitExit(), 0);
 }
+
+TEST(ProcessesE2E, PeakThresholdIsChosenInTheSettingsWindowAndSaved) {
+  ScratchDir dir("ProcessesThreshold");
+  WriteText(dir.ini(), "[General]\r\nFirstLaunch=0\r\nPeakThreshold=85\r\n");
+  ZembraProcess z;
+  ASSERT_TRUE(z.Start(dir.exe()));
+  HWND main = z.MainWindow();
+  ASSERT_NE(main, nullptr);
+  ::PostMessageW(main, WM_COMMAND, IDM_SETTINGS, 0);
+  HWND settings = WaitWindowTitled(z.pid(), L"Zembra - Settings");
+  ASSERT_NE(settings, nullptr);
+  HWND combo = ::GetDlgItem(settings, IDC_COMBO_PEAKTHRESHOLD);
+  ASSERT_NE(combo, nullptr);
+  // The hand-edited 85 is shown in its place among the steps; "Off" is the first entry.
+  ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(combo, CB_GETCOUNT, 0, 0) == 9; }, 5s));
+  EXPECT_EQ(::SendMessageW(combo, CB_GETITEMDATA, ::SendMessageW(combo, CB_GETCURSEL, 0, 0), 0), 85);
+  ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  ::SendMessageW(settings, WM_COMMAND, MAKEWPARAM(IDC_COMBO_PEAKTHRESHOLD, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+  ::PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(z.WaitExit(), 0);
+  EXPECT_NE(ReadText(dir.ini()).find(L"\r\nPeakThreshold=0\r\n"), std::wstring::npos);
+}

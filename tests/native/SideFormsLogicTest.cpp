@@ -112,3 +112,10 @@ TEST(SettingsLogic, ProcessorsShownOnlyWhenTheChartLacksLines) {
   EXPECT_EQ(ProcessorsShownText(pattern, 4, 4), "");
   EXPECT_EQ(ProcessorsShownText(pattern, 4, 1), "");
 }
+
+TEST(SettingsLogic, PeakThresholdChoicesHoldTheStoredValueInItsPlace) {
+  EXPECT_EQ(PeakThresholdChoices(90), (std::vector<int>{0, 50, 60, 70, 80, 90, 95, 100}));
+  EXPECT_EQ(PeakThresholdChoices(0), (std::vector<int>{0, 50, 60, 70, 80, 90, 95, 100}));
+  EXPECT_EQ(PeakThresholdChoices(85), (std::vector<int>{0, 50, 60, 70, 80, 85, 90, 95, 100}));
+  EXPECT_EQ(PeakThresholdChoices(99), (std::vector<int>{0, 50, 60, 70, 80, 90, 95, 99, 100}));
+}
