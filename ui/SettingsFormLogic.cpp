@@ -1,6 +1,8 @@
 #include "ui/SettingsFormLogic.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 int FindNamedColor(std::uint32_t color) {
   color &= 0xFFFFFFu;
@@ -53,6 +55,35 @@ std::optional<int> ParseSpinField(std::string_view text, int min, int max) {
   if (ec != std::errc{} || ptr != end) return std::nullopt;
   if (value < min || value > max) return std::nullopt;
   return value;
+}
+
+int SpinFieldOnLeaving(std::string_view text, int min, int max, int current) {
+  if (ParseSpinField(text, min, max)) return *ParseSpinField(text, min, max);
+  // Out of range: the same digits read without the range, then brought in.
+  if (const auto wide = ParseSpinField(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+    return std::clamp(*wide, min, max);
+  return std::clamp(current, min, max);
+}
+
+std::string SizeRangeText(std::string_view pattern, int minWidth, int maxWidth, int minHeight, int maxHeight) {
+  std::string out(pattern);
+  for (int v : {minWidth, maxWidth, minHeight, maxHeight}) {
+    const auto at = out.find("%d");
+    if (at == std::string::npos) break;
+    out.replace(at, 2, std::to_string(v));
+  }
+  return out;
+}
+
+std::string ProcessorsShownText(std::string_view pattern, int lines, int processors) {
+  if (processors <= lines) return {};
+  std::string out(pattern);
+  for (int v : {lines, processors}) {
+    const auto at = out.find("%d");
+    if (at == std::string::npos) break;
+    out.replace(at, 2, std::to_string(v));
+  }
+  return out;
 }
 
 std::string AutoRunFailureText(std::string_view errorCaption, std::string_view errorMessage) {

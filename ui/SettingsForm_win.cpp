@@ -2,12 +2,14 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
 
 #include "app/uConfig.h"
 #include "base/uDialogs_win.h"
+#include "base/uDynCalls_win.h"
 #include "app/uModules_win.h"
 #include "base/uResStrings_win.h"
 #include "ui/SettingsFormColorBox_win.h"
@@ -139,13 +141,62 @@ void TForm_Settings::OnCreate() {
     ::SendMessageW(tb, TBM_SETLINESIZE, 0, 1);
     ::SendMessageW(tb, TBM_SETPAGESIZE, 0, s.tick);
   }
-  ::SendMessageW(Item(IDC_SPIN_MAINWINDOWWIDTH), UDM_SETRANGE32, 170, 1000);
-  ::SendMessageW(Item(IDC_SPIN_MAINWINDOWHEIGHT), UDM_SETRANGE32, 70, 1000);
-  // Three typed characters at most: 1000 is reached only with the arrows.
-  ::SendMessageW(Item(IDC_SPINEDIT_MAINWINDOWWIDTH), EM_LIMITTEXT, 3, 0);
-  ::SendMessageW(Item(IDC_SPINEDIT_MAINWINDOWHEIGHT), EM_LIMITTEXT, 3, 0);
+  ::SendMessageW(Item(IDC_SPIN_MAINWINDOWWIDTH), UDM_SETRANGE32, kMinFormWidth, kMaxFormWidth);
+  ::SendMessageW(Item(IDC_SPIN_MAINWINDOWHEIGHT), UDM_SETRANGE32, kMinFormHeight, kMaxFormHeight);
+  // As many typed digits as the largest value has; the range is shown below the fields.
+  ::SendMessageW(Item(IDC_SPINEDIT_MAINWINDOWWIDTH), EM_LIMITTEXT, std::to_string(kMaxFormWidth).size(), 0);
+  ::SendMessageW(Item(IDC_SPINEDIT_MAINWINDOWHEIGHT), EM_LIMITTEXT, std::to_string(kMaxFormHeight).size(), 0);
+  ::SetWindowTextW(Item(IDC_LABEL_SIZERANGE),
+                   Widen(SizeRangeText(Narrow(ResString(IDS_SIZE_RANGE, L"Width %d to %d, height %d to %d.")),
+                                       kMinFormWidth, kMaxFormWidth, kMinFormHeight, kMaxFormHeight))
+                       .c_str());
+  // The chart draws one line for each of its four processor colours.
+  ::SetWindowTextW(Item(IDC_LABEL_PROCESSORSSHOWN),
+                   Widen(ProcessorsShownText(Narrow(ResString(IDS_PROCESSORS_SHOWN,
+                                                              L"The chart shows processors 1-%d of %d.")),
+                                             4, static_cast<int>(dyn::AvailableProcessorCount())))
+                       .c_str());
+  LayOutPagesInDesignPixels();
   TakePageColor();
   ShowTab(0);
+}
+
+void TForm_Settings::LayOutPagesInDesignPixels() {
+  // The template's dialog units follow the font, whose size does not grow exactly with
+  // the DPI; the tab control around the pages is placed in design pixels. Each page
+  // control is placed in design pixels too (3/2 pixel across and 13/8 down a unit, as
+  // at 96 DPI), so that every page keeps the same margins at every DPI.
+  RECT units{0, 0, 4, 8};
+  ::MapDialogRect(Handle(), &units);
+  if (units.right <= 0 || units.bottom <= 0) return;
+  const auto across = [&](LONG px) { return ::MulDiv(px, 6, units.right); };
+  const auto down = [&](LONG px) { return ::MulDiv(px, 13, units.bottom); };
+  const auto rectOf = [this](HWND control) {
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  for (int id = IDC_SET_PAGE_GENERAL; id < IDC_SET_PAGE_END; ++id) {
+    HWND control = Item(id);
+    if (!control || id == IDC_SPIN_MAINWINDOWWIDTH || id == IDC_SPIN_MAINWINDOWHEIGHT) continue;
+    RECT r = rectOf(control);
+    HWND spin = id == IDC_SPINEDIT_MAINWINDOWWIDTH    ? Item(IDC_SPIN_MAINWINDOWWIDTH)
+                : id == IDC_SPINEDIT_MAINWINDOWHEIGHT ? Item(IDC_SPIN_MAINWINDOWHEIGHT)
+                                                      : nullptr;
+    if (spin) r.right = rectOf(spin).right;  // the field as designed, its arrows within
+    wchar_t cls[16] = {};
+    ::GetClassNameW(control, cls, 16);
+    LONG height = r.bottom - r.top;
+    if (lstrcmpiW(cls, L"ComboBox") == 0) {
+      // A drop-down list's height is that of its open list.
+      RECT open{};
+      ::SendMessageW(control, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&open));
+      height = std::max<LONG>(height, open.bottom - open.top);
+    }
+    Place(id, across(r.left), down(r.top), across(r.right - r.left), down(height));
+    if (spin) ::SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(control), 0);
+  }
 }
 
 void TForm_Settings::TakePageColor() {
@@ -209,7 +260,7 @@ void TForm_Settings::FillControls() {
   if (hotKeyLabel_.empty()) hotKeyLabel_ = WindowTextOf(Item(IDC_LABEL_HOTKEY));
   ::SetWindowTextW(Item(IDC_LABEL_HOTKEY),
                    host_.SwitchHotKeyTaken()
-                       ? ResString(IDS_HOTKEY_TAKEN, L"Fast switch Hotkey (held by another program):").c_str()
+                       ? ResString(IDS_HOTKEY_TAKEN, L"Fast switch &hotkey (held by another program):").c_str()
                        : hotKeyLabel_.c_str());
   ::SendMessageW(Item(IDC_SPIN_MAINWINDOWWIDTH), UDM_SETPOS32, 0, host_.Width());
   ::SendMessageW(Item(IDC_SPIN_MAINWINDOWHEIGHT), UDM_SETPOS32, 0, host_.Height());
@@ -289,6 +340,10 @@ void TForm_Settings::OnCommand(int id, int code) {
     if (id == IDC_SPINEDIT_MAINWINDOWWIDTH || id == IDC_SPINEDIT_MAINWINDOWHEIGHT) SpinEdit_Change(id);
     return;
   }
+  if (code == EN_KILLFOCUS && (id == IDC_SPINEDIT_MAINWINDOWWIDTH || id == IDC_SPINEDIT_MAINWINDOWHEIGHT)) {
+    SpinEdit_Leave(id);
+    return;
+  }
   if (code == CBN_SELCHANGE && RowOf(kColorBoxes, id)) ColorBox_Change(id);
 }
 
@@ -316,13 +371,25 @@ void TForm_Settings::HotKey_FastSwitchAppModeChange() {
 
 void TForm_Settings::SpinEdit_Change(int id) {
   const bool width = id == IDC_SPINEDIT_MAINWINDOWWIDTH;
-  const auto value = ParseSpinField(Narrow(WindowTextOf(Item(id))), width ? 170 : 70, 1000);
+  const auto value = ParseSpinField(Narrow(WindowTextOf(Item(id))), width ? kMinFormWidth : kMinFormHeight,
+                                    width ? kMaxFormWidth : kMaxFormHeight);
   if (!value) return;
   if (width) {
     host_.SetWindowWidth(*value);
   } else {
     host_.SetWindowHeight(*value);
   }
+}
+
+void TForm_Settings::SpinEdit_Leave(int id) {
+  // A value left out of range (or no number) comes back to the nearest end of the range
+  // (or to the size in use), and the widget takes it.
+  const bool width = id == IDC_SPINEDIT_MAINWINDOWWIDTH;
+  const int shown = width ? host_.Width() : host_.Height();
+  const int value = SpinFieldOnLeaving(Narrow(WindowTextOf(Item(id))), width ? kMinFormWidth : kMinFormHeight,
+                                       width ? kMaxFormWidth : kMaxFormHeight, shown);
+  ::SendMessageW(Item(width ? IDC_SPIN_MAINWINDOWWIDTH : IDC_SPIN_MAINWINDOWHEIGHT), UDM_SETPOS32, 0, value);
+  SpinEdit_Change(id);
 }
 
 void TForm_Settings::ColorBox_Change(int id) {

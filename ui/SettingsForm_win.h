@@ -25,6 +25,7 @@ class TForm_Settings : public TSideDialog {
 
  private:
   void ShowTab(int tab);
+  void LayOutPagesInDesignPixels();
   void FillControls();
   bool Checked(int id) const;
   // Sets a box without running its click handler (used for the auto-run box, whose
@@ -34,6 +35,7 @@ class TForm_Settings : public TSideDialog {
   void CheckBox_AutoRunClick();
   void HotKey_FastSwitchAppModeChange();
   void SpinEdit_Change(int id);
+  void SpinEdit_Leave(int id);
   void ColorBox_Change(int id);
   void OnTrackBar(HWND trackBar);
 

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <vector>
 
 #include "base/uDialogs_win.h"
 #include "base/uTabPage_win.h"
@@ -49,8 +50,12 @@ void ShowPlaced(TSideDialog* form, int index) {
     gPlaced[index] = true;
     const TScreenRect widget = WindowScreenRect(gOwner);
     const TScreenRect self = WindowScreenRect(form->Handle());
-    const TScreenPoint p = SideWindowPosition(::IsWindowVisible(gOwner) ? widget : TScreenRect{}, self.Width,
-                                              self.Height, WorkAreaUnder(widget));
+    // Clear of the widget and of the side windows already open.
+    std::vector<TScreenRect> shown{::IsWindowVisible(gOwner) ? widget : TScreenRect{}};
+    TSideDialog* const* forms = Forms();
+    for (int i = 0; i < 4; ++i)
+      if (forms[i] && forms[i] != form && forms[i]->Visible()) shown.push_back(WindowScreenRect(forms[i]->Handle()));
+    const TScreenPoint p = SideWindowPositionAmong(shown, self.Width, self.Height, WorkAreaUnder(widget));
     ::SetWindowPos(form->Handle(), nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   form->Show();

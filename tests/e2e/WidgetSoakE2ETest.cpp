@@ -1,8 +1,8 @@
-// A long run of the widget at its fastest rate with the tray readout on, once with
+// A long run of the widget at a hand-edited fast rate with the tray readout on, once with
 // the numeric and once with the colour-bar tray icons: afterwards it still answers and
 // draws, and its memory is where it was after the first hundred samples.
-// Each of the two runs lasts until ZEMBRA_SOAK_SAMPLES samples (default 2,000: thousands
-// per build) or ZEMBRA_SOAK_SECONDS (default 230 s), whichever comes first.
+// Each of the two runs lasts until ZEMBRA_SOAK_SAMPLES samples (default 12,000: tens of
+// thousands per build) or ZEMBRA_SOAK_SECONDS (default 230 s), whichever comes first.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ int EnvOr(const char* name, int fallback) {
   return n > 0 ? n : fallback;
 }
 int SoakSeconds() { return EnvOr("ZEMBRA_SOAK_SECONDS", 230); }
-long long SoakSamples() { return EnvOr("ZEMBRA_SOAK_SAMPLES", 2000); }
+long long SoakSamples() { return EnvOr("ZEMBRA_SOAK_SAMPLES", 12000); }
 
 // The statistics window of the process, opened through the widget's menu command.
 HWND OpenStatistics(DWORD pid, HWND main) {
@@ -69,7 +69,7 @@ class WidgetSoak : public testing::TestWithParam<bool> {};
 TEST_P(WidgetSoak, ManySamplesLeaveMemoryFlat) {
   const bool numeric = GetParam();
   ScratchDir dir(numeric ? "WidgetSoakNumeric" : "WidgetSoakColorBar");
-  WriteText(dir.ini(), WidgetIni({{"Rate", "100"},  // the monitor's fastest: a sample every 100 ms
+  WriteText(dir.ini(), WidgetIni({{"Rate", "100"},  // the shortest period the monitor keeps
                                   {"NumericTrayIcons", numeric ? "1" : "0"},
                                   {"HideTrayWhenVisible", "0"},
                                   {"DisplayMemory", "1"},
@@ -107,6 +107,7 @@ TEST_P(WidgetSoak, ManySamplesLeaveMemoryFlat) {
               numeric ? "numeric" : "colour-bar", samples, static_cast<unsigned long long>(baseline / 1024),
               baselineSamples, static_cast<unsigned long long>(final / 1024),
               static_cast<unsigned long long>(peak / 1024));
+  // Ten a second at 100 ms; half of that on a machine busy with other work.
   EXPECT_GE(samples - baselineSamples, std::min(SoakSamples(), 5LL * elapsed)) << "the monitor kept sampling";
   EXPECT_LE(final, baseline + kAllowedGrowth);
 
