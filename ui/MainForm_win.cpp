@@ -27,6 +27,8 @@
 #include "ui/uMonitors_win.h"
 #include "ui/uTrayReadout.h"
 #include "ui/ui_res.h"
+#include "ui/SettingsFormLogic.h"
+#include "ui/forms_res.h"
 #include "ui/ui_tray_res.h"
 
 namespace {
@@ -443,6 +445,13 @@ LRESULT TForm_Main::OnNotify(NMHDR& header) {
     const std::wstring top =
         TopProcessLine(processWatch_.Latest(), ResString(IDS_TRAY_TIP_TOP, L"Top"));
     if (!top.empty()) readingsTip_ += L"\r\n" + top;
+    // More processors than the chart's four lines: the tip says which ones it shows.
+    if (Config.DisplayEachCPU) {
+      const std::wstring shown = Widen(ProcessorsShownText(
+          Narrow(ResString(IDS_PROCESSORS_SHOWN, L"The chart shows processors 1-%d of %d.")),
+          TStripChart::kSeriesCount - 1, lastProcessorCount_));
+      if (!shown.empty()) readingsTip_ += L"\r\n" + shown;
+    }
     info.lpszText = readingsTip_.data();
     info.hinst = nullptr;
     processWatch_.WantUntil(::GetTickCount() + kProcessWantedMs);
@@ -465,6 +474,7 @@ void TForm_Main::PresentSample(const ResourceSample& s) {
     memoryText_ = Widen(FormatMemoryReadout(s, Config.MemoryAsPercentage, Config.ShowFreeMemory,
                                             decimalSeparator_));
   lastCpu_ = static_cast<int>(RoundHalfEven(s.CpuLoad));
+  lastProcessorCount_ = s.ProcessorCount;
   const std::wstring topLine =
       TopProcessLine(processWatch_.Latest(), ResString(IDS_TRAY_TIP_TOP, L"Top"));
   if (Config.AppTrayMode || !Config.HideTrayWhenVisible) {

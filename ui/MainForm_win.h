@@ -195,6 +195,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   THistoryLog history_;
   std::wstring readingsTip_;  // the chart's and gauge's tip, kept while it shows
   int lastCpu_ = 0;
+  int lastProcessorCount_ = 1;
   double cpuSpeedMhz_ = 0;
 
   std::unique_ptr<TResMonitor> monitor_;
