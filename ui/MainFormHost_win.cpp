@@ -45,6 +45,7 @@ bool TForm_Main::ReadStatistics(StatisticsFigures& out) const {
   out.MemoryAverage = s.MemoryAverage;
   out.MemoryMax = s.MemoryMax;
   out.TotalMemoryMB = s.TotalMemoryMB;
+  out.UtilityMeasure = s.Measure == TLoadMeasure::Utility;
   out.StartTime = ToLocal(s.StartTime);
   out.StartTick = s.StartTick;
   return true;

@@ -265,7 +265,23 @@ void TForm_Settings::FillControls() {
   ::SendMessageW(Item(IDC_SPIN_MAINWINDOWWIDTH), UDM_SETPOS32, 0, host_.Width());
   ::SendMessageW(Item(IDC_SPIN_MAINWINDOWHEIGHT), UDM_SETPOS32, 0, host_.Height());
   FillPeakThreshold();
+  FillLoadMeasure();
   silent_ = false;
+}
+
+void TForm_Settings::FillLoadMeasure() {
+  // The monitor counts the chosen measure from its next cycle (time where the system
+  // has no utility counter).
+  HWND combo = Item(IDC_COMBO_LOADMEASURE);
+  ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  const std::pair<UINT, const wchar_t*> items[] = {
+      {IDS_LOAD_MEASURE_TIME, L"Busy time (% Processor Time)"},
+      {IDS_LOAD_MEASURE_UTILITY, L"Utility, as Task Manager shows it"}};
+  for (const auto& [id, fallback] : items) {
+    const std::wstring text = ResString(id, fallback);
+    ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  ::SendMessageW(combo, CB_SETCURSEL, Config.LoadMeasure == TLoadMeasure::Utility ? 1 : 0, 0);
 }
 
 void TForm_Settings::FillPeakThreshold() {
@@ -359,6 +375,11 @@ void TForm_Settings::OnCommand(int id, int code) {
     return;
   }
   if (code == CBN_SELCHANGE && RowOf(kColorBoxes, id)) ColorBox_Change(id);
+  if (code == CBN_SELCHANGE && id == IDC_COMBO_LOADMEASURE) {
+    const auto index = ::SendMessageW(Item(id), CB_GETCURSEL, 0, 0);
+    if (index >= 0)
+      StoreSetting<&TConfig::LoadMeasure>(index == 1 ? TLoadMeasure::Utility : TLoadMeasure::Time);
+  }
   if (code == CBN_SELCHANGE && id == IDC_COMBO_PEAKTHRESHOLD) {
     HWND combo = Item(id);
     const auto index = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);

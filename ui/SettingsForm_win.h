@@ -28,6 +28,7 @@ class TForm_Settings : public TSideDialog {
   void LayOutPagesInDesignPixels();
   void FillControls();
   void FillPeakThreshold();
+  void FillLoadMeasure();
   bool Checked(int id) const;
   // Sets a box without running its click handler (used for the auto-run box, whose
   // handler would write the registry again).

@@ -28,6 +28,7 @@ struct StatisticsFigures {
   double CpuMin = 0, CpuAverage = 0, CpuMax = 0;
   double MemoryMin = 0, MemoryAverage = 0, MemoryMax = 0;
   double TotalMemoryMB = 0;
+  bool UtilityMeasure = false;  // the loads are "% Processor Utility", else busy time
   LocalDateTime StartTime;
   std::uint32_t StartTick = 0;
 };

@@ -192,7 +192,13 @@ void TForm_Statistics::RefreshProcesses() {
 
 void TForm_Statistics::Refresh() {
   StatisticsFigures figures;
-  const StatisticsTexts t = host_.ReadStatistics(figures)
+  const bool known = host_.ReadStatistics(figures);
+  // The panel names the measure its loads are counted in.
+  const std::wstring title = figures.UtilityMeasure ? ResString(IDS_STAT_LOAD_UTILITY, L"Load (utility)")
+                                                    : ResString(IDS_STAT_LOAD_TIME, L"Load (time)");
+  if (known && WindowTextOf(Item(IDC_STAT_TITLE_CPU)) != title)
+    ::SetWindowTextW(Item(IDC_STAT_TITLE_CPU), title.c_str());
+  const StatisticsTexts t = known
                                 ? FormatStatistics(figures, ::GetTickCount(), ShortMonthNames(), Words())
                                 : UnknownStatistics();
   const std::pair<int, const std::string*> rows[] = {

@@ -104,6 +104,8 @@ TEST(ProcessesE2E, ABusyProgramIsNamedInAPeakOfTheStatisticsWindow) {
   ASSERT_NE(stats, nullptr);
   HWND list = ::GetDlgItem(stats, IDC_LIST_PEAKS);
   ASSERT_NE(list, nullptr);
+  // Wine has no utility counter: the loads are busy time, and the panel says so.
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(::GetDlgItem(stats, IDC_STAT_TITLE_CPU)) == L"Load (time)"; }, 5s));
   {
     // One busy program a processor takes the machine past the threshold.
     BusyPrograms busy(ProcessorCount());
@@ -177,7 +179,7 @@ TEST(ProcessesE2E, HistoryIsSavedAsCsvWithOneRowPerPoint) {
   EXPECT_EQ(z.WaitExit(), 0);
 }
 
-TEST(ProcessesE2E, PeakThresholdIsChosenInTheSettingsWindowAndSaved) {
+TEST(ProcessesE2E, PeakThresholdAndLoadMeasureAreChosenInTheSettingsWindowAndSaved) {
   ScratchDir dir("ProcessesThreshold");
   WriteText(dir.ini(), "[General]\r\nFirstLaunch=0\r\nPeakThreshold=85\r\n");
   ZembraProcess z;
@@ -195,7 +197,15 @@ TEST(ProcessesE2E, PeakThresholdIsChosenInTheSettingsWindowAndSaved) {
   ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
   ::SendMessageW(settings, WM_COMMAND, MAKEWPARAM(IDC_COMBO_PEAKTHRESHOLD, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(combo));
+  // The load measure's drop-down: "Time" chosen is stored as such.
+  HWND measure = ::GetDlgItem(settings, IDC_COMBO_LOADMEASURE);
+  ASSERT_NE(measure, nullptr);
+  EXPECT_EQ(::SendMessageW(measure, CB_GETCOUNT, 0, 0), 2);
+  ::SendMessageW(measure, CB_SETCURSEL, 0, 0);
+  ::SendMessageW(settings, WM_COMMAND, MAKEWPARAM(IDC_COMBO_LOADMEASURE, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(measure));
   ::PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(z.WaitExit(), 0);
   EXPECT_NE(ReadText(dir.ini()).find(L"\r\nPeakThreshold=0\r\n"), std::wstring::npos);
+  EXPECT_NE(ReadText(dir.ini()).find(L"\r\nLoadMeasure=Time\r\n"), std::wstring::npos);
 }
