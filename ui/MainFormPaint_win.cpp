@@ -1,6 +1,7 @@
 #include "ui/MainFormPaint_win.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/uResStrings_win.h"
 #include "ui/uBarGauge.h"
@@ -13,11 +14,14 @@ namespace {
 
 RECT ToRect(const TBox& b) { return {b.Left, b.Top, b.Right(), b.Bottom()}; }
 
-// A font of `points` at the widget's `dpi`, not the system's: the widget is laid out at
-// the DPI of its monitor.
-UniqueFont MakeFont(const wchar_t* face, int points, int weight, int dpi) {
+// The face of the design, a bitmap face of a few sizes.
+constexpr wchar_t kDesignFace[] = L"MS Sans Serif";
+// Scalable faces of the same look, in order of preference; the dialog face comes last.
+constexpr const wchar_t* kScalableFaces[] = {L"Microsoft Sans Serif", L"Tahoma"};
+
+UniqueFont MakeFont(const wchar_t* face, int pixelHeight, int weight) {
   LOGFONTW lf{};
-  lf.lfHeight = -::MulDiv(points, dpi, 72);
+  lf.lfHeight = -pixelHeight;
   lf.lfWeight = weight;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = NONANTIALIASED_QUALITY;  // no fringe of mixed colours around the colour key
@@ -25,7 +29,81 @@ UniqueFont MakeFont(const wchar_t* face, int points, int weight, int dpi) {
   return UniqueFont(::CreateFontIndirectW(&lf));
 }
 
-// The labels start at their box's left edge, as at the design size, and grow to the right.
+// What the font mapper made of a font: its face and metrics.
+struct TRealisedFont {
+  wchar_t Face[LF_FACESIZE] = {};
+  TEXTMETRICW Metrics{};
+};
+TRealisedFont Realised(HFONT font) {
+  TRealisedFont r;
+  UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+  if (!dc) return r;
+  SelectScope selected(dc.get(), font);
+  ::GetTextFaceW(dc.get(), LF_FACESIZE, r.Face);
+  ::GetTextMetricsW(dc.get(), &r.Metrics);
+  return r;
+}
+
+// The rows of ink of a digit in `font`: the height the eye reads as the text's size.
+int DigitInkRows(HFONT font) {
+  constexpr int kSide = 96;
+  TMemoryCanvas canvas = TMemoryCanvas::TopDownDib(kSide, kSide);
+  if (!canvas) return 0;
+  const RECT all{0, 0, kSide, kSide};
+  ::FillRect(canvas.DC(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  {
+    SelectScope selected(canvas.DC(), font);
+    ::SetBkMode(canvas.DC(), TRANSPARENT);
+    ::SetTextColor(canvas.DC(), RGB(0, 0, 0));
+    ::TextOutW(canvas.DC(), 2, 2, L"0", 1);
+  }
+  ::GdiFlush();
+  int first = -1, last = -1;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      if ((canvas.Bits()[y * kSide + x] & 0xFFFFFF) != 0xFFFFFF) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// A font of `points` at the widget's `dpi`, not the system's: the widget is laid out at
+// the DPI of its monitor. At 96 DPI the design's face and size. At any other, a scalable
+// face of the same look, bold as designed, whose digits stand as high as the design's
+// scaled by the DPI (twice as high at 192): the design's bitmap face has a few sizes
+// only, and past 96 DPI it is drawn without its bold. `inkLess` makes the digits that
+// many pixels lower (for readouts that do not fit).
+UniqueFont MakeWidgetFont(int points, int weight, int dpi, int inkLess = 0) {
+  const int designEm = ::MulDiv(points, kDesignDpi, 72);
+  UniqueFont design = MakeFont(kDesignFace, designEm, weight);
+  if (dpi == kDesignDpi && inkLess == 0) return design;
+  const wchar_t* face = nullptr;
+  for (const wchar_t* f : kScalableFaces) {
+    UniqueFont probe = MakeFont(f, designEm, weight);
+    if (probe && ::lstrcmpiW(Realised(probe.get()).Face, f) == 0) {
+      face = f;
+      break;
+    }
+  }
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!face && ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+    face = metrics.lfMessageFont.lfFaceName;
+  const int em = ::MulDiv(points, dpi, 72);
+  if (!face) return MakeFont(kDesignFace, em, weight);
+  // The smallest em whose digits reach the design's digit height at this scale.
+  const int target = ::MulDiv(design ? DigitInkRows(design.get()) : designEm * 3 / 4, dpi, kDesignDpi) - inkLess;
+  int size = std::max(1, em / 2);
+  for (; size < 2 * em; ++size) {
+    UniqueFont f = MakeFont(face, size, weight);
+    if (!f || DigitInkRows(f.get()) >= target) break;
+  }
+  return MakeFont(face, size, weight);
+}
+
+// A readout from the left edge of the box it was placed in.
 void DrawLabel(HDC dc, const TBox& box, const std::wstring& text) {
   RECT r = ToRect(box);
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
@@ -93,8 +171,13 @@ void FrameBox(HDC dc, const RECT& r, int width, HBRUSH brush) {
 }  // namespace
 
 void TMainFormPainter::CreateFonts(int dpi) {
-  labelFont_ = MakeFont(L"MS Sans Serif", 8, FW_BOLD, dpi);
-  axisFont_ = MakeFont(L"MS Sans Serif", 8, FW_NORMAL, dpi);
+  labelFont_ = MakeWidgetFont(8, FW_BOLD, dpi);
+  // Smaller faces for readouts that do not fit, down to digits three quarters as high.
+  const int ink = labelFont_ ? DigitInkRows(labelFont_.get()) : 0;
+  smallerLabelFonts_.clear();
+  for (int less = 1; ink - less >= (3 * ink + 2) / 4; ++less)
+    smallerLabelFonts_.push_back(MakeWidgetFont(8, FW_BOLD, dpi, less));
+  axisFont_ = MakeWidgetFont(8, FW_NORMAL, dpi);
 }
 
 bool TMainFormPainter::DrawFrame(HWND hwnd, const TMainFormScene& scene) {
@@ -151,26 +234,65 @@ void TMainFormPainter::PaintScene(HDC dc, int width, int height, const TMainForm
 
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, static_cast<COLORREF>(scene.TextColor));
-  {
-    SelectScope font(dc, labelFont_.get());
-    DrawLabel(dc, scene.Layout.CpuSpeedLabel, scene.CpuSpeedText);
-    if (scene.MemoryLabelVisible) DrawLabel(dc, scene.Layout.MemoryLabel, scene.MemoryText);
-  }
+  PaintReadouts(dc, scene);
   {
     SelectScope font(dc, axisFont_.get());
     PaintStripChart(dc, ToRect(scene.Layout.Chart), scene.Chart, axisFont_.get());
   }
-  if (!scene.HideBarGraph) PaintBarGauge(dc, ToRect(scene.Layout.Gauge), scene.Gauge, labelFont_.get());
+  if (!scene.HideBarGraph) {
+    // The largest label face in which "100%" fits the gauge's width.
+    HFONT gaugeFont = labelFont_.get();
+    const int room = scene.Layout.Gauge.Width - 2 * ScaleForDpi(1, scene.Dpi);
+    for (std::size_t i = 0; i <= smallerLabelFonts_.size(); ++i) {
+      HFONT f = i == 0 ? labelFont_.get() : smallerLabelFonts_[i - 1].get();
+      SelectScope font(dc, f);
+      SIZE size{};
+      ::GetTextExtentPoint32W(dc, L"100%", 4, &size);
+      gaugeFont = f;
+      if (size.cx <= room) break;
+    }
+    PaintBarGauge(dc, ToRect(scene.Layout.Gauge), scene.Gauge, gaugeFont, ScaleForDpi(1, scene.Dpi));
+  }
   if (scene.SplashVisible) {
     SelectScope font(dc, labelFont_.get());
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, static_cast<COLORREF>(scene.TextColor));
     RECT r = ToRect(scene.Layout.Splash);
     const std::wstring text = ResString(IDS_WIDGET_SPLASH, L"Zembra");
+    // The grid lines stop around the text, which stands on the window colour.
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    const int margin = ScaleForDpi(2, scene.Dpi);
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    const RECT plate{cx - extent.cx / 2 - margin, cy - extent.cy / 2, cx + (extent.cx + 1) / 2 + margin,
+                     cy + (extent.cy + 1) / 2};
+    ::FillRect(dc, &plate, back.get());
     ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
   if (scene.ControlsVisible) PaintButtons(dc, scene);
+}
+
+void TMainFormPainter::PaintReadouts(HDC dc, const TMainFormScene& scene) {
+  // The texts measured at each face, largest first, and placed where they fit.
+  std::vector<HFONT> faces{labelFont_.get()};
+  for (const UniqueFont& f : smallerLabelFonts_) faces.push_back(f.get());
+  std::vector<TReadoutWidths> widths;
+  for (HFONT face : faces) {
+    SelectScope font(dc, face);
+    SIZE cpu{}, memory{};
+    ::GetTextExtentPoint32W(dc, scene.CpuSpeedText.c_str(), static_cast<int>(scene.CpuSpeedText.size()), &cpu);
+    ::GetTextExtentPoint32W(dc, scene.MemoryText.c_str(), static_cast<int>(scene.MemoryText.size()), &memory);
+    widths.push_back({cpu.cx, memory.cx});
+  }
+  const TReadoutPlaces places = PlaceReadouts(scene.Layout, widths.data(), static_cast<int>(widths.size()),
+                                              scene.MemoryLabelVisible, scene.Dpi);
+  SaveDcScope saved(dc);
+  // Only a clock speed too wide for the row even alone is cut, at the buttons.
+  ::IntersectClipRect(dc, scene.Layout.Menu.Right(), 0, scene.Layout.Hide.Left, scene.Layout.Chart.Top);
+  ::SelectObject(dc, faces[static_cast<size_t>(places.Face)]);
+  DrawLabel(dc, places.CpuSpeed, scene.CpuSpeedText);
+  if (places.Memory) DrawLabel(dc, places.MemoryBox, scene.MemoryText);
 }
 
 void TMainFormPainter::PaintButtons(HDC dc, const TMainFormScene& scene) {

@@ -87,8 +87,8 @@ void TForm_Main::CreateWindows() {
 
   // PosWidth and PosHeight are design units: the window takes its monitor's scale.
   dpi_ = static_cast<int>(WindowDpi(Window()));
-  ::SetWindowPos(Window(), nullptr, 0, 0, ScaleForDpi(UsableFormWidth(Config), dpi_),
-                 ScaleForDpi(UsableFormHeight(Config), dpi_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE size = ScaledSize(UsableFormWidth(Config), UsableFormHeight(Config), WindowScreenRect(Window()));
+  ::SetWindowPos(Window(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   painter_.CreateFonts(dpi_);
   WatchSessionAndDisplay();
   LoadMenus();
@@ -262,8 +262,8 @@ void TForm_Main::OnDpiChanged(int dpi, const RECT& suggested) {
   dpi_ = dpi > 0 ? dpi : kDesignDpi;
   painter_.CreateFonts(dpi_);
   chart_.SetLineWidth(ScaleForDpi(Config.ThickerGraph ? 2 : 1, dpi_));
-  ::SetWindowPos(Window(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE size = ScaledSize(UsableFormWidth(Config), UsableFormHeight(Config), ScreenRectOf(suggested));
+  ::SetWindowPos(Window(), nullptr, suggested.left, suggested.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   Config.PosX = suggested.left;
   Config.PosY = suggested.top;
   Relayout();
@@ -400,7 +400,8 @@ void TForm_Main::OnCpuSpeed(WPARAM mhz) {
   // The speed arrives twice a second and rarely changes: an unchanged text costs no paint.
   if (text == cpuSpeedText_) return;
   cpuSpeedText_ = std::move(text);
-  InvalidatePart(layout_.CpuSpeedLabel);
+  // The readouts are placed by their widths: the whole row above the chart.
+  InvalidatePart({0, 0, layout_.Close.Right(), layout_.Chart.Top});
 }
 
 // --- samples --------------------------------------------------------------------------
@@ -472,6 +473,7 @@ void TForm_Main::SetTextColor(std::int32_t color) {
   Config.TextColor = color;
   textColor_ = color;
   chart_.SetTextColor(color);
+  gauge_.SetTextColor(color);  // the value where it lies over the background
   ::InvalidateRect(Window(), nullptr, FALSE);
 }
 
@@ -545,18 +547,26 @@ int TForm_Main::Width() const { return DesignForDpi(PixelSize().cx, dpi_); }
 
 int TForm_Main::Height() const { return DesignForDpi(PixelSize().cy, dpi_); }
 
+// The stored size is the one asked for, even where the monitor holds less of it.
 int TForm_Main::SetWindowWidth(int width) {
-  ::SetWindowPos(Window(), nullptr, 0, 0, ScaleForDpi(width, dpi_), PixelSize().cy,
+  ::SetWindowPos(Window(), nullptr, 0, 0, ScaledSize(width, 0, WindowScreenRect(Window())).cx, PixelSize().cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Config.PosWidth = Width();
+  Config.PosWidth = width;
   return Config.PosWidth;
 }
 
 int TForm_Main::SetWindowHeight(int height) {
-  ::SetWindowPos(Window(), nullptr, 0, 0, PixelSize().cx, ScaleForDpi(height, dpi_),
+  ::SetWindowPos(Window(), nullptr, 0, 0, PixelSize().cx, ScaledSize(0, height, WindowScreenRect(Window())).cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Config.PosHeight = Height();
+  Config.PosHeight = height;
   return Config.PosHeight;
+}
+
+// A design size at the widget's DPI, no larger than the work area of the monitor under
+// `where`: a large widget at a high scale would run off its screen.
+SIZE TForm_Main::ScaledSize(int designWidth, int designHeight, const TScreenRect& where) const {
+  const TScreenRect work = WorkAreaUnder(where);
+  return {std::min(ScaleForDpi(designWidth, dpi_), work.Width), std::min(ScaleForDpi(designHeight, dpi_), work.Height)};
 }
 
 void TForm_Main::ClearSeries(int series) {

@@ -31,6 +31,7 @@
 #include "ui/MainFormPaint_win.h"
 #include "ui/MainFormTray_win.h"
 #include "ui/WidgetHost_win.h"
+#include "ui/uPlacement.h"
 #include "ui/uBarGauge.h"
 #include "ui/uStripChart.h"
 
@@ -125,6 +126,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   TMainFormScene Scene() const;
   void OnDpiChanged(int dpi, const RECT& suggested);
   SIZE PixelSize() const;  // the window's, in pixels
+  SIZE ScaledSize(int designWidth, int designHeight, const TScreenRect& where) const;
 
   void ShowMainWindow();
   void ShowControls(bool visible);

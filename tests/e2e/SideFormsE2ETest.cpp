@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -328,7 +329,10 @@ TEST_F(SideFormsE2E, DisplayMemoryOffHidesTheReadoutAndEmptiesItsLine) {
   ShowTab(settings, 0);
   ClickControl(::GetDlgItem(settings, IDC_CHECKBOX_DISPLAYMEMORY));
   ASSERT_TRUE(WaitUntil([&] { return !Checked(settings, IDC_CHECKBOX_DISPLAYMEMORY); }, 5s));
-  EXPECT_TRUE(WaitUntil([&] { return CountScreenPixels(label, kTextRed) == 0; }, 5s));
+  // The clock speed alone moves to the middle of the row; right of it, nothing is left.
+  RECT rightOfClock = label;
+  rightOfClock.left = std::max<LONG>(label.left, ScreenRectOf(main_, layout.Chart).left + 125 + 40);
+  EXPECT_TRUE(WaitUntil([&] { return CountScreenPixels(rightOfClock, kTextRed) == 0; }, 5s));
   EXPECT_TRUE(WaitUntil([&] { return CountScreenPixels(chart, kMemoryLime) == 0; }, 5s));
   // And it stays empty while samples go on.
   std::this_thread::sleep_for(1s);

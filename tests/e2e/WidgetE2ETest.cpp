@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "base/WinHandles_win.h"
 #include "sampling/uWindowMessages.h"
 #include "tests/e2e/WidgetE2E.h"
 #include "ui/MainFormLayout.h"
@@ -186,6 +188,152 @@ TEST_F(WidgetE2E, DpiScaledLayoutKeepsTheTextsApart) {
   // The settings keep design units: the same apparent size at any DPI.
   EXPECT_EQ(IniValue(ReadText(dir->ini()), "PosWidth"), "250");
   EXPECT_EQ(IniValue(ReadText(dir->ini()), "PosHeight"), "80");
+}
+
+// Columns of `shot` inside [left, right) x [top, bottom) holding a pixel of `color`, as
+// runs (first, past-the-end) joined across gaps narrower than `join`.
+std::vector<std::pair<int, int>> InkColumns(const TScreenShot& shot, std::uint32_t color, int left, int right,
+                                            int top, int bottom, int join) {
+  std::vector<std::pair<int, int>> runs;
+  for (int x = left; x < right; ++x) {
+    if (shot.Count(color, RECT{x, top, x + 1, bottom}) == 0) continue;
+    if (!runs.empty() && x - runs.back().second < join)
+      runs.back().second = x + 1;
+    else
+      runs.push_back({x, x + 1});
+  }
+  return runs;
+}
+
+// The rows of ink of a digit in the design's face and size, drawn here at 96 DPI.
+int DesignReadoutInkHeight() {
+  TMemoryCanvas canvas = TMemoryCanvas::TopDownDib(80, 30);
+  const RECT all{0, 0, 80, 30};
+  ::FillRect(canvas.DC(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  LOGFONTW lf{};
+  lf.lfHeight = -11;
+  lf.lfWeight = FW_BOLD;
+  lf.lfQuality = NONANTIALIASED_QUALITY;
+  ::lstrcpynW(lf.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
+  UniqueFont font(::CreateFontIndirectW(&lf));
+  SelectScope selected(canvas.DC(), font.get());
+  ::SetBkMode(canvas.DC(), TRANSPARENT);
+  ::TextOutW(canvas.DC(), 2, 2, L"0", 1);
+  ::GdiFlush();
+  int first = -1, last = -1;
+  const auto* bits = static_cast<const std::uint32_t*>(canvas.Bits());
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 80; ++x)
+      if ((bits[y * 80 + x] & 0xFFFFFF) != 0xFFFFFF) {
+        if (first < 0) first = y;
+        last = y;
+      }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// Run also at 144 and 192 DPI: the readouts' text grows with the scale, past the sizes of
+// the design's bitmap face (twice its height at 192 DPI).
+TEST_F(WidgetE2E, DpiScaledReadoutsGrowWithTheScale) {
+  const int dpi = TestDpi();
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetDpiText", OpaqueIni({{"TextColor", std::to_string(kText)},
+                                                             {"BackgroundColor", "16777215"},
+                                                             {"MemoryAsPercentage", "1"}})));
+  const RECT r = WindowRectOf(main);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const TMainFormLayout l = LayoutMainForm(w, h, false, dpi);
+  const RECT band{l.MemoryLabel.Left, 0, l.Hide.Left, l.Chart.Top};
+  // Wait for the first memory figure ("37.12 %").
+  ASSERT_TRUE(WaitUntil([&] { return CaptureScreen(r).Count(kText, band) > 5; }, 15s, 250ms));
+  std::this_thread::sleep_for(1s);
+  const TScreenShot shot = CaptureScreen(r);
+  // The memory figure, the last readout of the row: its digits, point and per cent sign
+  // stand between the digits' top and the baseline.
+  const auto readouts = InkColumns(shot, kText, l.Menu.Right(), l.Hide.Left, band.top, band.bottom, AtTestDpi(6));
+  ASSERT_FALSE(readouts.empty());
+  const auto runs = InkRuns(shot, kText, readouts.back().first, readouts.back().second, band.top, band.bottom);
+  ASSERT_EQ(runs.size(), 1u);
+  const int design = DesignReadoutInkHeight();
+  ASSERT_GT(design, 4);
+  const int expected = ::MulDiv(design, dpi, 96);
+  EXPECT_NEAR(runs[0].second - runs[0].first, expected, 1) << "design ink height " << design << " at " << dpi;
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+// White text on a black window: the gauge's value over the window colour is in the text
+// colour, not black (which would vanish).
+TEST_F(WidgetE2E, GaugeValueShowsInTheTextColourOnABlackWindow) {
+  constexpr std::uint32_t kWhiteText = 0x00F0F0F0;
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetGaugeText", OpaqueIni({{"TextColor", std::to_string(kWhiteText)},
+                                                               {"BackgroundColor", "0"},
+                                                               {"BarColor", std::to_string(kBlue)},
+                                                               {"Rate", "100"}})));
+  const RECT r = WindowRectOf(main);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const TMainFormLayout l = LayoutMainForm(w, h, false, TestDpi());
+  const RECT gauge{l.Gauge.Left, l.Gauge.Top, l.Gauge.Right(), l.Gauge.Bottom()};
+  const RECT upper{l.Gauge.Left, l.Gauge.Top, l.Gauge.Right(), l.Gauge.Top + l.Gauge.Height / 2};
+  const int area = l.Gauge.Width * l.Gauge.Height;
+  // The value always shows: pixels of neither the window nor the bar. While the bar is
+  // below the middle (a machine that is not busy), the value lies over the window colour
+  // and is in the text colour there.
+  auto value = [&](const TScreenShot& shot) { return area - shot.Count(0, gauge) - shot.Count(kBlue, gauge); };
+  auto barLow = [&](const TScreenShot& shot) { return shot.Count(kBlue, upper) == 0; };
+  TScreenShot shot = CaptureScreen(r);
+  const bool seen = WaitUntil([&] {
+    shot = CaptureScreen(r);
+    return value(shot) > 10 && (!barLow(shot) || shot.Count(kWhiteText, upper) > 10);
+  }, 10s, 200ms);
+  EXPECT_TRUE(seen) << "value pixels " << value(shot) << ", text colour over the window " << shot.Count(kWhiteText, upper)
+                    << (barLow(shot) ? ", bar low" : ", bar high");
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+// Run also at 144 and 192 DPI. At the smallest size the settings offer, the two readouts
+// take a smaller face and stay apart, and no button covers either.
+TEST_F(WidgetE2E, DpiSmallestSizeKeepsTheReadoutsApartAndClearOfTheButtons) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetDpiSmall", OpaqueIni({{"PosWidth", "170"}, {"PosHeight", "70"},
+                                                              {"TextColor", std::to_string(kText)},
+                                                              {"BackgroundColor", "16777215"},
+                                                              {"MemoryAsPercentage", "1"}})));
+  const RECT r = WindowRectOf(main);
+  const TMainFormLayout l = LayoutMainForm(r.right - r.left, r.bottom - r.top, false, TestDpi());
+  const int top = 0, bottom = l.Chart.Top;
+  // The first memory figure: ink right of the row's middle.
+  const int middle = (l.Menu.Right() + l.Hide.Left) / 2;
+  ASSERT_TRUE(WaitUntil([&] { return CaptureScreen(r).Count(kText, RECT{middle, top, l.Hide.Left, bottom}) > 5; },
+                        15s, 250ms));
+  std::this_thread::sleep_for(1s);
+  const TScreenShot shot = CaptureScreen(r);
+  // A text that ran under a button would be cut at the button's edge.
+  EXPECT_EQ(shot.Count(kText, RECT{l.Menu.Right(), top, l.Menu.Right() + 1, bottom}), 0) << "text at the Menu button";
+  EXPECT_EQ(shot.Count(kText, RECT{l.Hide.Left - 1, top, l.Hide.Left, bottom}), 0) << "text at the Hide button";
+  // Two readouts, their ink boxes apart by more than a space within one; at the design's
+  // scale both fit in a smaller face. (Past it the scalable face is wider for its height,
+  // and the memory figure may be left out.)
+  const auto readouts = InkColumns(shot, kText, l.Menu.Right(), l.Hide.Left, top, bottom, AtTestDpi(4));
+  if (TestDpi() == 96) {
+    ASSERT_EQ(readouts.size(), 2u) << "the readouts touch";
+  }
+  ASSERT_GE(readouts.size(), 1u);
+  ASSERT_LE(readouts.size(), 2u);
+  for (const auto& [first, past] : readouts) EXPECT_GT(past - first, AtTestDpi(15)) << "a readout cut into parts";
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+// With the memory figure off, the clock speed sits in the middle of the top row.
+TEST_F(WidgetE2E, ClockSpeedAloneIsCentred) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetClockAlone", OpaqueIni({{"TextColor", std::to_string(kText)},
+                                                                {"BackgroundColor", "16777215"},
+                                                                {"DisplayMemory", "0"}})));
+  const RECT r = WindowRectOf(main);
+  const TMainFormLayout l = LayoutMainForm(r.right - r.left, r.bottom - r.top, false, TestDpi());
+  std::this_thread::sleep_for(1s);
+  const TScreenShot shot = CaptureScreen(r);
+  const auto ink = InkColumns(shot, kText, l.Menu.Right(), l.Hide.Left, 0, l.Chart.Top, 1000);
+  ASSERT_EQ(ink.size(), 1u);
+  const int space = l.Hide.Left - l.Menu.Right();
+  EXPECT_NEAR(ink[0].first - l.Menu.Right(), l.Hide.Left - ink[0].second, 3) << "row of " << space;
+  EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
 TEST_F(WidgetE2E, DraggingMovesTheWindowAndTheFileStoresIt) {
