@@ -30,6 +30,8 @@ constexpr std::int32_t kColourBits = 0x00FFFFFF;
 constexpr char kGeneral[] = "General";
 constexpr char kLocation[] = "Location";
 constexpr char kColors[] = "Colors";
+constexpr char kThemeKey[] = "Theme";
+constexpr const char* kThemeNames[] = {"Custom", "Classic", "Light", "Dark", "System"};
 
 // The 34 entries in the order in which the file is written.
 const TConfigField kConfigFields[] = {
@@ -127,6 +129,21 @@ bool ReplaceFile(const TNativePath& file, const std::string& text, IConfigFileSy
 
 }  // namespace
 
+const char* ColorThemeName(TColorTheme theme) {
+  const auto i = static_cast<std::size_t>(theme);
+  return i < std::size(kThemeNames) ? kThemeNames[i] : kThemeNames[0];
+}
+
+TColorTheme ColorThemeFromName(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kThemeNames); ++i) {
+    const std::string_view n = kThemeNames[i];
+    if (n.size() == name.size() &&
+        std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) { return (a | 0x20) == (b | 0x20); }))
+      return static_cast<TColorTheme>(i);
+  }
+  return TColorTheme::Custom;
+}
+
 TNativePath ConfigFileNameFor(const TNativePath& executable) {
   static constexpr TNativePath::value_type kIniExtension[] = {'.', 'i', 'n', 'i', 0};
   return WithExtension(executable, kIniExtension);
@@ -138,12 +155,19 @@ void LoadConfigFrom(const TNativePath& file, TConfig& config) {
     const std::optional<std::string> text = ReadFileBytes(file);
     if (!text) return;
     const TIniFile ini(*text);
+    bool colours = false;
     for (const TConfigField& f : kConfigFields) {
       const std::optional<std::string> raw = ini.Read(f.section, f.key);
       if (!raw) continue;
+      colours = colours || f.colour;
       if (const std::optional<std::int32_t> v = ParseIniInteger(*raw))
         std::visit(TStoreValue{config, f.colour ? (*v & kColourBits) : *v}, f.field);
     }
+    // Colours stored before there were themes are the user's own.
+    if (const std::optional<std::string> theme = ini.Read(kColors, kThemeKey))
+      config.Theme = ColorThemeFromName(*theme);
+    else if (colours)
+      config.Theme = TColorTheme::Custom;
   } catch (...) {
     // A settings file never stops the program: what was read so far stays in force.
   }
@@ -164,6 +188,7 @@ bool SaveConfigTo(const TNativePath& file, const TConfig& config, IConfigFileSys
       if (f.colour && StoredColourIs(ini, f, config)) continue;
       ini.Write(f.section, f.key, ValueText(config, f.field));
     }
+    ini.Write(kColors, kThemeKey, ColorThemeName(config.Theme));
     return ReplaceFile(file, ini.Text(), files);
   } catch (...) {
     return false;

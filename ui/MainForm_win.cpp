@@ -22,6 +22,8 @@
 #include "sampling/uThreads_win.h"
 #include "sampling/uWindowMessages.h"
 #include "ui/MainFormIds_win.h"
+#include "ui/uColorThemes.h"
+#include "ui/uColorThemes_win.h"
 #include "ui/uMonitors_win.h"
 #include "ui/uTrayReadout.h"
 #include "ui/ui_res.h"
@@ -286,6 +288,28 @@ void TForm_Main::OnDisplayChange() {
 void TForm_Main::OnSettingChange() {
   // The user may change the regional settings while the widget runs.
   decimalSeparator_ = LocaleDecimalSeparator();
+  // ... or the app mode, which the System theme follows.
+  const bool light = AppsUseLightTheme();
+  if (light == appsLight_) return;
+  appsLight_ = light;
+  if (Config.Theme == TColorTheme::System) ApplyColors();
+}
+
+void TForm_Main::SetTheme(TColorTheme theme) {
+  Config.Theme = theme;
+  ApplyColors();
+}
+
+// The eight colours of the theme in force, applied as their setters do; Custom keeps
+// the colours Config holds.
+void TForm_Main::ApplyColors() {
+  ApplyThemeColors(Config, Config.Theme, appsLight_);
+  SetBackgroundColor(Config.BackgroundColor);
+  SetBarColor(Config.BarColor);
+  const std::int32_t series[] = {Config.GraphMemoryColor, Config.GraphCPUColor1, Config.GraphCPUColor2,
+                                 Config.GraphCPUColor3, Config.GraphCPUColor4};
+  for (int i = 0; i < 5; ++i) SetSeriesColor(i, series[i]);
+  SetTextColor(Config.TextColor);
 }
 
 void TForm_Main::OnEndSession(bool ending) {
@@ -434,6 +458,8 @@ void TForm_Main::PresentSample(const ResourceSample& s) {
 // --- display settings -----------------------------------------------------------------
 
 void TForm_Main::ApplyDisplaySettings() {
+  appsLight_ = AppsUseLightTheme();
+  ApplyThemeColors(Config, Config.Theme, appsLight_);
   windowColor_ = Config.BackgroundColor;
   gauge_.SetBackColor(Config.BackgroundColor);
   chart_.SetBackColor(Config.BackgroundColor);

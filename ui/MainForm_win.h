@@ -72,6 +72,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void SetAlphaBlendValue(std::uint8_t value) override;
   void SetSeriesColor(int series, std::int32_t color) override;  // 0 memory, 1..4 processors
   void SetBarColor(std::int32_t color) override;
+  void SetTheme(TColorTheme theme) override;
   int SetWindowWidth(int width) override;
   int SetWindowHeight(int height) override;
   int Width() const override;
@@ -96,6 +97,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void StartMonitoring();
   void StopMonitoring();
   void ApplyDisplaySettings();  // every display setting from Config
+  void ApplyColors();  // the eight colours of Config's theme
 
   // The window's messages: HandleMessage is a switch over the handlers below.
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -175,6 +177,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   bool displayOff_ = false;
   bool sessionWatched_ = false;
   HPOWERNOTIFY displayWatch_ = nullptr;
+  bool appsLight_ = true;  // the app mode the System theme was applied for
   int dpi_ = kDesignDpi;  // the widget's monitor's; the layout and fonts are made for it
 
   std::unique_ptr<TResMonitor> monitor_;

@@ -36,6 +36,11 @@ void PaintBarGauge(HDC dc, const RECT& bounds, const TBarGauge& gauge, HFONT bol
   const RECT forePart{bounds.left, fillTop, bounds.right, bounds.bottom};
   Fill(dc, backPart, back);
   Fill(dc, forePart, fore);
+  if (gauge.ForeColor() == gauge.BackColor() && gauge.TextColor() != gauge.BackColor() && fillTop < bounds.bottom) {
+    // A bar of the window's colour: its outline in the text colour shows how high it stands.
+    UniqueBrush outline(::CreateSolidBrush(static_cast<COLORREF>(gauge.TextColor())));
+    ::FrameRect(dc, &forePart, outline.get());
+  }
 
   UniqueFont ownFont;
   if (!boldFont) {

@@ -17,6 +17,7 @@
 #include "sampling/uWindowMessages.h"
 #include "tests/e2e/WidgetE2E.h"
 #include "ui/MainFormLayout.h"
+#include "ui/uColorThemes.h"
 #include "ui/ui_res.h"
 
 using namespace e2e;
@@ -333,6 +334,63 @@ TEST_F(WidgetE2E, ClockSpeedAloneIsCentred) {
   ASSERT_EQ(ink.size(), 1u);
   const int space = l.Hide.Left - l.Menu.Right();
   EXPECT_NEAR(ink[0].first - l.Menu.Right(), l.Hide.Left - ink[0].second, 3) << "row of " << space;
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+// The app mode the System theme follows, in the test prefix's registry (none: light).
+void SetAppsUseLightTheme(const DWORD* value) {
+  const wchar_t kKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  if (value)
+    ::RegSetValueExW(key, L"AppsUseLightTheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(value), sizeof *value);
+  else
+    ::RegDeleteValueW(key, L"AppsUseLightTheme");
+  ::RegCloseKey(key);
+}
+
+// The System theme takes the Light or Dark colours by the app mode, and changes with it.
+TEST_F(WidgetE2E, SystemThemeFollowsTheAppMode) {
+  const DWORD light = 1, dark = 0;
+  ASSERT_NO_FATAL_FAILURE(SetAppsUseLightTheme(&light));
+  struct Restore {
+    ~Restore() { SetAppsUseLightTheme(nullptr); }
+  } restore;
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetSystemTheme", WidgetIni({{"Theme", "System"}, {"PosX", "300"}, {"PosY", "200"}})));
+  TThemeColors l{}, d{};
+  ASSERT_TRUE(ThemeColors(TColorTheme::Light, true, l));
+  ASSERT_TRUE(ThemeColors(TColorTheme::Dark, false, d));
+  auto key = [&] {
+    COLORREF k = 1;
+    ::GetLayeredWindowAttributes(main, &k, nullptr, nullptr);
+    return k;
+  };
+  EXPECT_EQ(key(), static_cast<COLORREF>(l.BackgroundColor));
+  ASSERT_NO_FATAL_FAILURE(SetAppsUseLightTheme(&dark));
+  ::SendMessageW(main, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+  EXPECT_TRUE(WaitUntil([&] { return key() == static_cast<COLORREF>(d.BackgroundColor); }, 5s));
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+  const std::wstring ini = ReadText(dir->ini());
+  EXPECT_EQ(IniValue(ini, "Theme"), "System");
+  EXPECT_EQ(IniValue(ini, "TextColor"), std::to_string(d.TextColor));
+}
+
+// A line of the background's colour (the navy line on a navy window) is drawn inside an
+// outline of the text colour, so it never vanishes.
+TEST_F(WidgetE2E, LineOfTheBackgroundColourKeepsAnOutline) {
+  constexpr std::uint32_t kNavy = 0x00800000;
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetNavy", OpaqueIni({{"BackgroundColor", std::to_string(kNavy)},
+                                                         {"GraphCPUColor1", std::to_string(kNavy)},
+                                                         {"TextColor", std::to_string(kText)},
+                                                         {"DisplayMemory", "0"},
+                                                         {"Rate", "100"}})));
+  const RECT r = WindowRectOf(main);
+  const TMainFormLayout l = LayoutMainForm(r.right - r.left, r.bottom - r.top, false, TestDpi());
+  // Right of the axis and its labels: only the grid and the line's outline.
+  const RECT plot{l.Chart.Left + l.Chart.Width / 3, l.Chart.Top, l.Chart.Right(), l.Chart.Bottom()};
+  const bool seen = WaitUntil([&] { return CaptureScreen(r).Count(kText, plot) > plot.right - plot.left; }, 10s, 250ms);
+  EXPECT_TRUE(seen) << "outline pixels " << CaptureScreen(r).Count(kText, plot);
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
