@@ -7,19 +7,6 @@
 #include "ui/MainForm_win.h"
 
 namespace {
-// Lets the program work off its pending messages (the widget's last samples) first.
-void ProcessMessages() {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-}
-
 LocalDateTime ToLocal(std::chrono::system_clock::time_point t) {
   // system_clock counts from 1970; FILETIME from 1601, in 100 ns steps.
   const auto ticks = std::chrono::duration_cast<std::chrono::duration<long long, std::ratio<1, 10'000'000>>>(
@@ -36,8 +23,8 @@ LocalDateTime ToLocal(std::chrono::system_clock::time_point t) {
 void TForm_Main::SetDisplayEachCPU(bool on) {
   Config.DisplayEachCPU = on;
   if (on) return;
-  // Samples already queued may still carry lines 2..4: present them, then clear.
-  ProcessMessages();
+  // The monitor hands each sample over synchronously and the chart reads the setting
+  // when it presents: nothing queued can bring lines 2..4 back.
   for (int series = 2; series <= 4; ++series) ClearSeries(series);
 }
 

@@ -79,6 +79,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   int Height() const override;
   void SetAutoHideControls(bool on) override;
   void RegisterSwitchHotKey() override { tray_.RegisterSwitchHotKey(); }
+  bool SwitchHotKeyTaken() const override;
   void SetAppTrayMode(bool on) override { tray_.SetTrayMode(on, false); }
   void SetHideTrayWhenVisible(bool on) override;
   void OpenDocument(const std::wstring& target) override;
@@ -111,6 +112,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void OnSettingChange();
   void OnDisplayChange();
   void OnEndSession(bool ending);
+  LRESULT OnShowInstance(WPARAM tag);  // a second start on this settings file
   void OnDestroy();
   void OnTrayNotify(LPARAM mouseMessage);
   void OnCpuSpeed(WPARAM mhz);
@@ -143,7 +145,8 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void AssignLocationShortcuts();
   void CreateAccelerators();
   void CreateLocationPictures();
-  void PopupMenuAt(int x, int y);
+  // From the tray, the double-click's item is the menu's default (bold).
+  void PopupMenuAt(int x, int y, bool fromTray = false);
   void OnCommand(UINT id);
   void PlaceWindow();
   void MoveToPreset(int preset);  // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right, 4 centre

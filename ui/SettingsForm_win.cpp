@@ -13,6 +13,7 @@
 #include "ui/SettingsFormColorBox_win.h"
 #include "ui/SettingsFormLogic.h"
 #include "ui/forms_res.h"
+#include "ui/ui_res.h"
 
 namespace {
 constexpr int kTabWidth = 75;
@@ -129,10 +130,11 @@ bool TForm_Settings::Create(HINSTANCE instance) {
 }
 
 void TForm_Settings::OnCreate() {
-  // 322 x 420 pixels: the tabs above a 17-pixel note across the full width.
+  // 322 x 420 pixels: the tabs above a strip with the note and the Close button.
   SetClientSize(322, 420);
-  Place(IDC_SET_TABS, 2, 2, 318, 420 - 17 - 4);
-  Place(IDC_SET_NOTE, 0, 420 - 17, 322, 17);
+  Place(IDC_SET_TABS, 2, 2, 318, 420 - 39 - 2);
+  Place(IDC_SET_NOTE, 8, 420 - 31, 322 - 75 - 24, 23);
+  Place(IDCANCEL, 322 - 8 - 75, 420 - 31, 75, 23);
   HWND tabs = Item(IDC_SET_TABS);
   const UINT tabNames[] = {IDS_TAB_GENERAL, IDS_TAB_DISPLAY, IDS_TAB_COLORS, IDS_TAB_EXTENDED};
   const wchar_t* fallbacks[] = {L"General", L"Display", L"Colors", L"Extended"};
@@ -146,13 +148,6 @@ void TForm_Settings::OnCreate() {
   RECT first{};
   ::SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
   ::SendMessageW(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM(Px(kTabWidth), first.bottom - first.top));
-
-  // The note at the bottom: the dialog font, underlined.
-  LOGFONTW lf{};
-  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
-  lf.lfUnderline = TRUE;
-  noteFont_.reset(::CreateFontIndirectW(&lf));
-  ::SendMessageW(Item(IDC_SET_NOTE), WM_SETFONT, reinterpret_cast<WPARAM>(noteFont_.get()), FALSE);
 
   for (const auto& row : kColorBoxes) color_box::Fill(Item(row.id));
   FillThemeNames(Item(IDC_COMBO_THEME));
@@ -231,6 +226,12 @@ void TForm_Settings::FillControls() {
   const auto fieldMods = RegisterModifiersToHotKeyField(static_cast<std::uint32_t>(Config.AppModeHotkeyModifiers));
   ::SendMessageW(Item(IDC_HOTKEY_FASTSWITCHAPPMODE), HKM_SETHOTKEY,
                  MAKEWORD(static_cast<BYTE>(Config.AppModeHotkey), static_cast<BYTE>(fieldMods)), 0);
+  // The stored key stays the user's choice while another program holds it; the label says so.
+  if (hotKeyLabel_.empty()) hotKeyLabel_ = WindowTextOf(Item(IDC_LABEL_HOTKEY));
+  ::SetWindowTextW(Item(IDC_LABEL_HOTKEY),
+                   host_.SwitchHotKeyTaken()
+                       ? ResString(IDS_HOTKEY_TAKEN, L"Fast switch Hotkey (held by another program):").c_str()
+                       : hotKeyLabel_.c_str());
   ::SendMessageW(Item(IDC_SPIN_MAINWINDOWWIDTH), UDM_SETPOS32, 0, host_.Width());
   ::SendMessageW(Item(IDC_SPIN_MAINWINDOWHEIGHT), UDM_SETPOS32, 0, host_.Height());
   silent_ = false;
@@ -272,7 +273,6 @@ bool TForm_Settings::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& 
         ::MapWindowPoints(tabs, Handle(), reinterpret_cast<POINT*>(&page), 2);
         ::FillRect(dc, &page, pageBrush_.get());
       }
-      ::SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, TRUE);
       result = TRUE;
       return true;
     }

@@ -48,6 +48,8 @@ class IWidgetHost {
   // Registers the tray-mode hot key stored in AppModeHotkey / AppModeHotkeyModifiers
   // (the settings window stores it while it is typed and registers it when it closes).
   virtual void RegisterSwitchHotKey() = 0;
+  // A hot key is stored but another program holds it: it is not registered.
+  virtual bool SwitchHotKeyTaken() const = 0;
 
   // --- statistics and chart -------------------------------------------------------------
   // A copy of the monitor's statistics; false when there is no monitor.

@@ -7,6 +7,7 @@
 #include <sddl.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "tests/e2e/WidgetE2E.h"
 #include "ui/MainFormLayout.h"
 #include "ui/forms_res.h"
+#include "ui/ui_res.h"
 
 using namespace e2e;
 
@@ -668,7 +670,13 @@ TEST_F(SideFormsE2E, AboutCopiesTheVersionLineOnARightClickOfTheHeader) {
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(Text(about, IDC_LABEL_VERSION), L"Version: 2.1");
   EXPECT_EQ(Text(about, IDC_LABEL_DATE), L"Date: 2016-04-28");
-  EXPECT_EQ(Text(about, IDC_LABEL_TRANSLATOR), L"---");
+  // Untranslated: no translator row, and the settings row takes its place.
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(about, IDC_LABEL_TRANSLATOR)));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(about, IDC_ABOUT_CAPTION_TRANSLATION)));
+  RECT website{}, settingsRow{};
+  ::GetWindowRect(::GetDlgItem(about, IDC_LABEL_WEBSITE), &website);
+  ::GetWindowRect(::GetDlgItem(about, IDC_LABEL_SETTINGS), &settingsRow);
+  EXPECT_EQ(settingsRow.top - website.top, AtTestDpi(22));
   EXPECT_NE(Text(about, IDC_LABEL_EMAIL).find(L"@example.com"), std::wstring::npos);
   // A writable folder: the settings are those beside the executable.
   EXPECT_EQ(Text(about, IDC_LABEL_SETTINGS), dir_->ini());
@@ -798,7 +806,7 @@ TEST_F(SideFormsE2E, CpuInformationListsTheLaterFeatureSets) {
   HWND list = ::GetDlgItem(info, IDC_INFO_LVSTANDARD);
   std::vector<std::vector<std::wstring>> rows;
   if (page->second[0] == "Feature Set Available: No") {
-    EXPECT_EQ(Text(info, IDC_INFO_LABEL_AVAILABLEFEATURES), L"Feature Set Unavailable.");
+    EXPECT_EQ(Text(info, IDC_INFO_LABEL_AVAILABLEFEATURES), L"Feature Set Un&available.");
   } else {
     // The report's rows after the two heading rows: "MNEMONIC: Yes|No", in bit order.
     ASSERT_TRUE(WaitUntil([&] { return (rows = ReadList(list, 3)).size() == page->second.size() - 2; }, 5s));
@@ -807,7 +815,7 @@ TEST_F(SideFormsE2E, CpuInformationListsTheLaterFeatureSets) {
       EXPECT_EQ(Utf8(rows[r][2]), line.substr(0, line.find(':'))) << r;
     }
     EXPECT_EQ(Utf8(Text(info, IDC_INFO_LABEL_AVAILABLEFEATURES)),
-              "Available Features (" + page->second[1].substr(page->second[1].find(": ") + 2) + "):");
+              "&Available Features (" + page->second[1].substr(page->second[1].find(": ") + 2) + "):");
   }
   CloseZembra();
 }
@@ -880,6 +888,292 @@ TEST_F(SideFormsE2E, CpuInformationFitsItsValuesAndKeepsItsLabelsClearOfTheClose
     const RECT label = rectOf(id);
     EXPECT_LT(label.right, close.left);
     EXPECT_GE(label.top, rectOf(IDC_INFO_PAGECONTROL).bottom);
+  }
+  CloseZembra();
+}
+
+namespace {
+
+// The pixels of `form`'s controls `ids` (their window rectangles, on the screen), for
+// comparing two paintings of the same window.
+std::vector<TScreenShot> ControlPixels(HWND form, std::initializer_list<int> ids) {
+  std::vector<TScreenShot> shots;
+  for (int id : ids) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(form, id), &r);
+    shots.push_back(CaptureScreen(r));
+  }
+  return shots;
+}
+
+int DifferingPixels(const TScreenShot& a, const TScreenShot& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Width() * a.Height();
+  int n = 0;
+  for (std::size_t i = 0; i < a.Pixels.size(); ++i) n += (a.Pixels[i] & 0xFFFFFF) != (b.Pixels[i] & 0xFFFFFF);
+  return n;
+}
+
+}  // namespace
+
+// Run at 144 and 192 DPI too: the window made larger, then smaller, paints its bottom
+// labels, its Close button and its list's header as a freshly opened window of that
+// size does, and its least size keeps the list and the labels whole.
+TEST_F(SideFormsE2E, DpiCpuInformationRepaintsEveryControlWhenResized) {
+  StartZembra("SideFormsInfoRepaint");
+  HWND info = OpenByKey(VK_F6, kInfoTitle);
+  ASSERT_NE(info, nullptr);
+  HWND list = ::GetDlgItem(info, IDC_INFO_LVSTANDARD);
+  ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0; }, 5s));
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  ::SetCursorPos(work.right - 1, work.bottom - 1);  // no control hot under the mouse
+  const int ids[] = {IDC_INFO_LABEL_POWEREDBY, IDC_INFO_LABEL_VERSION, IDC_INFO_BUTTON_CLOSE};
+  const SIZE sizes[] = {
+      {AtTestDpi(450), AtTestDpi(400)},
+      {std::min<LONG>(AtTestDpi(720), work.right - work.left), std::min<LONG>(AtTestDpi(600), work.bottom - work.top)},
+      {AtTestDpi(480), AtTestDpi(420)},
+  };
+  for (const SIZE& size : sizes) {
+    SCOPED_TRACE(size.cx);
+    ::SetWindowPos(info, nullptr, work.left, work.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    std::this_thread::sleep_for(1s);
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RECT headerRect{};
+    ::GetWindowRect(header, &headerRect);
+    auto resized = ControlPixels(info, {ids[0], ids[1], ids[2]});
+    resized.push_back(CaptureScreen(headerRect));
+    ASSERT_TRUE(PressKeyUntil(info, VK_ESCAPE, [&] { return !::IsWindowVisible(info); }));
+    ASSERT_EQ(OpenByKey(VK_F6, kInfoTitle), info);
+    std::this_thread::sleep_for(1s);
+    auto fresh = ControlPixels(info, {ids[0], ids[1], ids[2]});
+    fresh.push_back(CaptureScreen(headerRect));
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+      EXPECT_LE(DifferingPixels(resized[i], fresh[i]), 4) << "control " << i << " differs from its fresh painting";
+  }
+
+  // The labels on the feature-set page stand on the page's colour: the end of the
+  // label's box (no text there) against the page just below it.
+  RECT label{};
+  ::GetWindowRect(::GetDlgItem(info, IDC_INFO_LABEL_FEATURESET), &label);
+  const TScreenShot around = CaptureScreen(RECT{label.left, label.top, label.right, label.bottom + AtTestDpi(4)});
+  EXPECT_EQ(around.At(around.Width() - 2, 1), around.At(around.Width() - 2, around.Height() - 2))
+      << "the label's background is not the page's";
+
+  // The least size, scaled: the list keeps rows and the credit line is not cut.
+  ::SetWindowPos(info, nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT listRect{};
+  ::GetClientRect(list, &listRect);
+  EXPECT_GE(listRect.bottom, AtTestDpi(60)) << "the feature list is all but gone";
+  // Measured in the window's font: 8 points of Tahoma at the screen's DPI.
+  HWND credit = ::GetDlgItem(info, IDC_INFO_LABEL_POWEREDBY);
+  LOGFONTW lf{};
+  lf.lfHeight = -::MulDiv(8, AtTestDpi(96), 72);
+  lf.lfCharSet = DEFAULT_CHARSET;
+  wcscpy(lf.lfFaceName, L"Tahoma");
+  HFONT font = ::CreateFontIndirectW(&lf);
+  HDC dc = ::GetDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, font);
+  const std::wstring caption = ControlText(credit);
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(nullptr, dc);
+  ::DeleteObject(font);
+  RECT creditRect{};
+  ::GetClientRect(credit, &creditRect);
+  EXPECT_GE(creditRect.right, extent.cx) << "the credit line is cut";
+  CloseZembra();
+}
+
+// The property list's first column is never narrower than its title.
+TEST_F(SideFormsE2E, DpiCpuInformationShowsThePropertyTitleWhole) {
+  StartZembra("SideFormsInfoProperty");
+  HWND info = OpenByKey(VK_F6, kInfoTitle);
+  ASSERT_NE(info, nullptr);
+  HWND tree = ::GetDlgItem(info, IDC_INFO_TVNAVIGATION);
+  HWND list = ::GetDlgItem(info, IDC_INFO_LVINFORMATION);
+  const auto roots = ReadTree(tree);
+  ASSERT_GE(roots.size(), 2u);
+  ASSERT_FALSE(roots[1].Children.empty());
+  // The first processor's page, whose properties are short words.
+  ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(roots[1].Children[0].Item));
+  ASSERT_TRUE(WaitUntil([&] { return ReadList(list, 2).size() > 1; }, 5s));
+  RemoteBuffer remote(list, 64);
+  ASSERT_TRUE(remote.Write(L"Property", sizeof(L"Property")));
+  const auto title = ::SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(remote.address()));
+  ASSERT_GT(title, 0);
+  EXPECT_GE(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), title + AtTestDpi(12));
+  CloseZembra();
+}
+
+namespace {
+
+// The access key of a caption: the letter after a single '&', upper case; 0 for none.
+wchar_t AccessKeyOf(const std::wstring& text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != L'&') continue;
+    if (text[i + 1] == L'&') {
+      ++i;
+      continue;
+    }
+    return std::towupper(text[i + 1]);
+  }
+  return 0;
+}
+
+// Every item of `menu` and of its submenus has an access key, unique on its level.
+void ExpectAccessKeys(HMENU menu, const std::wstring& path) {
+  std::map<wchar_t, std::wstring> taken;
+  for (int i = 0, n = ::GetMenuItemCount(menu); i < n; ++i) {
+    wchar_t text[128] = {};
+    MENUITEMINFOW mii{};
+    mii.cbSize = sizeof mii;
+    mii.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_SUBMENU;
+    mii.dwTypeData = text;
+    mii.cch = 128;
+    ASSERT_TRUE(::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &mii));
+    if (mii.fType & MFT_SEPARATOR) continue;
+    const wchar_t key = AccessKeyOf(text);
+    EXPECT_NE(key, 0) << Narrow(path + L" > " + text) << " has no access key";
+    if (key && !taken.emplace(key, text).second)
+      ADD_FAILURE() << Narrow(path + L" > " + text) << " shares its key with " << Narrow(taken[key]);
+    if (mii.hSubMenu) ExpectAccessKeys(mii.hSubMenu, path + L" > " + text);
+  }
+}
+
+// The labelled controls of a dialog page: the visible buttons of every kind (check
+// boxes, push buttons, group boxes) and the labels of controls that take the focus (a
+// label before one in the tab order). Texts shown as they stand (SS_NOPREFIX) label
+// nothing.
+std::vector<std::wstring> LabelledControls(HWND form) {
+  std::vector<std::wstring> texts;
+  for (HWND c = ::GetWindow(form, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(c)) continue;
+    const std::wstring cls = ClassName(c), text = WindowText(c);
+    if (text.empty()) continue;
+    const LONG_PTR style = ::GetWindowLongPtrW(c, GWL_STYLE);
+    if (cls == L"Static") {
+      if (style & SS_NOPREFIX) continue;
+      HWND next = ::GetWindow(c, GW_HWNDNEXT);
+      while (next && !::IsWindowVisible(next)) next = ::GetWindow(next, GW_HWNDNEXT);
+      if (!next || !(::GetWindowLongPtrW(next, GWL_STYLE) & WS_TABSTOP)) continue;
+    } else if (cls != L"Button") {
+      continue;
+    }
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+void ExpectAccessKeys(HWND form, const std::wstring& page) {
+  std::map<wchar_t, std::wstring> taken;
+  for (const std::wstring& text : LabelledControls(form)) {
+    const wchar_t key = AccessKeyOf(text);
+    EXPECT_NE(key, 0) << Narrow(page + L": " + text) << " has no access key";
+    if (key && !taken.emplace(key, text).second)
+      ADD_FAILURE() << Narrow(page + L": " + text) << " shares its key with " << Narrow(taken[key]);
+  }
+}
+
+int CurrentTab(HWND tabs) { return static_cast<int>(::SendMessageW(tabs, TCM_GETCURSEL, 0, 0)); }
+
+// Presses a tab-turning key until the tab control shows `want`, a few times (a try
+// whose key went nowhere is repeated; one that turned the page is not).
+bool TurnTabTo(HWND form, HWND tabs, WORD vk, std::initializer_list<WORD> modifiers, int want) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int before = CurrentTab(tabs);
+    BringToFront(form);
+    PressKey(vk, modifiers);
+    if (WaitUntil([&] { return CurrentTab(tabs) != before; }, 2s)) return CurrentTab(tabs) == want;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_F(SideFormsE2E, EveryMenuItemHasAnAccessKeyUniqueOnItsLevel) {
+  dir_ = std::make_unique<ScratchDir>("SideFormsMenuKeys");
+  HMODULE exe = ::LoadLibraryExW(dir_->exe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(exe, nullptr);
+  HMENU menu = ::LoadMenuW(exe, MAKEINTRESOURCEW(IDM_WIDGET_POPUP));
+  ASSERT_NE(menu, nullptr);
+  ExpectAccessKeys(::GetSubMenu(menu, 0), L"menu");
+  ::DestroyMenu(menu);
+  ::FreeLibrary(exe);
+}
+
+// Every labelled control of each page of each side window has an access key unique on
+// that page; Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp turn the pages of
+// Settings and CPU information, round the ends.
+TEST_F(SideFormsE2E, AccessKeysOnEveryPageAndCtrlTabTurnsThePages) {
+  StartZembra("SideFormsAccessKeys");
+  const struct {
+    WORD vk;
+    std::initializer_list<WORD> modifiers;
+    const wchar_t* title;
+    int tabsId, pages;
+  } cases[] = {
+      {VK_F4, {}, kSettingsTitle, IDC_SET_TABS, 4},
+      {VK_F5, {}, kStatisticsTitle, 0, 1},
+      {VK_F1, {VK_SHIFT}, kAboutTitle, 0, 1},
+      {VK_F6, {}, kInfoTitle, IDC_INFO_PAGECONTROL, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    HWND form = OpenByKey(c.vk, c.title, c.modifiers);
+    ASSERT_NE(form, nullptr);
+    HWND tabs = c.tabsId ? ::GetDlgItem(form, c.tabsId) : nullptr;
+    for (int page = 0; page < c.pages; ++page) {
+      ExpectAccessKeys(form, std::wstring(c.title) + L" page " + std::to_wstring(page));
+      if (tabs) {
+        EXPECT_TRUE(TurnTabTo(form, tabs, VK_TAB, {VK_CONTROL}, (page + 1) % c.pages)) << "Ctrl+Tab";
+      }
+    }
+    if (tabs) {
+      ASSERT_EQ(CurrentTab(tabs), 0);
+      EXPECT_TRUE(TurnTabTo(form, tabs, VK_TAB, {VK_CONTROL, VK_SHIFT}, c.pages - 1)) << "Ctrl+Shift+Tab";
+      EXPECT_TRUE(TurnTabTo(form, tabs, VK_NEXT, {VK_CONTROL}, 0)) << "Ctrl+PageDown";
+      EXPECT_TRUE(TurnTabTo(form, tabs, VK_PRIOR, {VK_CONTROL}, c.pages - 1)) << "Ctrl+PageUp";
+      EXPECT_TRUE(TurnTabTo(form, tabs, VK_NEXT, {VK_CONTROL}, 0));
+    }
+    EXPECT_TRUE(PressKeyUntil(form, VK_ESCAPE, [&] { return !::IsWindowVisible(form); }));
+  }
+  CloseZembra();
+}
+
+// Each side window has a Close button, its default: Alt with the button's access key
+// closes the window, and so does Enter.
+TEST_F(SideFormsE2E, EachSideWindowClosesFromItsCloseButtonByKeyboard) {
+  StartZembra("SideFormsCloseKeys");
+  const struct {
+    WORD vk;
+    std::initializer_list<WORD> modifiers;
+    const wchar_t* title;
+    int closeId;
+  } cases[] = {
+      {VK_F4, {}, kSettingsTitle, IDCANCEL},
+      {VK_F5, {}, kStatisticsTitle, IDCANCEL},
+      {VK_F1, {VK_SHIFT}, kAboutTitle, IDCANCEL},
+      {VK_F6, {}, kInfoTitle, IDC_INFO_BUTTON_CLOSE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    HWND form = OpenByKey(c.vk, c.title, c.modifiers);
+    ASSERT_NE(form, nullptr);
+    HWND close = ::GetDlgItem(form, c.closeId);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(WindowText(close), L"&Close");
+    EXPECT_EQ(::GetWindowLongPtrW(close, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    const wchar_t key = AccessKeyOf(WindowText(close));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          BringToFront(form);
+          PressKey(key, {VK_MENU});
+          return WaitUntil([&] { return !::IsWindowVisible(form); }, 2s);
+        },
+        10s, 100ms));
+    ASSERT_EQ(OpenByKey(c.vk, c.title, c.modifiers), form);
+    EXPECT_TRUE(PressKeyUntil(form, VK_RETURN, [&] { return !::IsWindowVisible(form); }));
   }
   CloseZembra();
 }
