@@ -111,18 +111,25 @@ void DrawLabel(HDC dc, const TBox& box, const std::wstring& text) {
 }
 
 // The pictures of the control buttons, drawn with the pen and brush selected in `dc`
-// inside the button's box; S scales a design length to the widget's DPI.
+// inside the button's box; S scales a design length to the widget's DPI. Every stroke
+// of every picture is one width, Stroke, at any scale.
 int S(int design, int dpi) { return ScaleForDpi(design, dpi); }
+int Stroke(int dpi) { return std::max(1, S(2, dpi)); }
+
+// A stroke from (x, y) across `length` pixels, horizontal or vertical, centred on the line.
+void StrokeLine(HDC dc, int x, int y, int length, bool horizontal, int dpi) {
+  const int w = Stroke(dpi);
+  const RECT r = horizontal ? RECT{x, y - w / 2, x + length, y - w / 2 + w} : RECT{x - w / 2, y, x - w / 2 + w, y + length};
+  ::FillRect(dc, &r, static_cast<HBRUSH>(::GetCurrentObject(dc, OBJ_BRUSH)));
+}
 
 void DrawMovePicture(HDC dc, const TBox& b, int dpi) {
   const int cx = b.Left + b.Width / 2;
   const int cy = b.Top + b.Height / 2;
   const int r = S(6, dpi);
   const int a = S(3, dpi);  // the arrow heads
-  ::MoveToEx(dc, cx - r, cy, nullptr);
-  ::LineTo(dc, cx + r + 1, cy);
-  ::MoveToEx(dc, cx, cy - r, nullptr);
-  ::LineTo(dc, cx, cy + r + 1);
+  StrokeLine(dc, cx - r, cy, 2 * r + 1, true, dpi);
+  StrokeLine(dc, cx, cy - r, 2 * r + 1, false, dpi);
   const POINT heads[4][3] = {
       {{cx - r, cy}, {cx - r + a, cy - a}, {cx - r + a, cy + a}},
       {{cx + r, cy}, {cx + r - a, cy - a}, {cx + r - a, cy + a}},
@@ -135,23 +142,18 @@ void DrawMovePicture(HDC dc, const TBox& b, int dpi) {
 void DrawMenuPicture(HDC dc, const TBox& b, int dpi) {
   const int left = b.Left + S(3, dpi);
   const int right = b.Right() - S(3, dpi);
-  for (int i = 0; i < 3; ++i) {
-    const int y = b.Top + S(6 + 4 * i, dpi);
-    ::MoveToEx(dc, left, y, nullptr);
-    ::LineTo(dc, right, y);
-  }
+  for (int i = 0; i < 3; ++i) StrokeLine(dc, left, b.Top + S(6 + 4 * i, dpi), right - left, true, dpi);
 }
 
 void DrawHidePicture(HDC dc, const TBox& b, int dpi) {
-  const RECT bar{b.Left + S(3, dpi), b.Top + S(12, dpi), b.Right() - S(3, dpi), b.Top + S(15, dpi)};
-  ::Rectangle(dc, bar.left, bar.top, bar.right, bar.bottom);
+  StrokeLine(dc, b.Left + S(3, dpi), b.Top + S(13, dpi), b.Width - 2 * S(3, dpi), true, dpi);
 }
 
 void DrawClosePicture(HDC dc, const TBox& b, int dpi) {
   const int cx = b.Left + b.Width / 2;
   const int cy = b.Top + b.Height / 2;
   const int r = S(4, dpi);
-  for (int d = 0; d < S(2, dpi); ++d) {  // two design pixels thick
+  for (int d = 0; d < Stroke(dpi); ++d) {
     ::MoveToEx(dc, cx - r + d, cy - r, nullptr);
     ::LineTo(dc, cx + r + 1 + d, cy + r + 1);
     ::MoveToEx(dc, cx + r + d, cy - r, nullptr);

@@ -410,6 +410,18 @@ bool TForm_Main::OnSetCursor() {
 
 void TForm_Main::ShowControls(bool visible) { controls_.Show(visible, Config.AutoHideControls); }
 
+// The see-through background lets the mouse through, so no mouse message tells that the
+// pointer came over the empty chart: each sample looks where it is. Moved since the last
+// sample and over the widget's rectangle, it shows the controls as a mouse move does
+// (they hide after the auto-hide delay once it rests or has left).
+void TForm_Main::ShowControlsUnderPointer() {
+  POINT p{};
+  if (!::GetCursorPos(&p) || (p.x == lastPointer_.x && p.y == lastPointer_.y)) return;
+  lastPointer_ = p;
+  RECT r{};
+  if (::GetWindowRect(Window(), &r) && ::PtInRect(&r, p)) ShowControls(true);
+}
+
 void TForm_Main::SetAutoHideControls(bool on) {
   Config.AutoHideControls = on;
   ShowControls(true);
@@ -471,7 +483,9 @@ void TForm_Main::PresentSample(const ResourceSample& s) {
   // A hidden or unwatched widget draws nothing; it repaints in full when shown or looked
   // at again. Otherwise only pixels that changed reach the window, and none at all when
   // the sample changed nothing on screen.
-  if (!Unwatched() && ::IsWindowVisible(Window())) painter_.Present(Window(), Scene());
+  if (Unwatched() || !::IsWindowVisible(Window())) return;
+  ShowControlsUnderPointer();
+  painter_.Present(Window(), Scene());
 }
 
 // --- display settings -----------------------------------------------------------------

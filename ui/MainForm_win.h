@@ -134,6 +134,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
 
   void ShowMainWindow();
   void ShowControls(bool visible);
+  void ShowControlsUnderPointer();  // at a sample
   void ApplyLayeredAttributes();
   void Relayout();
   void InvalidatePart(const TBox& box);
@@ -181,6 +182,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   bool sessionWatched_ = false;
   HPOWERNOTIFY displayWatch_ = nullptr;
   bool appsLight_ = true;  // the app mode the System theme was applied for
+  POINT lastPointer_{-1, -1};  // where the pointer was at the last sample
   int dpi_ = kDesignDpi;  // the widget's monitor's; the layout and fonts are made for it
 
   std::unique_ptr<TResMonitor> monitor_;

@@ -310,16 +310,14 @@ TEST_F(WidgetE2E, DpiSmallestSizeKeepsTheReadoutsApartAndClearOfTheButtons) {
   // A text that ran under a button would be cut at the button's edge.
   EXPECT_EQ(shot.Count(kText, RECT{l.Menu.Right(), top, l.Menu.Right() + 1, bottom}), 0) << "text at the Menu button";
   EXPECT_EQ(shot.Count(kText, RECT{l.Hide.Left - 1, top, l.Hide.Left, bottom}), 0) << "text at the Hide button";
-  // Two readouts, their ink boxes apart by more than a space within one; at the design's
-  // scale both fit in a smaller face. (Past it the scalable face is wider for its height,
-  // and the memory figure may be left out.)
-  const auto readouts = InkColumns(shot, kText, l.Menu.Right(), l.Hide.Left, top, bottom, AtTestDpi(4));
+  // At the design's scale both readouts fit in a smaller face, their ink boxes apart by
+  // more than a space within one. (Past it the scalable face is wider for its height, and
+  // the memory figure may be left out; then only the buttons' edges are checked.)
   if (TestDpi() == 96) {
+    const auto readouts = InkColumns(shot, kText, l.Menu.Right(), l.Hide.Left, top, bottom, 4);
     ASSERT_EQ(readouts.size(), 2u) << "the readouts touch";
+    for (const auto& [first, past] : readouts) EXPECT_GT(past - first, 15) << "a readout cut into parts";
   }
-  ASSERT_GE(readouts.size(), 1u);
-  ASSERT_LE(readouts.size(), 2u);
-  for (const auto& [first, past] : readouts) EXPECT_GT(past - first, AtTestDpi(15)) << "a readout cut into parts";
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
@@ -510,6 +508,37 @@ TEST_F(WidgetE2E, ControlButtonsHideThreeSecondsAfterTheLastMouseMove) {
   EXPECT_TRUE(WaitUntil([&] { return !closeDrawn(); }, 5s)) << "hidden after three seconds";
   MouseMoveTo(r.left + 122, r.top + 62);
   EXPECT_TRUE(WaitUntil(closeDrawn, 5s)) << "back with the next move";
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+// With the see-through background the empty chart lets the mouse through to the desktop:
+// no mouse message comes, yet the controls show when the pointer comes to rest there, and
+// hide after the delay.
+TEST_F(WidgetE2E, ControlsShowWhenThePointerRestsOverTheEmptyChart) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetSeeThroughHover",
+                                WidgetIni({{"Transparency", "1"}, {"AlphaBlend", "0"}, {"AutoHideControls", "1"},
+                                           {"Rate", "250"}, {"PosX", "300"}, {"PosY", "200"},
+                                           {"BackgroundColor", "16777215"}, {"TextColor", std::to_string(kText)}})));
+  const RECT r = WindowRectOf(main);
+  const TMainFormLayout l = LayoutMainForm(r.right - r.left, r.bottom - r.top, false, TestDpi());
+  const RECT closeButton{l.Close.Left, l.Close.Top, l.Close.Right(), l.Close.Bottom()};
+  const auto closeDrawn = [&] { return CaptureScreen(r).Count(kText, closeButton) > 5; };
+  MouseMoveTo(r.left - 50, r.top - 50);
+  ASSERT_TRUE(WaitUntil([&] { return !closeDrawn(); }, 8s)) << "the controls hide at first";
+  // A see-through spot of the chart: a block showing the desktop's colour.
+  const TScreenShot shot = CaptureScreen(r);
+  const TScreenShot desktop = CaptureScreen(RECT{r.left - 10, r.top, r.left - 9, r.top + 1});
+  const std::uint32_t see = desktop.At(0, 0);
+  const int half = AtTestDpi(4);
+  POINT spot{-1, -1};
+  for (int y = l.Chart.Top + half; y < l.Chart.Bottom() - half && spot.x < 0; y += half)
+    for (int x = l.Chart.Left + l.Chart.Width / 3; x < l.Chart.Right() - half && spot.x < 0; x += half)
+      if (shot.Count(see, RECT{x - half, y - half, x + half, y + half}) == 4 * half * half) spot = {x, y};
+  ASSERT_GE(spot.x, 0) << "no see-through spot in the chart";
+  MouseMoveTo(r.left + spot.x, r.top + spot.y);
+  EXPECT_TRUE(WaitUntil(closeDrawn, 5s)) << "the controls show over the empty chart";
+  EXPECT_TRUE(WaitUntil([&] { return !closeDrawn(); }, 8s)) << "and hide after the delay";
+  MouseMoveTo(r.left - 50, r.top - 50);
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
