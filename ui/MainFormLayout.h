@@ -53,6 +53,7 @@ struct TMainFormLayout {
   TBox CpuSpeedLabel, MemoryLabel;
   TBox Chart, Gauge;
   TBox Splash;  // the chart area right of the spacer
+  friend bool operator==(const TMainFormLayout&, const TMainFormLayout&) = default;
 };
 
 // The layout for a client area of `width` by `height` pixels at `dpi`. With

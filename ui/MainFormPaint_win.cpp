@@ -173,6 +173,7 @@ void FrameBox(HDC dc, const RECT& r, int width, HBRUSH brush) {
 }  // namespace
 
 void TMainFormPainter::CreateFonts(int dpi) {
+  ++fontGeneration_;
   labelFont_ = MakeWidgetFont(8, FW_BOLD, dpi);
   // Smaller faces for readouts that do not fit, down to digits three quarters as high.
   const int ink = labelFont_ ? DigitInkRows(labelFont_.get()) : 0;
@@ -242,18 +243,22 @@ void TMainFormPainter::PaintScene(HDC dc, int width, int height, const TMainForm
     PaintStripChart(dc, ToRect(scene.Layout.Chart), scene.Chart, axisFont_.get());
   }
   if (!scene.HideBarGraph) {
-    // The largest label face in which "100%" fits the gauge's width.
-    HFONT gaugeFont = labelFont_.get();
+    // The largest label face in which "100%" fits the gauge's width (chosen again when
+    // the gauge's width or the fonts change).
     const int room = scene.Layout.Gauge.Width - 2 * ScaleForDpi(1, scene.Dpi);
-    for (std::size_t i = 0; i <= smallerLabelFonts_.size(); ++i) {
-      HFONT f = i == 0 ? labelFont_.get() : smallerLabelFonts_[i - 1].get();
-      SelectScope font(dc, f);
-      SIZE size{};
-      ::GetTextExtentPoint32W(dc, L"100%", 4, &size);
-      gaugeFont = f;
-      if (size.cx <= room) break;
+    if (room != gaugeRoom_ || fontGeneration_ != gaugeFontGeneration_) {
+      gaugeRoom_ = room;
+      gaugeFontGeneration_ = fontGeneration_;
+      for (std::size_t i = 0; i <= smallerLabelFonts_.size(); ++i) {
+        HFONT f = i == 0 ? labelFont_.get() : smallerLabelFonts_[i - 1].get();
+        SelectScope font(dc, f);
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, L"100%", 4, &size);
+        gaugeFont_ = f;
+        if (size.cx <= room) break;
+      }
     }
-    PaintBarGauge(dc, ToRect(scene.Layout.Gauge), scene.Gauge, gaugeFont, ScaleForDpi(1, scene.Dpi));
+    PaintBarGauge(dc, ToRect(scene.Layout.Gauge), scene.Gauge, gaugeFont_, ScaleForDpi(1, scene.Dpi));
   }
   if (scene.SplashVisible) {
     SelectScope font(dc, labelFont_.get());
@@ -276,19 +281,26 @@ void TMainFormPainter::PaintScene(HDC dc, int width, int height, const TMainForm
 }
 
 void TMainFormPainter::PaintReadouts(HDC dc, const TMainFormScene& scene) {
-  // The texts measured at each face, largest first, and placed where they fit.
   std::vector<HFONT> faces{labelFont_.get()};
   for (const UniqueFont& f : smallerLabelFonts_) faces.push_back(f.get());
-  std::vector<TReadoutWidths> widths;
-  for (HFONT face : faces) {
-    SelectScope font(dc, face);
-    SIZE cpu{}, memory{};
-    ::GetTextExtentPoint32W(dc, scene.CpuSpeedText.c_str(), static_cast<int>(scene.CpuSpeedText.size()), &cpu);
-    ::GetTextExtentPoint32W(dc, scene.MemoryText.c_str(), static_cast<int>(scene.MemoryText.size()), &memory);
-    widths.push_back({cpu.cx, memory.cx});
+  // The texts measured at each face, largest first, and placed where they fit; measured
+  // again only when a text, the layout or the fonts changed.
+  TReadoutKey key{scene.CpuSpeedText, scene.MemoryText, scene.Layout, scene.MemoryLabelVisible, scene.Dpi,
+                  fontGeneration_};
+  if (!(key == readoutKey_)) {
+    std::vector<TReadoutWidths> widths;
+    for (HFONT face : faces) {
+      SelectScope font(dc, face);
+      SIZE cpu{}, memory{};
+      ::GetTextExtentPoint32W(dc, scene.CpuSpeedText.c_str(), static_cast<int>(scene.CpuSpeedText.size()), &cpu);
+      ::GetTextExtentPoint32W(dc, scene.MemoryText.c_str(), static_cast<int>(scene.MemoryText.size()), &memory);
+      widths.push_back({cpu.cx, memory.cx});
+    }
+    places_ = PlaceReadouts(scene.Layout, widths.data(), static_cast<int>(widths.size()), scene.MemoryLabelVisible,
+                            scene.Dpi);
+    readoutKey_ = std::move(key);
   }
-  const TReadoutPlaces places = PlaceReadouts(scene.Layout, widths.data(), static_cast<int>(widths.size()),
-                                              scene.MemoryLabelVisible, scene.Dpi);
+  const TReadoutPlaces& places = places_;
   SaveDcScope saved(dc);
   // Only a clock speed too wide for the row even alone is cut, at the buttons.
   ::IntersectClipRect(dc, scene.Layout.Menu.Right(), 0, scene.Layout.Hide.Left, scene.Layout.Chart.Top);

@@ -64,6 +64,22 @@ class TMainFormPainter {
   // could be made.
   bool DrawFrame(HWND hwnd, const TMainFormScene& scene);
 
+  // What the readouts were last placed for, and where.
+  struct TReadoutKey {
+    std::wstring CpuSpeedText, MemoryText;
+    TMainFormLayout Layout;
+    bool MemoryVisible = false;
+    int Dpi = 0;
+    unsigned Fonts = 0;
+    bool operator==(const TReadoutKey&) const = default;
+  };
+  TReadoutKey readoutKey_;
+  TReadoutPlaces places_;
+  unsigned fontGeneration_ = 0;  // counts CreateFonts
+  int gaugeRoom_ = -1;
+  unsigned gaugeFontGeneration_ = 0;
+  HFONT gaugeFont_ = nullptr;  // one of the label fonts
+
   UniqueFont labelFont_;  // bold 8 pt
   std::vector<UniqueFont> smallerLabelFonts_;  // for readouts that do not fit, largest first
   UniqueFont axisFont_;
