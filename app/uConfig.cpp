@@ -30,6 +30,8 @@ constexpr std::int32_t kColourBits = 0x00FFFFFF;
 constexpr char kGeneral[] = "General";
 constexpr char kLocation[] = "Location";
 constexpr char kColors[] = "Colors";
+constexpr char kThemeKey[] = "Theme";
+constexpr const char* kThemeNames[] = {"Custom", "Classic", "Light", "Dark", "System"};
 
 // The 35 entries in the order in which the file is written.
 const TConfigField kConfigFields[] = {
@@ -181,6 +183,21 @@ TFileError ReplaceFile(const TNativePath& file, const std::optional<std::string>
 
 }  // namespace
 
+const char* ColorThemeName(TColorTheme theme) {
+  const auto i = static_cast<std::size_t>(theme);
+  return i < std::size(kThemeNames) ? kThemeNames[i] : kThemeNames[0];
+}
+
+TColorTheme ColorThemeFromName(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kThemeNames); ++i) {
+    const std::string_view n = kThemeNames[i];
+    if (n.size() == name.size() &&
+        std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) { return (a | 0x20) == (b | 0x20); }))
+      return static_cast<TColorTheme>(i);
+  }
+  return TColorTheme::Custom;
+}
+
 TNativePath ConfigFileNameFor(const TNativePath& executable) {
   static constexpr TNativePath::value_type kIniExtension[] = {'.', 'i', 'n', 'i', 0};
   return WithExtension(executable, kIniExtension);
@@ -204,9 +221,11 @@ void LoadConfigFrom(const TNativePath& file, TConfig& config) {
     const std::optional<std::string> text = ReadFileBytes(file);
     if (!text) return;
     const TIniFile ini(*text);
+    bool colours = false;
     for (const TConfigField& f : kConfigFields) {
       const std::optional<std::string> raw = ini.Read(f.section, f.key);
       if (!raw) continue;
+      colours = colours || f.colour;
       if (const std::optional<std::int32_t> v = ParseIniInteger(*raw))
         std::visit(TStoreValue{config, f.colour ? (*v & kColourBits) : *v}, f.field);
     }
@@ -214,6 +233,11 @@ void LoadConfigFrom(const TNativePath& file, TConfig& config) {
       if (SameLetters(*raw, "Time")) config.LoadMeasure = TLoadMeasure::Time;
       if (SameLetters(*raw, "Utility")) config.LoadMeasure = TLoadMeasure::Utility;
     }
+    // Colours stored before there were themes are the user's own.
+    if (const std::optional<std::string> theme = ini.Read(kColors, kThemeKey))
+      config.Theme = ColorThemeFromName(*theme);
+    else if (colours)
+      config.Theme = TColorTheme::Custom;
   } catch (...) {
     // A settings file never stops the program: what was read so far stays in force.
   }
@@ -236,6 +260,7 @@ TConfigSaveResult SaveConfigTo(const TNativePath& file, const TConfig& config, I
       ini.Write(f.section, f.key, ValueText(config, f.field));
     }
     ini.Write(kGeneral, kLoadMeasureKey, config.LoadMeasure == TLoadMeasure::Time ? "Time" : "Utility");
+    ini.Write(kColors, kThemeKey, ColorThemeName(config.Theme));
     const std::string bytes = IniFileBytesFromText(ini.Text(), old ? IniEncodingOf(*old) : TIniEncoding::Bytes);
     if (old && *old == bytes) return {};
     // A read-only file is the user's way of pinning the settings: it stays as it is.

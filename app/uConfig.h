@@ -16,6 +16,12 @@
 // one, capped at 100 ("% Processor Utility", Windows 8 and later); where the system has no
 // such counter the monitor counts Time. In the file: "Time" / "Utility".
 enum class TLoadMeasure : std::uint8_t { Time, Utility };
+// The sets of the eight colours the [Colors] section can take by name (`Theme`). Custom
+// is the user's own colours; System follows the Windows app mode (Light or Dark).
+enum class TColorTheme : std::uint8_t { Custom, Classic, Light, Dark, System };
+// The name in the file ("Classic" ...); an unknown name reads as Custom.
+const char* ColorThemeName(TColorTheme theme);
+TColorTheme ColorThemeFromName(std::string_view name);
 
 struct TConfig {
   // [General]
@@ -57,6 +63,8 @@ struct TConfig {
   std::int32_t GraphMemoryColor = 0x00F0CAA6;
   std::int32_t BarColor = 0x00800000;
   std::int32_t TextColor = 0x00000000;
+  // A file written on first launch takes System; one with colours and no Theme is Custom.
+  TColorTheme Theme = TColorTheme::System;
 
   bool operator==(const TConfig&) const = default;
 };

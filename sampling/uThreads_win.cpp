@@ -331,7 +331,7 @@ void TCPUSpeed::Execute() {
         if (reading.Post && target_)
           ::PostMessageW(target_, WM_CPUSPEED, static_cast<WPARAM>(reading.Rounded), 0);
       }
-      if (SleepOrStop(500)) break;
+      if (SleepOrStop(kClockSpeedPeriodMs)) break;
     }
   } catch (...) {
     wmiQuery_.reset();

@@ -171,6 +171,9 @@ class TCPUSpeed : public TBackgroundThread {
 
 // How long closing waits for the clock-speed thread before it abandons it.
 inline constexpr DWORD kClockThreadStopWaitMs = 2000;
+// The clock speed moves slowly and its readout posts only on a change: it is read every
+// 5 s (and at once when the thread starts).
+inline constexpr DWORD kClockSpeedPeriodMs = 5000;
 
 // Stops the clock-speed thread and frees it, waiting at most `ms` for it. A thread still
 // stuck in a call that does not return (a hung WMI service) is abandoned instead: its

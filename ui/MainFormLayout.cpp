@@ -1,5 +1,7 @@
 #include "ui/MainFormLayout.h"
 
+#include <algorithm>
+
 namespace {
 
 // Design rectangles at 257 by 105. The labels autosize to their text in a bold 8-point
@@ -96,4 +98,43 @@ TWidgetPart HitTestMainForm(const TMainFormLayout& layout, std::int32_t x, std::
   if (!hideBarGraph && layout.Gauge.Contains(x, y)) return TWidgetPart::Gauge;
   if (layout.Chart.Contains(x, y)) return TWidgetPart::Chart;
   return TWidgetPart::Surface;
+}
+
+TReadoutPlaces PlaceReadouts(const TMainFormLayout& l, const TReadoutWidths* widths, int faces, bool memoryOn,
+                             std::int32_t dpi) {
+  const std::int32_t margin = ScaleForDpi(kReadoutMargin, dpi);
+  const std::int32_t left = l.Menu.Right() + margin;
+  const std::int32_t right = l.Hide.Left - margin;
+  const std::int32_t gap = ScaleForDpi(kReadoutGap, dpi);
+  TReadoutPlaces p;
+  p.CpuSpeed = l.CpuSpeedLabel;
+  p.MemoryBox = l.MemoryLabel;
+  if (faces <= 0) return p;
+  if (memoryOn) {
+    for (int f = 0; f < faces; ++f) {
+      const std::int32_t wc = widths[f].CpuSpeed, wm = widths[f].Memory;
+      if (wc + gap + wm > right - left) continue;
+      // Each at its own left edge, kept inside the row, the memory figure pushed right of
+      // the clock speed and, at the row's end, both pushed back left.
+      std::int32_t cpu = std::max(l.CpuSpeedLabel.Left, left);
+      std::int32_t mem = std::max(l.MemoryLabel.Left, cpu + wc + gap);
+      if (mem + wm > right) {
+        // Moved off their places anyway: the pair in the middle of the row.
+        cpu = left + (right - left - (wc + gap + wm)) / 2;
+        mem = cpu + wc + gap;
+      }
+      p.Face = f;
+      p.Memory = true;
+      p.CpuSpeed = {cpu, l.CpuSpeedLabel.Top, wc, l.CpuSpeedLabel.Height};
+      p.MemoryBox = {mem, l.MemoryLabel.Top, wm, l.MemoryLabel.Height};
+      return p;
+    }
+  }
+  int f = 0;
+  while (f + 1 < faces && widths[f].CpuSpeed > right - left) ++f;
+  const std::int32_t wc = std::min(widths[f].CpuSpeed, right - left);
+  p.Face = f;
+  p.CpuSpeed = {left + (right - left - wc) / 2, l.CpuSpeedLabel.Top, wc, l.CpuSpeedLabel.Height};
+  p.MemoryBox = {p.CpuSpeed.Right(), l.MemoryLabel.Top, 0, l.MemoryLabel.Height};
+  return p;
 }

@@ -53,6 +53,7 @@ struct TMainFormLayout {
   TBox CpuSpeedLabel, MemoryLabel;
   TBox Chart, Gauge;
   TBox Splash;  // the chart area right of the spacer
+  friend bool operator==(const TMainFormLayout&, const TMainFormLayout&) = default;
 };
 
 // The layout for a client area of `width` by `height` pixels at `dpi`. With
@@ -60,6 +61,28 @@ struct TMainFormLayout {
 // ends where the gauge begins.
 TMainFormLayout LayoutMainForm(std::int32_t width, std::int32_t height, bool hideBarGraph,
                                std::int32_t dpi = kDesignDpi);
+
+// The two readouts placed by the width of their texts. They lie in the top row between
+// the Menu and the Hide buttons (kReadoutMargin from them, whether the buttons show or
+// not), at least
+// kReadoutGap design pixels apart, each at its laid-out left edge where both fit so,
+// else the two centred in the row as a pair; the clock speed alone is centred. `widths`
+// holds the texts' widths in pixels at each face, largest first: the first face at which both fit is taken; when
+// none does, the memory readout is left out and the clock speed takes the largest face
+// at which it fits alone (the smallest when none does, clipped to the row).
+constexpr std::int32_t kReadoutGap = 8;
+constexpr std::int32_t kReadoutMargin = 2;  // from the buttons' boxes
+struct TReadoutWidths {
+  std::int32_t CpuSpeed = 0;
+  std::int32_t Memory = 0;
+};
+struct TReadoutPlaces {
+  int Face = 0;         // index into the widths
+  bool Memory = false;  // the memory readout is shown
+  TBox CpuSpeed, MemoryBox;
+};
+TReadoutPlaces PlaceReadouts(const TMainFormLayout& layout, const TReadoutWidths* widths, int faces,
+                             bool memoryOn, std::int32_t dpi = kDesignDpi);
 
 // Which part lies under (x, y). Buttons only count while `controlsVisible`, the labels only
 // while shown, the gauge only while not hidden; hidden parts leave the surface beneath.

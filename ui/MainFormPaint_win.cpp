@@ -1,6 +1,7 @@
 #include "ui/MainFormPaint_win.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/uResStrings_win.h"
 #include "ui/uBarGauge.h"
@@ -13,11 +14,14 @@ namespace {
 
 RECT ToRect(const TBox& b) { return {b.Left, b.Top, b.Right(), b.Bottom()}; }
 
-// A font of `points` at the widget's `dpi`, not the system's: the widget is laid out at
-// the DPI of its monitor.
-UniqueFont MakeFont(const wchar_t* face, int points, int weight, int dpi) {
+// The face of the design, a bitmap face of a few sizes.
+constexpr wchar_t kDesignFace[] = L"MS Sans Serif";
+// Scalable faces of the same look, in order of preference; the dialog face comes last.
+constexpr const wchar_t* kScalableFaces[] = {L"Microsoft Sans Serif", L"Tahoma"};
+
+UniqueFont MakeFont(const wchar_t* face, int pixelHeight, int weight) {
   LOGFONTW lf{};
-  lf.lfHeight = -::MulDiv(points, dpi, 72);
+  lf.lfHeight = -pixelHeight;
   lf.lfWeight = weight;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = NONANTIALIASED_QUALITY;  // no fringe of mixed colours around the colour key
@@ -25,7 +29,81 @@ UniqueFont MakeFont(const wchar_t* face, int points, int weight, int dpi) {
   return UniqueFont(::CreateFontIndirectW(&lf));
 }
 
-// The labels start at their box's left edge, as at the design size, and grow to the right.
+// What the font mapper made of a font: its face and metrics.
+struct TRealisedFont {
+  wchar_t Face[LF_FACESIZE] = {};
+  TEXTMETRICW Metrics{};
+};
+TRealisedFont Realised(HFONT font) {
+  TRealisedFont r;
+  UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+  if (!dc) return r;
+  SelectScope selected(dc.get(), font);
+  ::GetTextFaceW(dc.get(), LF_FACESIZE, r.Face);
+  ::GetTextMetricsW(dc.get(), &r.Metrics);
+  return r;
+}
+
+// The rows of ink of a digit in `font`: the height the eye reads as the text's size.
+int DigitInkRows(HFONT font) {
+  constexpr int kSide = 96;
+  TMemoryCanvas canvas = TMemoryCanvas::TopDownDib(kSide, kSide);
+  if (!canvas) return 0;
+  const RECT all{0, 0, kSide, kSide};
+  ::FillRect(canvas.DC(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  {
+    SelectScope selected(canvas.DC(), font);
+    ::SetBkMode(canvas.DC(), TRANSPARENT);
+    ::SetTextColor(canvas.DC(), RGB(0, 0, 0));
+    ::TextOutW(canvas.DC(), 2, 2, L"0", 1);
+  }
+  ::GdiFlush();
+  int first = -1, last = -1;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      if ((canvas.Bits()[y * kSide + x] & 0xFFFFFF) != 0xFFFFFF) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// A font of `points` at the widget's `dpi`, not the system's: the widget is laid out at
+// the DPI of its monitor. At 96 DPI the design's face and size. At any other, a scalable
+// face of the same look, bold as designed, whose digits stand as high as the design's
+// scaled by the DPI (twice as high at 192): the design's bitmap face has a few sizes
+// only, and past 96 DPI it is drawn without its bold. `inkLess` makes the digits that
+// many pixels lower (for readouts that do not fit).
+UniqueFont MakeWidgetFont(int points, int weight, int dpi, int inkLess = 0) {
+  const int designEm = ::MulDiv(points, kDesignDpi, 72);
+  UniqueFont design = MakeFont(kDesignFace, designEm, weight);
+  if (dpi == kDesignDpi && inkLess == 0) return design;
+  const wchar_t* face = nullptr;
+  for (const wchar_t* f : kScalableFaces) {
+    UniqueFont probe = MakeFont(f, designEm, weight);
+    if (probe && ::lstrcmpiW(Realised(probe.get()).Face, f) == 0) {
+      face = f;
+      break;
+    }
+  }
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!face && ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+    face = metrics.lfMessageFont.lfFaceName;
+  const int em = ::MulDiv(points, dpi, 72);
+  if (!face) return MakeFont(kDesignFace, em, weight);
+  // The smallest em whose digits reach the design's digit height at this scale.
+  const int target = ::MulDiv(design ? DigitInkRows(design.get()) : designEm * 3 / 4, dpi, kDesignDpi) - inkLess;
+  int size = std::max(1, em / 2);
+  for (; size < 2 * em; ++size) {
+    UniqueFont f = MakeFont(face, size, weight);
+    if (!f || DigitInkRows(f.get()) >= target) break;
+  }
+  return MakeFont(face, size, weight);
+}
+
+// A readout from the left edge of the box it was placed in.
 void DrawLabel(HDC dc, const TBox& box, const std::wstring& text) {
   RECT r = ToRect(box);
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
@@ -33,18 +111,25 @@ void DrawLabel(HDC dc, const TBox& box, const std::wstring& text) {
 }
 
 // The pictures of the control buttons, drawn with the pen and brush selected in `dc`
-// inside the button's box; S scales a design length to the widget's DPI.
+// inside the button's box; S scales a design length to the widget's DPI. Every stroke
+// of every picture is one width, Stroke, at any scale.
 int S(int design, int dpi) { return ScaleForDpi(design, dpi); }
+int Stroke(int dpi) { return std::max(1, S(2, dpi)); }
+
+// A stroke from (x, y) across `length` pixels, horizontal or vertical, centred on the line.
+void StrokeLine(HDC dc, int x, int y, int length, bool horizontal, int dpi) {
+  const int w = Stroke(dpi);
+  const RECT r = horizontal ? RECT{x, y - w / 2, x + length, y - w / 2 + w} : RECT{x - w / 2, y, x - w / 2 + w, y + length};
+  ::FillRect(dc, &r, static_cast<HBRUSH>(::GetCurrentObject(dc, OBJ_BRUSH)));
+}
 
 void DrawMovePicture(HDC dc, const TBox& b, int dpi) {
   const int cx = b.Left + b.Width / 2;
   const int cy = b.Top + b.Height / 2;
   const int r = S(6, dpi);
   const int a = S(3, dpi);  // the arrow heads
-  ::MoveToEx(dc, cx - r, cy, nullptr);
-  ::LineTo(dc, cx + r + 1, cy);
-  ::MoveToEx(dc, cx, cy - r, nullptr);
-  ::LineTo(dc, cx, cy + r + 1);
+  StrokeLine(dc, cx - r, cy, 2 * r + 1, true, dpi);
+  StrokeLine(dc, cx, cy - r, 2 * r + 1, false, dpi);
   const POINT heads[4][3] = {
       {{cx - r, cy}, {cx - r + a, cy - a}, {cx - r + a, cy + a}},
       {{cx + r, cy}, {cx + r - a, cy - a}, {cx + r - a, cy + a}},
@@ -57,23 +142,18 @@ void DrawMovePicture(HDC dc, const TBox& b, int dpi) {
 void DrawMenuPicture(HDC dc, const TBox& b, int dpi) {
   const int left = b.Left + S(3, dpi);
   const int right = b.Right() - S(3, dpi);
-  for (int i = 0; i < 3; ++i) {
-    const int y = b.Top + S(6 + 4 * i, dpi);
-    ::MoveToEx(dc, left, y, nullptr);
-    ::LineTo(dc, right, y);
-  }
+  for (int i = 0; i < 3; ++i) StrokeLine(dc, left, b.Top + S(6 + 4 * i, dpi), right - left, true, dpi);
 }
 
 void DrawHidePicture(HDC dc, const TBox& b, int dpi) {
-  const RECT bar{b.Left + S(3, dpi), b.Top + S(12, dpi), b.Right() - S(3, dpi), b.Top + S(15, dpi)};
-  ::Rectangle(dc, bar.left, bar.top, bar.right, bar.bottom);
+  StrokeLine(dc, b.Left + S(3, dpi), b.Top + S(13, dpi), b.Width - 2 * S(3, dpi), true, dpi);
 }
 
 void DrawClosePicture(HDC dc, const TBox& b, int dpi) {
   const int cx = b.Left + b.Width / 2;
   const int cy = b.Top + b.Height / 2;
   const int r = S(4, dpi);
-  for (int d = 0; d < S(2, dpi); ++d) {  // two design pixels thick
+  for (int d = 0; d < Stroke(dpi); ++d) {
     ::MoveToEx(dc, cx - r + d, cy - r, nullptr);
     ::LineTo(dc, cx + r + 1 + d, cy + r + 1);
     ::MoveToEx(dc, cx + r + d, cy - r, nullptr);
@@ -93,8 +173,14 @@ void FrameBox(HDC dc, const RECT& r, int width, HBRUSH brush) {
 }  // namespace
 
 void TMainFormPainter::CreateFonts(int dpi) {
-  labelFont_ = MakeFont(L"MS Sans Serif", 8, FW_BOLD, dpi);
-  axisFont_ = MakeFont(L"MS Sans Serif", 8, FW_NORMAL, dpi);
+  ++fontGeneration_;
+  labelFont_ = MakeWidgetFont(8, FW_BOLD, dpi);
+  // Smaller faces for readouts that do not fit, down to digits three quarters as high.
+  const int ink = labelFont_ ? DigitInkRows(labelFont_.get()) : 0;
+  smallerLabelFonts_.clear();
+  for (int less = 1; ink - less >= (3 * ink + 2) / 4; ++less)
+    smallerLabelFonts_.push_back(MakeWidgetFont(8, FW_BOLD, dpi, less));
+  axisFont_ = MakeWidgetFont(8, FW_NORMAL, dpi);
 }
 
 bool TMainFormPainter::DrawFrame(HWND hwnd, const TMainFormScene& scene) {
@@ -151,26 +237,76 @@ void TMainFormPainter::PaintScene(HDC dc, int width, int height, const TMainForm
 
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, static_cast<COLORREF>(scene.TextColor));
-  {
-    SelectScope font(dc, labelFont_.get());
-    DrawLabel(dc, scene.Layout.CpuSpeedLabel, scene.CpuSpeedText);
-    if (scene.MemoryLabelVisible) DrawLabel(dc, scene.Layout.MemoryLabel, scene.MemoryText);
-  }
+  PaintReadouts(dc, scene);
   {
     SelectScope font(dc, axisFont_.get());
     PaintStripChart(dc, ToRect(scene.Layout.Chart), scene.Chart, axisFont_.get());
   }
-  if (!scene.HideBarGraph) PaintBarGauge(dc, ToRect(scene.Layout.Gauge), scene.Gauge, labelFont_.get());
+  if (!scene.HideBarGraph) {
+    // The largest label face in which "100%" fits the gauge's width (chosen again when
+    // the gauge's width or the fonts change).
+    const int room = scene.Layout.Gauge.Width - 2 * ScaleForDpi(1, scene.Dpi);
+    if (room != gaugeRoom_ || fontGeneration_ != gaugeFontGeneration_) {
+      gaugeRoom_ = room;
+      gaugeFontGeneration_ = fontGeneration_;
+      for (std::size_t i = 0; i <= smallerLabelFonts_.size(); ++i) {
+        HFONT f = i == 0 ? labelFont_.get() : smallerLabelFonts_[i - 1].get();
+        SelectScope font(dc, f);
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, L"100%", 4, &size);
+        gaugeFont_ = f;
+        if (size.cx <= room) break;
+      }
+    }
+    PaintBarGauge(dc, ToRect(scene.Layout.Gauge), scene.Gauge, gaugeFont_, ScaleForDpi(1, scene.Dpi));
+  }
   if (scene.SplashVisible) {
     SelectScope font(dc, labelFont_.get());
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, static_cast<COLORREF>(scene.TextColor));
     RECT r = ToRect(scene.Layout.Splash);
     const std::wstring text = ResString(IDS_WIDGET_SPLASH, L"Zembra");
+    // The grid lines stop around the text, which stands on the window colour.
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    const int margin = ScaleForDpi(2, scene.Dpi);
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    const RECT plate{cx - extent.cx / 2 - margin, cy - extent.cy / 2, cx + (extent.cx + 1) / 2 + margin,
+                     cy + (extent.cy + 1) / 2};
+    ::FillRect(dc, &plate, back.get());
     ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
   if (scene.ControlsVisible) PaintButtons(dc, scene);
+}
+
+void TMainFormPainter::PaintReadouts(HDC dc, const TMainFormScene& scene) {
+  std::vector<HFONT> faces{labelFont_.get()};
+  for (const UniqueFont& f : smallerLabelFonts_) faces.push_back(f.get());
+  // The texts measured at each face, largest first, and placed where they fit; measured
+  // again only when a text, the layout or the fonts changed.
+  TReadoutKey key{scene.CpuSpeedText, scene.MemoryText, scene.Layout, scene.MemoryLabelVisible, scene.Dpi,
+                  fontGeneration_};
+  if (!(key == readoutKey_)) {
+    std::vector<TReadoutWidths> widths;
+    for (HFONT face : faces) {
+      SelectScope font(dc, face);
+      SIZE cpu{}, memory{};
+      ::GetTextExtentPoint32W(dc, scene.CpuSpeedText.c_str(), static_cast<int>(scene.CpuSpeedText.size()), &cpu);
+      ::GetTextExtentPoint32W(dc, scene.MemoryText.c_str(), static_cast<int>(scene.MemoryText.size()), &memory);
+      widths.push_back({cpu.cx, memory.cx});
+    }
+    places_ = PlaceReadouts(scene.Layout, widths.data(), static_cast<int>(widths.size()), scene.MemoryLabelVisible,
+                            scene.Dpi);
+    readoutKey_ = std::move(key);
+  }
+  const TReadoutPlaces& places = places_;
+  SaveDcScope saved(dc);
+  // Only a clock speed too wide for the row even alone is cut, at the buttons.
+  ::IntersectClipRect(dc, scene.Layout.Menu.Right(), 0, scene.Layout.Hide.Left, scene.Layout.Chart.Top);
+  ::SelectObject(dc, faces[static_cast<size_t>(places.Face)]);
+  DrawLabel(dc, places.CpuSpeed, scene.CpuSpeedText);
+  if (places.Memory) DrawLabel(dc, places.MemoryBox, scene.MemoryText);
 }
 
 void TMainFormPainter::PaintButtons(HDC dc, const TMainFormScene& scene) {

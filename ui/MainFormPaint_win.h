@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/WinHandles_win.h"
 #include "ui/MainFormLayout.h"
@@ -57,12 +58,30 @@ class TMainFormPainter {
 
  private:
   void PaintScene(HDC dc, int width, int height, const TMainFormScene& scene);
+  void PaintReadouts(HDC dc, const TMainFormScene& scene);
   void PaintButtons(HDC dc, const TMainFormScene& scene);
   // The frame of the client size with the scene drawn, GDI's work done; false when none
   // could be made.
   bool DrawFrame(HWND hwnd, const TMainFormScene& scene);
 
+  // What the readouts were last placed for, and where.
+  struct TReadoutKey {
+    std::wstring CpuSpeedText, MemoryText;
+    TMainFormLayout Layout;
+    bool MemoryVisible = false;
+    int Dpi = 0;
+    unsigned Fonts = 0;
+    bool operator==(const TReadoutKey&) const = default;
+  };
+  TReadoutKey readoutKey_;
+  TReadoutPlaces places_;
+  unsigned fontGeneration_ = 0;  // counts CreateFonts
+  int gaugeRoom_ = -1;
+  unsigned gaugeFontGeneration_ = 0;
+  HFONT gaugeFont_ = nullptr;  // one of the label fonts
+
   UniqueFont labelFont_;  // bold 8 pt
+  std::vector<UniqueFont> smallerLabelFonts_;  // for readouts that do not fit, largest first
   UniqueFont axisFont_;
   // The frame, kept between paints and remade when the client size changes.
   TMemoryCanvas frame_;

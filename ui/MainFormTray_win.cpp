@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 #include "app/app_res.h"
 #include "app/uConfig.h"
@@ -92,6 +93,16 @@ void TMainFormTray::SendPicture(int picture) {
   if (list && list->Initialized()) trayIcon_->SetIcon(*list, picture % kListStride);
 }
 
+// The newest tip and picture to the tray icon, each only when it differs from the one
+// the icon holds.
+void TMainFormTray::SendReadout() {
+  if (newestTip_ != trayTip_) {
+    trayIcon_->SetTip(newestTip_);
+    trayTip_ = newestTip_;
+  }
+  if (newestPicture_ >= 0) SendPicture(newestPicture_);
+}
+
 void TMainFormTray::ArmPictureTimer() {
   // Armed once per waiting picture: a timer set again at each sample would never fire
   // at fast rates.
@@ -104,8 +115,8 @@ void TMainFormTray::OnPictureTimer() {
   ::KillTimer(widget_, kTimerTrayPicture);
   pictureTimerArmed_ = false;
   if (!trayIcon_) return;
-  if (const auto picture = pacer_.Due(::GetTickCount64())) {
-    SendPicture(*picture);
+  if (pacer_.Due(::GetTickCount64())) {
+    SendReadout();
     trayIcon_->Update();
   }
   ArmPictureTimer();  // still waiting: the timer fired early
@@ -116,14 +127,11 @@ void TMainFormTray::ShowReadout(int cpu, int memory, const std::wstring& topLine
   std::wstring text = TrayTipText(cpu, memory, ResString(IDS_TRAY_TIP_CPU, L"CPU"),
                                   ResString(IDS_TRAY_TIP_MEMORY, L"Memory"));
   if (!topLine.empty()) text += L"\r\n" + topLine;
-  std::wstring tip = CutTrayTip(text);
-  if (tip != trayTip_) {
-    trayIcon_->SetTip(tip);
-    trayTip_ = std::move(tip);
-  }
+  newestTip_ = CutTrayTip(text);
   const bool numeric = Config.NumericTrayIcons;
   const TDrawnIconList* list = numeric ? static_cast<const TDrawnIconList*>(percentageIcons_.get())
                                        : static_cast<const TDrawnIconList*>(colorBarIcons_.get());
+  newestPicture_ = -1;
   if (list && list->Initialized()) {
     // Another list or a rebuilt one: the shell's picture says nothing about the new ones.
     if (list != pacedList_ || list->Generation() != pacedGeneration_) {
@@ -131,9 +139,13 @@ void TMainFormTray::ShowReadout(int cpu, int memory, const std::wstring& topLine
       pacedList_ = list;
       pacedGeneration_ = list->Generation();
     }
-    const int picture = (numeric ? kListStride : 0) + TrayIconIndex(list->IconCount(), cpu);
-    if (pacer_.Offer(picture, ::GetTickCount64())) SendPicture(picture);
-    ArmPictureTimer();
+    newestPicture_ = (numeric ? kListStride : 0) + TrayIconIndex(list->IconCount(), cpu);
   }
+  // The tip and the picture go together, at most once a second, and only when one of
+  // them changed: the pacer sees the pair as one readout.
+  const auto readout = static_cast<int>(std::hash<std::wstring>{}(newestTip_) * 31u +
+                                        static_cast<unsigned>(newestPicture_));
+  if (pacer_.Offer(readout, ::GetTickCount64())) SendReadout();
+  ArmPictureTimer();
   trayIcon_->Update();  // sends nothing when neither changed
 }

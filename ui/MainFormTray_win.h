@@ -43,8 +43,8 @@ class TMainFormTray {
   void OnHotKey(WPARAM id);
 
   // The load (and memory load, -1 for none) as the tray's picture and tip; only what
-  // changed reaches the shell, the tip at once, the picture at most once a second (a
-  // picture that has to wait goes with a later sample or with kTimerTrayPicture).
+  // changed reaches the shell, tip and picture together and at most once a second (a
+  // readout that has to wait goes with a later sample or with kTimerTrayPicture).
   // `topLine`: the busiest process ("Top: name 23 %"), a third line of the tip; empty for none.
   void ShowReadout(int cpu, int memory, const std::wstring& topLine = {});
   // kTimerTrayPicture: sends the waiting picture.
@@ -58,12 +58,15 @@ class TMainFormTray {
 
   const TDrawnIconList* PictureList(int picture) const;
   void SendPicture(int picture);
+  void SendReadout();
   void ArmPictureTimer();
 
   // The tray tip last handed to the tray icon, and the pacing of its picture (a picture
   // is the icon list's number times kListStride plus the icon's index).
   static constexpr int kListStride = 0x10000;
   std::wstring trayTip_;
+  std::wstring newestTip_;  // of the last sample, sent when the pacer lets it
+  int newestPicture_ = -1;  // of the last sample; -1 for none
   TTrayPicturePacer pacer_;
   const TDrawnIconList* pacedList_ = nullptr;  // the list the pacer's pictures are of
   unsigned pacedGeneration_ = 0;

@@ -24,6 +24,8 @@
 #include "sampling/uThreads_win.h"
 #include "sampling/uWindowMessages.h"
 #include "ui/MainFormIds_win.h"
+#include "ui/uColorThemes.h"
+#include "ui/uColorThemes_win.h"
 #include "ui/uMonitors_win.h"
 #include "ui/uTrayReadout.h"
 #include "ui/ui_res.h"
@@ -92,8 +94,8 @@ void TForm_Main::CreateWindows() {
 
   // PosWidth and PosHeight are design units: the window takes its monitor's scale.
   dpi_ = static_cast<int>(WindowDpi(Window()));
-  ::SetWindowPos(Window(), nullptr, 0, 0, ScaleForDpi(UsableFormWidth(Config), dpi_),
-                 ScaleForDpi(UsableFormHeight(Config), dpi_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE size = ScaledSize(UsableFormWidth(Config), UsableFormHeight(Config), WindowScreenRect(Window()));
+  ::SetWindowPos(Window(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   painter_.CreateFonts(dpi_);
   WatchSessionAndDisplay();
   LoadMenus();
@@ -270,8 +272,8 @@ void TForm_Main::OnDpiChanged(int dpi, const RECT& suggested) {
   dpi_ = dpi > 0 ? dpi : kDesignDpi;
   painter_.CreateFonts(dpi_);
   chart_.SetLineWidth(ScaleForDpi(Config.ThickerGraph ? 2 : 1, dpi_));
-  ::SetWindowPos(Window(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE size = ScaledSize(UsableFormWidth(Config), UsableFormHeight(Config), ScreenRectOf(suggested));
+  ::SetWindowPos(Window(), nullptr, suggested.left, suggested.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   Config.PosX = suggested.left;
   Config.PosY = suggested.top;
   Relayout();
@@ -294,6 +296,28 @@ void TForm_Main::OnDisplayChange() {
 void TForm_Main::OnSettingChange() {
   // The user may change the regional settings while the widget runs.
   decimalSeparator_ = LocaleDecimalSeparator();
+  // ... or the app mode, which the System theme follows.
+  const bool light = AppsUseLightTheme();
+  if (light == appsLight_) return;
+  appsLight_ = light;
+  if (Config.Theme == TColorTheme::System) ApplyColors();
+}
+
+void TForm_Main::SetTheme(TColorTheme theme) {
+  Config.Theme = theme;
+  ApplyColors();
+}
+
+// The eight colours of the theme in force, applied as their setters do; Custom keeps
+// the colours Config holds.
+void TForm_Main::ApplyColors() {
+  ApplyThemeColors(Config, Config.Theme, appsLight_);
+  SetBackgroundColor(Config.BackgroundColor);
+  SetBarColor(Config.BarColor);
+  const std::int32_t series[] = {Config.GraphMemoryColor, Config.GraphCPUColor1, Config.GraphCPUColor2,
+                                 Config.GraphCPUColor3, Config.GraphCPUColor4};
+  for (int i = 0; i < 5; ++i) SetSeriesColor(i, series[i]);
+  SetTextColor(Config.TextColor);
 }
 
 bool TForm_Main::SwitchHotKeyTaken() const { return Config.AppModeHotkey != 0 && !tray_.HotKeyRegistered(); }
@@ -399,6 +423,18 @@ bool TForm_Main::OnSetCursor() {
 
 void TForm_Main::ShowControls(bool visible) { controls_.Show(visible, Config.AutoHideControls); }
 
+// The see-through background lets the mouse through, so no mouse message tells that the
+// pointer came over the empty chart: each sample looks where it is. Moved since the last
+// sample and over the widget's rectangle, it shows the controls as a mouse move does
+// (they hide after the auto-hide delay once it rests or has left).
+void TForm_Main::ShowControlsUnderPointer() {
+  POINT p{};
+  if (!::GetCursorPos(&p) || (p.x == lastPointer_.x && p.y == lastPointer_.y)) return;
+  lastPointer_ = p;
+  RECT r{};
+  if (::GetWindowRect(Window(), &r) && ::PtInRect(&r, p)) ShowControls(true);
+}
+
 void TForm_Main::SetAutoHideControls(bool on) {
   Config.AutoHideControls = on;
   ShowControls(true);
@@ -433,7 +469,8 @@ void TForm_Main::OnCpuSpeed(WPARAM mhz) {
   // The speed arrives twice a second and rarely changes: an unchanged text costs no paint.
   if (text == cpuSpeedText_) return;
   cpuSpeedText_ = std::move(text);
-  InvalidatePart(layout_.CpuSpeedLabel);
+  // The readouts are placed by their widths: the whole row above the chart.
+  InvalidatePart({0, 0, layout_.Close.Right(), layout_.Chart.Top});
 }
 
 // --- samples --------------------------------------------------------------------------
@@ -486,12 +523,16 @@ void TForm_Main::PresentSample(const ResourceSample& s) {
   // A hidden or unwatched widget draws nothing; it repaints in full when shown or looked
   // at again. Otherwise only pixels that changed reach the window, and none at all when
   // the sample changed nothing on screen.
-  if (!Unwatched() && ::IsWindowVisible(Window())) painter_.Present(Window(), Scene());
+  if (Unwatched() || !::IsWindowVisible(Window())) return;
+  ShowControlsUnderPointer();
+  painter_.Present(Window(), Scene());
 }
 
 // --- display settings -----------------------------------------------------------------
 
 void TForm_Main::ApplyDisplaySettings() {
+  appsLight_ = AppsUseLightTheme();
+  ApplyThemeColors(Config, Config.Theme, appsLight_);
   windowColor_ = Config.BackgroundColor;
   gauge_.SetBackColor(Config.BackgroundColor);
   chart_.SetBackColor(Config.BackgroundColor);
@@ -531,6 +572,7 @@ void TForm_Main::SetTextColor(std::int32_t color) {
   Config.TextColor = color;
   textColor_ = color;
   chart_.SetTextColor(color);
+  gauge_.SetTextColor(color);  // the value where it lies over the background
   ::InvalidateRect(Window(), nullptr, FALSE);
 }
 
@@ -604,18 +646,26 @@ int TForm_Main::Width() const { return DesignForDpi(PixelSize().cx, dpi_); }
 
 int TForm_Main::Height() const { return DesignForDpi(PixelSize().cy, dpi_); }
 
+// The stored size is the one asked for, even where the monitor holds less of it.
 int TForm_Main::SetWindowWidth(int width) {
-  ::SetWindowPos(Window(), nullptr, 0, 0, ScaleForDpi(width, dpi_), PixelSize().cy,
+  ::SetWindowPos(Window(), nullptr, 0, 0, ScaledSize(width, 0, WindowScreenRect(Window())).cx, PixelSize().cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Config.PosWidth = Width();
+  Config.PosWidth = width;
   return Config.PosWidth;
 }
 
 int TForm_Main::SetWindowHeight(int height) {
-  ::SetWindowPos(Window(), nullptr, 0, 0, PixelSize().cx, ScaleForDpi(height, dpi_),
+  ::SetWindowPos(Window(), nullptr, 0, 0, PixelSize().cx, ScaledSize(0, height, WindowScreenRect(Window())).cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Config.PosHeight = Height();
+  Config.PosHeight = height;
   return Config.PosHeight;
+}
+
+// A design size at the widget's DPI, no larger than the work area of the monitor under
+// `where`: a large widget at a high scale would run off its screen.
+SIZE TForm_Main::ScaledSize(int designWidth, int designHeight, const TScreenRect& where) const {
+  const TScreenRect work = WorkAreaUnder(where);
+  return {std::min(ScaleForDpi(designWidth, dpi_), work.Width), std::min(ScaleForDpi(designHeight, dpi_), work.Height)};
 }
 
 void TForm_Main::ClearSeries(int series) {

@@ -33,6 +33,7 @@
 #include "ui/MainFormPaint_win.h"
 #include "ui/MainFormTray_win.h"
 #include "ui/WidgetHost_win.h"
+#include "ui/uPlacement.h"
 #include "ui/uBarGauge.h"
 #include "ui/uHistoryCsv.h"
 #include "ui/uStripChart.h"
@@ -74,6 +75,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void SetAlphaBlendValue(std::uint8_t value) override;
   void SetSeriesColor(int series, std::int32_t color) override;  // 0 memory, 1..4 processors
   void SetBarColor(std::int32_t color) override;
+  void SetTheme(TColorTheme theme) override;
   int SetWindowWidth(int width) override;
   int SetWindowHeight(int height) override;
   int Width() const override;
@@ -102,6 +104,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void StartMonitoring();
   void StopMonitoring();
   void ApplyDisplaySettings();  // every display setting from Config
+  void ApplyColors();  // the eight colours of Config's theme
 
   // The window's messages: HandleMessage is a switch over the handlers below.
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -137,9 +140,11 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   TMainFormScene Scene() const;
   void OnDpiChanged(int dpi, const RECT& suggested);
   SIZE PixelSize() const;  // the window's, in pixels
+  SIZE ScaledSize(int designWidth, int designHeight, const TScreenRect& where) const;
 
   void ShowMainWindow();
   void ShowControls(bool visible);
+  void ShowControlsUnderPointer();  // at a sample
   void ApplyLayeredAttributes();
   void Relayout();
   void InvalidatePart(const TBox& box);
@@ -186,6 +191,8 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   bool displayOff_ = false;
   bool sessionWatched_ = false;
   HPOWERNOTIFY displayWatch_ = nullptr;
+  bool appsLight_ = true;  // the app mode the System theme was applied for
+  POINT lastPointer_{-1, -1};  // where the pointer was at the last sample
   int dpi_ = kDesignDpi;  // the widget's monitor's; the layout and fonts are made for it
 
   // The busiest process and the peaks: the monitor thread reads the list (the reader is

@@ -63,6 +63,25 @@ constexpr CheckBoxRow kCheckBoxes[] = {
     Applied<&TConfig::HideTrayWhenVisible, &IWidgetHost::SetHideTrayWhenVisible>(IDC_CHECKBOX_HIDETRAYWHENVISIBLE),
 };
 
+// The theme drop-down: the names in the order of the settings file's, each item's data
+// its theme.
+void FillThemeNames(HWND combo) {
+  static constexpr TColorTheme kOrder[] = {TColorTheme::System, TColorTheme::Light, TColorTheme::Dark,
+                                           TColorTheme::Classic, TColorTheme::Custom};
+  for (const TColorTheme t : kOrder) {
+    const std::wstring name = ResString(IDS_THEME_CUSTOM + static_cast<int>(t), Widen(ColorThemeName(t)).c_str());
+    const LRESULT i = ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    ::SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(t));
+  }
+}
+
+void SelectTheme(HWND combo, TColorTheme theme) {
+  const auto count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i)
+    if (::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == static_cast<LRESULT>(theme))
+      ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+}
+
 struct ColorBoxRow {
   int id;
   std::int32_t TConfig::*setting;
@@ -133,6 +152,7 @@ void TForm_Settings::OnCreate() {
   ::SendMessageW(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM(Px(kTabWidth), first.bottom - first.top));
 
   for (const auto& row : kColorBoxes) color_box::Fill(Item(row.id));
+  FillThemeNames(Item(IDC_COMBO_THEME));
   for (const auto& s : kSliders) {
     HWND tb = Item(s.trackBar);
     ::SendMessageW(tb, TBM_SETRANGEMIN, FALSE, s.min);
@@ -247,6 +267,7 @@ void TForm_Settings::FillControls() {
     color_box::Select(combo, static_cast<COLORREF>(Config.*kColorBoxes[i].setting));
     colorBefore_[i] = color_box::Selected(combo);
   }
+  SelectTheme(Item(IDC_COMBO_THEME), Config.Theme);
   for (const auto& s : kSliders) {
     const int v = s.get();
     ::SendMessageW(Item(s.trackBar), TBM_SETPOS, TRUE, v);
@@ -387,6 +408,12 @@ void TForm_Settings::OnCommand(int id, int code) {
       StoreSetting<&TConfig::PeakThreshold>(
           static_cast<std::uint8_t>(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0)));
   }
+  if (code == CBN_SELCHANGE && id == IDC_COMBO_THEME) {
+    const LRESULT i = ::SendMessageW(Item(id), CB_GETCURSEL, 0, 0);
+    if (i < 0) return;
+    host_.SetTheme(static_cast<TColorTheme>(::SendMessageW(Item(id), CB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+    FillControls();  // the colour boxes show the theme's colours
+  }
 }
 
 void TForm_Settings::CheckBox_AutoRunClick() {
@@ -441,6 +468,9 @@ void TForm_Settings::ColorBox_Change(int id) {
   if (!color_box::OnSelChange(combo, Handle(), colorBefore_[slot])) return;
   const COLORREF c = color_box::Selected(combo);
   colorBefore_[slot] = c;
+  // A colour of one's own: the theme is Custom from now on.
+  Config.Theme = TColorTheme::Custom;
+  SelectTheme(Item(IDC_COMBO_THEME), Config.Theme);
   row->set(host_, static_cast<std::int32_t>(c));
 }
 

@@ -12,6 +12,7 @@
 #include <deque>
 #include <string>
 
+#include "app/uConfig.h"
 #include "sampling/uPeakLog.h"
 #include "ui/StatisticsFormFormat.h"
 
@@ -29,6 +30,10 @@ class IWidgetHost {
   virtual void SetBarColor(std::int32_t color) = 0;
   // GraphMemoryColor for series 0, GraphCPUColor1..4 for series 1..4.
   virtual void SetSeriesColor(int series, std::int32_t color) = 0;
+  // Theme: the eight colours of the named set (Custom keeps the colours Config holds).
+  // The colour setters above leave Theme as it is: a colour chosen by hand makes it
+  // Custom where it is chosen.
+  virtual void SetTheme(TColorTheme theme) = 0;
   virtual void SetThickerGraph(bool on) = 0;
   virtual void SetHideBarGraph(bool on) = 0;
   virtual void SetDisplayMemory(bool on) = 0;   // the memory line is cleared when off

@@ -17,4 +17,17 @@ int TBarGauge::FillRows(int height) const {
   return static_cast<int>((static_cast<long long>(height) * value_ * 2 + kMax) / (2 * kMax));
 }
 
+TBarGauge::TValueInk TBarGauge::ValueInk(int textTop, int textBottom, int fillTop) const {
+  const auto key = static_cast<std::uint32_t>(backColor_);
+  const std::uint32_t overBack = AvoidColorKey(static_cast<std::uint32_t>(textColor_), key);
+  const std::uint32_t overBar = static_cast<std::uint32_t>(TextOnBarColor());
+  if (fillTop <= textTop || fillTop >= textBottom) return {overBack, overBar, false, 0};
+  // The value straddles the fill's top.
+  const bool mostlyOverBack = fillTop - textTop >= textBottom - fillTop;
+  const std::uint32_t ink = mostlyOverBack ? overBack : overBar;
+  const auto other = static_cast<std::uint32_t>(mostlyOverBack ? foreColor_ : backColor_);
+  const bool halo = ContrastRatio(ink, other) < kValueMinContrast;
+  return {ink, ink, halo, halo ? TextColorOn(ink, key) : 0};
+}
+
 std::wstring TBarGauge::Text() const { return std::to_wstring(value_) + L"%"; }

@@ -50,6 +50,13 @@ void DrawSeries(HDC dc, const TChartRect& plot, const TStripChart& chart, const 
     pixels.reserve(columns.size());
     for (const auto& p : columns) pixels.push_back({p.X, p.Y});
     const auto color = static_cast<COLORREF>(chart.Color(i));
+    if (chart.Color(i) == chart.BackColor() && chart.TextColor() != chart.BackColor()) {
+      // A line of the window's colour would vanish (or be cut out by the colour key):
+      // it is drawn inside an outline of the text colour, a pixel wider on each side.
+      UniquePen outline(::CreatePen(PS_SOLID, chart.LineWidth() + 2, static_cast<COLORREF>(chart.TextColor())));
+      SelectScope selected(dc, outline.get());
+      if (pixels.size() > 1) ::Polyline(dc, pixels.data(), static_cast<int>(pixels.size()));
+    }
     UniquePen pen(::CreatePen(PS_SOLID, chart.LineWidth(), color));
     SelectScope selected(dc, pen.get());
     if (points.size() == 1) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/uColorThemes.h"
 #include "tests/e2e/E2E.h"
 
 using namespace e2e;
@@ -42,9 +43,11 @@ std::vector<TLine> Entries(const std::wstring& text) {
   return out;
 }
 
-// What a file written from the defaults holds, in the order of writing.
+// What a file written from the defaults holds, in the order of writing. Its theme is
+// System, which the test prefix's app mode (none stored: light) makes the Light colours.
 const std::vector<TLine>& DefaultEntries() {
-  static const std::vector<TLine> kEntries = {
+  static const std::vector<TLine> kEntries = [] {
+    std::vector<TLine> entries = {
       {L"General", L"FirstLaunch", L"1"},           {L"General", L"AlwaysOnTop", L"1"},
       {L"General", L"Rate", L"500"},                {L"General", L"GraphLength", L"80"},
       {L"General", L"AlphaBlend", L"1"},            {L"General", L"AlphaBlendValue", L"200"},
@@ -63,7 +66,20 @@ const std::vector<TLine>& DefaultEntries() {
       {L"Colors", L"GraphCPUColor2", L"8388608"},   {L"Colors", L"GraphCPUColor3", L"8388608"},
       {L"Colors", L"GraphCPUColor4", L"8388608"},   {L"Colors", L"GraphMemoryColor", L"15780518"},
       {L"Colors", L"BarColor", L"8388608"},         {L"Colors", L"TextColor", L"0"},
-  };
+      {L"Colors", L"Theme", L"System"},
+    };
+    TConfig light;
+    ApplyThemeColors(light, TColorTheme::Light, true);
+    const std::pair<const wchar_t*, std::int32_t> colours[] = {
+        {L"BackgroundColor", light.BackgroundColor}, {L"GraphCPUColor1", light.GraphCPUColor1},
+        {L"GraphCPUColor2", light.GraphCPUColor2},   {L"GraphCPUColor3", light.GraphCPUColor3},
+        {L"GraphCPUColor4", light.GraphCPUColor4},   {L"GraphMemoryColor", light.GraphMemoryColor},
+        {L"BarColor", light.BarColor},               {L"TextColor", light.TextColor}};
+    for (TLine& e : entries)
+      for (const auto& [key, value] : colours)
+        if (e.key == key) e.value = std::to_wstring(value);
+    return entries;
+  }();
   return kEntries;
 }
 

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <map>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "base/uResStrings_win.h"
 #include "cpuinfo/InfoForm_res.h"
+#include "ui/uColorThemes.h"
 #include "tests/e2e/E2E.h"
 #include "tests/e2e/SideFormsDriver.h"
 #include "tests/e2e/WidgetE2E.h"
@@ -330,7 +332,10 @@ TEST_F(SideFormsE2E, DisplayMemoryOffHidesTheReadoutAndEmptiesItsLine) {
   ShowTab(settings, 0);
   ClickControl(::GetDlgItem(settings, IDC_CHECKBOX_DISPLAYMEMORY));
   ASSERT_TRUE(WaitUntil([&] { return !Checked(settings, IDC_CHECKBOX_DISPLAYMEMORY); }, 5s));
-  EXPECT_TRUE(WaitUntil([&] { return CountScreenPixels(label, kTextRed) == 0; }, 5s));
+  // The clock speed alone moves to the middle of the row; right of it, nothing is left.
+  RECT rightOfClock = label;
+  rightOfClock.left = std::max<LONG>(label.left, ScreenRectOf(main_, layout.Chart).left + 125 + 40);
+  EXPECT_TRUE(WaitUntil([&] { return CountScreenPixels(rightOfClock, kTextRed) == 0; }, 5s));
   EXPECT_TRUE(WaitUntil([&] { return CountScreenPixels(chart, kMemoryLime) == 0; }, 5s));
   // And it stays empty while samples go on.
   std::this_thread::sleep_for(1s);
@@ -421,6 +426,50 @@ TEST_F(SideFormsE2E, ColourPickersShowTheStoredColoursAndApplyAChoiceAtOnce) {
   const std::wstring ini = ReadText(dir_->ini());
   EXPECT_NE(ini.find(L"BackgroundColor=12639424"), std::wstring::npos);  // 0xC0DCC0
   EXPECT_NE(ini.find(L"GraphCPUColor1=1193046"), std::wstring::npos);    // 0x123456, untouched
+}
+
+// A theme chosen in the drop-down fills the eight colour boxes and applies at once; a
+// file with colours and no theme showed Custom.
+TEST_F(SideFormsE2E, ThemeDropDownFillsTheColourBoxes) {
+  StartZembra("SideFormsTheme");
+  HWND settings = OpenByKey(VK_F4, kSettingsTitle);
+  ASSERT_NE(settings, nullptr);
+  ShowTab(settings, 2);
+  HWND themes = ::GetDlgItem(settings, IDC_COMBO_THEME);
+  ASSERT_NE(themes, nullptr);
+  auto selectedTheme = [&] {
+    return ::SendMessageW(themes, CB_GETITEMDATA, static_cast<WPARAM>(::SendMessageW(themes, CB_GETCURSEL, 0, 0)), 0);
+  };
+  EXPECT_EQ(selectedTheme(), static_cast<LRESULT>(TColorTheme::Custom));
+  LRESULT dark = -1;
+  for (LRESULT i = 0; i < ::SendMessageW(themes, CB_GETCOUNT, 0, 0); ++i)
+    if (::SendMessageW(themes, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == static_cast<LRESULT>(TColorTheme::Dark))
+      dark = i;
+  ASSERT_GE(dark, 0);
+  // As the drop-down reports a choice.
+  ::SendMessageW(themes, CB_SETCURSEL, static_cast<WPARAM>(dark), 0);
+  ::SendMessageW(settings, WM_COMMAND, MAKEWPARAM(IDC_COMBO_THEME, CBN_SELCHANGE), reinterpret_cast<LPARAM>(themes));
+  TThemeColors want{};
+  ASSERT_TRUE(ThemeColors(TColorTheme::Dark, false, want));
+  const std::pair<int, std::int32_t> boxes[] = {
+      {IDC_COLORBOX_BACKGROUNDCOLOR, want.BackgroundColor}, {IDC_COLORBOX_GRAPHCPUCOLOR1, want.GraphCPUColor[0]},
+      {IDC_COLORBOX_GRAPHCPUCOLOR2, want.GraphCPUColor[1]}, {IDC_COLORBOX_GRAPHCPUCOLOR3, want.GraphCPUColor[2]},
+      {IDC_COLORBOX_GRAPHCPUCOLOR4, want.GraphCPUColor[3]}, {IDC_COLORBOX_GRAPHMEMORYCOLOR, want.GraphMemoryColor},
+      {IDC_COLORBOX_BARCOLOR, want.BarColor},               {IDC_COLORBOX_TEXTCOLOR, want.TextColor}};
+  for (const auto& [id, colour] : boxes) {
+    SCOPED_TRACE(id);
+    HWND box = ::GetDlgItem(settings, id);
+    const LRESULT i = ::SendMessageW(box, CB_GETCURSEL, 0, 0);
+    EXPECT_EQ(::SendMessageW(box, CB_GETITEMDATA, static_cast<WPARAM>(i), 0), colour);
+  }
+  EXPECT_EQ(selectedTheme(), static_cast<LRESULT>(TColorTheme::Dark));
+  COLORREF key = 1;
+  ::GetLayeredWindowAttributes(main_, &key, nullptr, nullptr);
+  EXPECT_EQ(key, static_cast<COLORREF>(want.BackgroundColor));
+  CloseZembra();
+  const std::wstring ini = ReadText(dir_->ini());
+  EXPECT_NE(ini.find(L"Theme=Dark"), std::wstring::npos);
+  EXPECT_NE(ini.find(L"TextColor=" + std::to_wstring(want.TextColor)), std::wstring::npos);
 }
 
 TEST_F(SideFormsE2E, HotKeyTypedIntoTheFieldTakesEffectWhenTheWindowCloses) {

@@ -13,7 +13,7 @@ const char* SectionOf(const char* key) {
   static const char* const kLocation[] = {"PosX", "PosY", "PosWidth", "PosHeight"};
   for (const char* k : kLocation)
     if (std::strcmp(k, key) == 0) return "Location";
-  if (std::strstr(key, "Color")) return "Colors";
+  if (std::strstr(key, "Color") || std::strcmp(key, "Theme") == 0) return "Colors";
   return "General";
 }
 

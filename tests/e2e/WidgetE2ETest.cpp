@@ -7,16 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "base/WinHandles_win.h"
 #include "sampling/uWindowMessages.h"
 #include "tests/e2e/WidgetE2E.h"
 #include "ui/forms_res.h"
 #include "ui/MainFormLayout.h"
+#include "ui/uColorThemes.h"
 #include "ui/ui_res.h"
 
 using namespace e2e;
@@ -190,6 +193,207 @@ TEST_F(WidgetE2E, DpiScaledLayoutKeepsTheTextsApart) {
   EXPECT_EQ(IniValue(ReadText(dir->ini()), "PosHeight"), "80");
 }
 
+// Columns of `shot` inside [left, right) x [top, bottom) holding a pixel of `color`, as
+// runs (first, past-the-end) joined across gaps narrower than `join`.
+std::vector<std::pair<int, int>> InkColumns(const TScreenShot& shot, std::uint32_t color, int left, int right,
+                                            int top, int bottom, int join) {
+  std::vector<std::pair<int, int>> runs;
+  for (int x = left; x < right; ++x) {
+    if (shot.Count(color, RECT{x, top, x + 1, bottom}) == 0) continue;
+    if (!runs.empty() && x - runs.back().second < join)
+      runs.back().second = x + 1;
+    else
+      runs.push_back({x, x + 1});
+  }
+  return runs;
+}
+
+// The rows of ink of a digit in the design's face and size, drawn here at 96 DPI.
+int DesignReadoutInkHeight() {
+  TMemoryCanvas canvas = TMemoryCanvas::TopDownDib(80, 30);
+  const RECT all{0, 0, 80, 30};
+  ::FillRect(canvas.DC(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  LOGFONTW lf{};
+  lf.lfHeight = -11;
+  lf.lfWeight = FW_BOLD;
+  lf.lfQuality = NONANTIALIASED_QUALITY;
+  ::lstrcpynW(lf.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
+  UniqueFont font(::CreateFontIndirectW(&lf));
+  SelectScope selected(canvas.DC(), font.get());
+  ::SetBkMode(canvas.DC(), TRANSPARENT);
+  ::TextOutW(canvas.DC(), 2, 2, L"0", 1);
+  ::GdiFlush();
+  int first = -1, last = -1;
+  const auto* bits = static_cast<const std::uint32_t*>(canvas.Bits());
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 80; ++x)
+      if ((bits[y * 80 + x] & 0xFFFFFF) != 0xFFFFFF) {
+        if (first < 0) first = y;
+        last = y;
+      }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// Run also at 144 and 192 DPI: the readouts' text grows with the scale, past the sizes of
+// the design's bitmap face (twice its height at 192 DPI).
+TEST_F(WidgetE2E, DpiScaledReadoutsGrowWithTheScale) {
+  const int dpi = TestDpi();
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetDpiText", OpaqueIni({{"TextColor", std::to_string(kText)},
+                                                             {"BackgroundColor", "16777215"},
+                                                             {"MemoryAsPercentage", "1"}})));
+  const RECT r = WindowRectOf(main);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const TMainFormLayout l = LayoutMainForm(w, h, false, dpi);
+  const RECT band{l.MemoryLabel.Left, 0, l.Hide.Left, l.Chart.Top};
+  // Wait for the first memory figure ("37.12 %").
+  ASSERT_TRUE(WaitUntil([&] { return CaptureScreen(r).Count(kText, band) > 5; }, 15s, 250ms));
+  std::this_thread::sleep_for(1s);
+  const TScreenShot shot = CaptureScreen(r);
+  // The memory figure, the last readout of the row: its digits, point and per cent sign
+  // stand between the digits' top and the baseline.
+  const auto readouts = InkColumns(shot, kText, l.Menu.Right(), l.Hide.Left, band.top, band.bottom, AtTestDpi(6));
+  ASSERT_FALSE(readouts.empty());
+  const auto runs = InkRuns(shot, kText, readouts.back().first, readouts.back().second, band.top, band.bottom);
+  ASSERT_EQ(runs.size(), 1u);
+  const int design = DesignReadoutInkHeight();
+  ASSERT_GT(design, 4);
+  const int expected = ::MulDiv(design, dpi, 96);
+  EXPECT_NEAR(runs[0].second - runs[0].first, expected, 1) << "design ink height " << design << " at " << dpi;
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+// White text on a black window: the gauge's value over the window colour is in the text
+// colour, not black (which would vanish).
+TEST_F(WidgetE2E, GaugeValueShowsInTheTextColourOnABlackWindow) {
+  constexpr std::uint32_t kWhiteText = 0x00F0F0F0;
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetGaugeText", OpaqueIni({{"TextColor", std::to_string(kWhiteText)},
+                                                               {"BackgroundColor", "0"},
+                                                               {"BarColor", std::to_string(kBlue)},
+                                                               {"Rate", "100"}})));
+  const RECT r = WindowRectOf(main);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const TMainFormLayout l = LayoutMainForm(w, h, false, TestDpi());
+  const RECT gauge{l.Gauge.Left, l.Gauge.Top, l.Gauge.Right(), l.Gauge.Bottom()};
+  const RECT upper{l.Gauge.Left, l.Gauge.Top, l.Gauge.Right(), l.Gauge.Top + l.Gauge.Height / 2};
+  const int area = l.Gauge.Width * l.Gauge.Height;
+  // The value always shows: pixels of neither the window nor the bar. While the bar is
+  // below the middle (a machine that is not busy), the value lies over the window colour
+  // and is in the text colour there.
+  auto value = [&](const TScreenShot& shot) { return area - shot.Count(0, gauge) - shot.Count(kBlue, gauge); };
+  auto barLow = [&](const TScreenShot& shot) { return shot.Count(kBlue, upper) == 0; };
+  TScreenShot shot = CaptureScreen(r);
+  const bool seen = WaitUntil([&] {
+    shot = CaptureScreen(r);
+    return value(shot) > 10 && (!barLow(shot) || shot.Count(kWhiteText, upper) > 10);
+  }, 10s, 200ms);
+  EXPECT_TRUE(seen) << "value pixels " << value(shot) << ", text colour over the window " << shot.Count(kWhiteText, upper)
+                    << (barLow(shot) ? ", bar low" : ", bar high");
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+// Run also at 144 and 192 DPI. At the smallest size the settings offer, the two readouts
+// take a smaller face and stay apart, and no button covers either.
+TEST_F(WidgetE2E, DpiSmallestSizeKeepsTheReadoutsApartAndClearOfTheButtons) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetDpiSmall", OpaqueIni({{"PosWidth", "170"}, {"PosHeight", "70"},
+                                                              {"TextColor", std::to_string(kText)},
+                                                              {"BackgroundColor", "16777215"},
+                                                              {"MemoryAsPercentage", "1"}})));
+  const RECT r = WindowRectOf(main);
+  const TMainFormLayout l = LayoutMainForm(r.right - r.left, r.bottom - r.top, false, TestDpi());
+  const int top = 0, bottom = l.Chart.Top;
+  // The first memory figure: ink right of the row's middle.
+  const int middle = (l.Menu.Right() + l.Hide.Left) / 2;
+  ASSERT_TRUE(WaitUntil([&] { return CaptureScreen(r).Count(kText, RECT{middle, top, l.Hide.Left, bottom}) > 5; },
+                        15s, 250ms));
+  std::this_thread::sleep_for(1s);
+  const TScreenShot shot = CaptureScreen(r);
+  // A text that ran under a button would be cut at the button's edge.
+  EXPECT_EQ(shot.Count(kText, RECT{l.Menu.Right(), top, l.Menu.Right() + 1, bottom}), 0) << "text at the Menu button";
+  EXPECT_EQ(shot.Count(kText, RECT{l.Hide.Left - 1, top, l.Hide.Left, bottom}), 0) << "text at the Hide button";
+  // At the design's scale both readouts fit in a smaller face, their ink boxes apart by
+  // more than a space within one. (Past it the scalable face is wider for its height, and
+  // the memory figure may be left out; then only the buttons' edges are checked.)
+  if (TestDpi() == 96) {
+    const auto readouts = InkColumns(shot, kText, l.Menu.Right(), l.Hide.Left, top, bottom, 4);
+    ASSERT_EQ(readouts.size(), 2u) << "the readouts touch";
+    for (const auto& [first, past] : readouts) EXPECT_GT(past - first, 15) << "a readout cut into parts";
+  }
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+// With the memory figure off, the clock speed sits in the middle of the top row.
+TEST_F(WidgetE2E, ClockSpeedAloneIsCentred) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetClockAlone", OpaqueIni({{"TextColor", std::to_string(kText)},
+                                                                {"BackgroundColor", "16777215"},
+                                                                {"DisplayMemory", "0"}})));
+  const RECT r = WindowRectOf(main);
+  const TMainFormLayout l = LayoutMainForm(r.right - r.left, r.bottom - r.top, false, TestDpi());
+  std::this_thread::sleep_for(1s);
+  const TScreenShot shot = CaptureScreen(r);
+  const auto ink = InkColumns(shot, kText, l.Menu.Right(), l.Hide.Left, 0, l.Chart.Top, 1000);
+  ASSERT_EQ(ink.size(), 1u);
+  const int space = l.Hide.Left - l.Menu.Right();
+  EXPECT_NEAR(ink[0].first - l.Menu.Right(), l.Hide.Left - ink[0].second, 3) << "row of " << space;
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+// The app mode the System theme follows, in the test prefix's registry (none: light).
+void SetAppsUseLightTheme(const DWORD* value) {
+  const wchar_t kKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  if (value)
+    ::RegSetValueExW(key, L"AppsUseLightTheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(value), sizeof *value);
+  else
+    ::RegDeleteValueW(key, L"AppsUseLightTheme");
+  ::RegCloseKey(key);
+}
+
+// The System theme takes the Light or Dark colours by the app mode, and changes with it.
+TEST_F(WidgetE2E, SystemThemeFollowsTheAppMode) {
+  const DWORD light = 1, dark = 0;
+  ASSERT_NO_FATAL_FAILURE(SetAppsUseLightTheme(&light));
+  struct Restore {
+    ~Restore() { SetAppsUseLightTheme(nullptr); }
+  } restore;
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetSystemTheme", WidgetIni({{"Theme", "System"}, {"PosX", "300"}, {"PosY", "200"}})));
+  TThemeColors l{}, d{};
+  ASSERT_TRUE(ThemeColors(TColorTheme::Light, true, l));
+  ASSERT_TRUE(ThemeColors(TColorTheme::Dark, false, d));
+  auto key = [&] {
+    COLORREF k = 1;
+    ::GetLayeredWindowAttributes(main, &k, nullptr, nullptr);
+    return k;
+  };
+  EXPECT_EQ(key(), static_cast<COLORREF>(l.BackgroundColor));
+  ASSERT_NO_FATAL_FAILURE(SetAppsUseLightTheme(&dark));
+  ::SendMessageW(main, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+  EXPECT_TRUE(WaitUntil([&] { return key() == static_cast<COLORREF>(d.BackgroundColor); }, 5s));
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+  const std::wstring ini = ReadText(dir->ini());
+  EXPECT_EQ(IniValue(ini, "Theme"), "System");
+  EXPECT_EQ(IniValue(ini, "TextColor"), std::to_string(d.TextColor));
+}
+
+// A line of the background's colour (the navy line on a navy window) is drawn inside an
+// outline of the text colour, so it never vanishes.
+TEST_F(WidgetE2E, LineOfTheBackgroundColourKeepsAnOutline) {
+  constexpr std::uint32_t kNavy = 0x00800000;
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetNavy", OpaqueIni({{"BackgroundColor", std::to_string(kNavy)},
+                                                         {"GraphCPUColor1", std::to_string(kNavy)},
+                                                         {"TextColor", std::to_string(kText)},
+                                                         {"DisplayMemory", "0"},
+                                                         {"Rate", "100"}})));
+  const RECT r = WindowRectOf(main);
+  const TMainFormLayout l = LayoutMainForm(r.right - r.left, r.bottom - r.top, false, TestDpi());
+  // Right of the axis and its labels: only the grid and the line's outline.
+  const RECT plot{l.Chart.Left + l.Chart.Width / 3, l.Chart.Top, l.Chart.Right(), l.Chart.Bottom()};
+  const bool seen = WaitUntil([&] { return CaptureScreen(r).Count(kText, plot) > plot.right - plot.left; }, 10s, 250ms);
+  EXPECT_TRUE(seen) << "outline pixels " << CaptureScreen(r).Count(kText, plot);
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
 TEST_F(WidgetE2E, DraggingMovesTheWindowAndTheFileStoresIt) {
   ASSERT_NO_FATAL_FAILURE(Start("WidgetDrag", OpaqueIni()));
   const RECT before = WindowRectOf(main);
@@ -304,6 +508,37 @@ TEST_F(WidgetE2E, ControlButtonsHideThreeSecondsAfterTheLastMouseMove) {
   EXPECT_TRUE(WaitUntil([&] { return !closeDrawn(); }, 5s)) << "hidden after three seconds";
   MouseMoveTo(r.left + 122, r.top + 62);
   EXPECT_TRUE(WaitUntil(closeDrawn, 5s)) << "back with the next move";
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
+// With the see-through background the empty chart lets the mouse through to the desktop:
+// no mouse message comes, yet the controls show when the pointer comes to rest there, and
+// hide after the delay.
+TEST_F(WidgetE2E, ControlsShowWhenThePointerRestsOverTheEmptyChart) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetSeeThroughHover",
+                                WidgetIni({{"Transparency", "1"}, {"AlphaBlend", "0"}, {"AutoHideControls", "1"},
+                                           {"Rate", "250"}, {"PosX", "300"}, {"PosY", "200"},
+                                           {"BackgroundColor", "16777215"}, {"TextColor", std::to_string(kText)}})));
+  const RECT r = WindowRectOf(main);
+  const TMainFormLayout l = LayoutMainForm(r.right - r.left, r.bottom - r.top, false, TestDpi());
+  const RECT closeButton{l.Close.Left, l.Close.Top, l.Close.Right(), l.Close.Bottom()};
+  const auto closeDrawn = [&] { return CaptureScreen(r).Count(kText, closeButton) > 5; };
+  MouseMoveTo(r.left - 50, r.top - 50);
+  ASSERT_TRUE(WaitUntil([&] { return !closeDrawn(); }, 8s)) << "the controls hide at first";
+  // A see-through spot of the chart: a block showing the desktop's colour.
+  const TScreenShot shot = CaptureScreen(r);
+  const TScreenShot desktop = CaptureScreen(RECT{r.left - 10, r.top, r.left - 9, r.top + 1});
+  const std::uint32_t see = desktop.At(0, 0);
+  const int half = AtTestDpi(4);
+  POINT spot{-1, -1};
+  for (int y = l.Chart.Top + half; y < l.Chart.Bottom() - half && spot.x < 0; y += half)
+    for (int x = l.Chart.Left + l.Chart.Width / 3; x < l.Chart.Right() - half && spot.x < 0; x += half)
+      if (shot.Count(see, RECT{x - half, y - half, x + half, y + half}) == 4 * half * half) spot = {x, y};
+  ASSERT_GE(spot.x, 0) << "no see-through spot in the chart";
+  MouseMoveTo(r.left + spot.x, r.top + spot.y);
+  EXPECT_TRUE(WaitUntil(closeDrawn, 5s)) << "the controls show over the empty chart";
+  EXPECT_TRUE(WaitUntil([&] { return !closeDrawn(); }, 8s)) << "and hide after the delay";
+  MouseMoveTo(r.left - 50, r.top - 50);
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 

@@ -38,7 +38,7 @@ const char kDefaultFile[] =
     "[Colors]\r\n"
     "BackgroundColor=16777215\r\nGraphCPUColor1=8388608\r\nGraphCPUColor2=8388608\r\n"
     "GraphCPUColor3=8388608\r\nGraphCPUColor4=8388608\r\nGraphMemoryColor=15780518\r\n"
-    "BarColor=8388608\r\nTextColor=0\r\n"
+    "BarColor=8388608\r\nTextColor=0\r\nTheme=System\r\n"
     "\r\n";
 
 class ConfigFile : public ::testing::Test {
@@ -98,6 +98,7 @@ TEST_F(ConfigFile, ValuesAreNarrowedToTheFieldWidthAndNotRangeChecked) {
   expected.TextColor = 0x00FFFFFF;
   expected.BarColor = 0;
   expected.GraphCPUColor2 = 0x00123456;
+  expected.Theme = TColorTheme::Custom;  // colours and no theme: the user's own
   EXPECT_EQ(Loaded(), expected);
 }
 

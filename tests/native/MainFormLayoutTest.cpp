@@ -110,3 +110,50 @@ TEST(HitTestMainForm, PartsUnderTheMouse) {
 }
 
 }  // namespace
+
+TEST(PlaceReadouts, TakeTheLargestFaceAtWhichBothFitThenLeaveOutTheMemoryFigure) {
+  // Widths of "2,596 MHz" and "12,345 MB" at three faces, largest first.
+  const TReadoutWidths faces[] = {{55, 55}, {50, 48}, {42, 40}};
+  struct Case {
+    int width;
+    bool memoryOn;
+    int face;
+    bool memory;
+  };
+  const Case cases[] = {
+      {257, true, 0, true},   // the design: both at their laid-out places
+      {190, true, 1, true},   // 39..151: 112 px hold 50 + 8 + 48
+      {170, true, 2, true},   // 39..131: 92 px hold only the smallest
+      {150, true, 0, false},  // 39..111: no face holds both; the clock alone at its own
+      {257, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << (c.memoryOn ? " memory" : ""));
+    const TMainFormLayout l = LayoutMainForm(c.width, 105, false);
+    const TReadoutPlaces p = PlaceReadouts(l, faces, 3, c.memoryOn);
+    EXPECT_EQ(p.Face, c.face);
+    EXPECT_EQ(p.Memory, c.memory);
+    EXPECT_EQ(p.CpuSpeed.Width, faces[c.face].CpuSpeed);
+    // Never under a button, never touching each other.
+    const int left = l.Menu.Right() + kReadoutMargin, right = l.Hide.Left - kReadoutMargin;
+    EXPECT_GE(p.CpuSpeed.Left, left);
+    if (p.Memory) {
+      EXPECT_GE(p.MemoryBox.Left, p.CpuSpeed.Right() + kReadoutGap);
+      EXPECT_LE(p.MemoryBox.Right(), right);
+      EXPECT_EQ(p.MemoryBox.Width, faces[c.face].Memory);
+    } else {
+      // Alone, the clock speed is centred between the buttons.
+      EXPECT_EQ(p.CpuSpeed.Left - left, (right - left - p.CpuSpeed.Width) / 2);
+    }
+  }
+  const TMainFormLayout design = LayoutMainForm(257, 105, false);
+  const TReadoutPlaces p = PlaceReadouts(design, faces, 3, true);
+  EXPECT_EQ(p.CpuSpeed.Left, design.CpuSpeedLabel.Left);
+  EXPECT_EQ(p.MemoryBox.Left, design.MemoryLabel.Left);
+  // A clock speed too wide even alone is cut to the row between the buttons.
+  const TReadoutWidths wide[] = {{300, 10}};
+  const TReadoutPlaces cut = PlaceReadouts(design, wide, 1, true);
+  EXPECT_FALSE(cut.Memory);
+  EXPECT_EQ(cut.CpuSpeed.Left, design.Menu.Right() + kReadoutMargin);
+  EXPECT_EQ(cut.CpuSpeed.Right(), design.Hide.Left - kReadoutMargin);
+}

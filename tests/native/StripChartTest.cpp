@@ -340,6 +340,47 @@ TEST(BarGauge, TextOverTheBarContrastsWithTheBarAndIsNeverTheKey) {
   }
 }
 
+TEST(BarGauge, ValueInksItsPartsAndStraddlesTheBarTopInOneColour) {
+  // Text rows 30..40 (past the end); the fill's top row varies.
+  struct Case {
+    std::uint32_t back, bar, text;
+    int fillTop;
+    std::uint32_t overBack, overBar;
+    bool halo;
+    std::uint32_t haloColor;
+  };
+  const Case cases[] = {
+      // White text on a black window, value over the background: in the text colour.
+      {0x000000, 0x800000, 0xFFFFFF, 60, 0xFFFFFF, 0xFFFFFF, false, 0},
+      // Black text on a white window with a navy bar: each part its own colour.
+      {0xFFFFFF, 0x800000, 0x000000, 40, 0x000000, 0xFEFEFE, false, 0},
+      {0xFFFFFF, 0x800000, 0x000000, 10, 0x000000, 0xFEFEFE, false, 0},
+      // Text in the key colour itself is moved off it.
+      {0x000000, 0x800000, 0x000000, 60, 0x010101, 0xFFFFFF, false, 0},
+      // Straddling: the larger part's colour for all; black on navy needs a halo.
+      {0xFFFFFF, 0x800000, 0x000000, 37, 0x000000, 0x000000, true, 0xFEFEFE},
+      {0xFFFFFF, 0x800000, 0x000000, 33, 0xFEFEFE, 0xFEFEFE, true, 0x000000},
+      {0xFFFFFF, 0x800000, 0x000000, 35, 0x000000, 0x000000, true, 0xFEFEFE},  // a tie
+      // White on black over a navy bar reads on both: no halo.
+      {0x000000, 0x800000, 0xFFFFFF, 33, 0xFFFFFF, 0xFFFFFF, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.back << " " << c.bar << " " << c.text << std::dec << " "
+                                    << c.fillTop);
+    TBarGauge gauge;
+    gauge.SetBackColor(static_cast<std::int32_t>(c.back));
+    gauge.SetForeColor(static_cast<std::int32_t>(c.bar));
+    gauge.SetTextColor(static_cast<std::int32_t>(c.text));
+    const TBarGauge::TValueInk ink = gauge.ValueInk(30, 40, c.fillTop);
+    EXPECT_EQ(ink.OverBack, c.overBack);
+    EXPECT_EQ(ink.OverBar, c.overBar);
+    EXPECT_EQ(ink.Halo, c.halo);
+    if (c.halo) {
+      EXPECT_EQ(ink.HaloColor, c.haloColor);
+    }
+  }
+}
+
 TEST(StripChart, GridLinesShowOnTheWindowColour) {
   struct Case {
     std::uint32_t back, grid;

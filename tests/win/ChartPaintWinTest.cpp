@@ -94,4 +94,53 @@ TEST(ChartPaintWin, GaugeFillsFromTheBottom) {
   EXPECT_GT(onBar, 10);
 }
 
+// The value over a dark window in the text colour, and across the bar's top in one colour
+// with a halo: it never vanishes into what it lies on.
+TEST(ChartPaintWin, GaugeValueReadsOnADarkWindowAndAcrossTheBarTop) {
+  constexpr COLORREF kBlack = RGB(0, 0, 0);
+  constexpr COLORREF kWhite = RGB(255, 255, 255);
+  constexpr COLORREF kNavy = RGB(0, 0, 0x80);
+  UniqueFont bold = WidgetFont(true);
+  const int height = kGaugeRect.bottom - kGaugeRect.top;
+  auto count = [](const TDibCanvas& c, COLORREF color) {
+    int n = 0;
+    for (int y = kGaugeRect.top; y < kGaugeRect.bottom; ++y)
+      for (int x = kGaugeRect.left; x < kGaugeRect.right; ++x) n += c.Pixel(x, y) == color;
+    return n;
+  };
+  {
+    TDibCanvas canvas(257, 105, kBlack);
+    TBarGauge gauge;
+    gauge.SetBackColor(static_cast<std::int32_t>(kBlack));
+    gauge.SetForeColor(static_cast<std::int32_t>(kNavy));
+    gauge.SetTextColor(static_cast<std::int32_t>(kWhite));
+    gauge.SetValue(5);
+    PaintBarGauge(canvas.Dc(), kGaugeRect, gauge, bold.get());
+    EXPECT_GT(count(canvas, kWhite), 10) << "the value over the black window";
+  }
+  // Black text on the white key, the bar's top through the value's middle rows: one
+  // colour for all the letters, with a halo of the other around them.
+  for (const int value : {47, 50, 53}) {
+    SCOPED_TRACE(value);
+    TDibCanvas canvas(257, 105, kWhite);
+    TBarGauge gauge;
+    gauge.SetBackColor(static_cast<std::int32_t>(kWhite));
+    gauge.SetForeColor(static_cast<std::int32_t>(kNavy));
+    gauge.SetTextColor(static_cast<std::int32_t>(kBlack));
+    gauge.SetValue(value);
+    PaintBarGauge(canvas.Dc(), kGaugeRect, gauge, bold.get());
+    const int fillTop = kGaugeRect.bottom - gauge.FillRows(height);
+    const int black = count(canvas, kBlack), nearWhite = count(canvas, RGB(0xFE, 0xFE, 0xFE));
+    EXPECT_GT(black, 10);
+    EXPECT_GT(nearWhite, 10);
+    // The ink on each side of the bar's top: one side holds only the halo's colour.
+    int blackOnBar = 0, blackOnBack = 0;
+    for (int y = kGaugeRect.top; y < kGaugeRect.bottom; ++y)
+      for (int x = kGaugeRect.left; x < kGaugeRect.right; ++x)
+        if (canvas.Pixel(x, y) == kBlack) (y >= fillTop ? blackOnBar : blackOnBack)++;
+    EXPECT_GT(blackOnBar, 0) << "letters in one colour across the top";
+    EXPECT_GT(blackOnBack, 0);
+  }
+}
+
 }  // namespace
