@@ -53,13 +53,18 @@ void TMainFormTray::RegisterSwitchHotKey() {
     hotKeyRegistered_ = true;
   } else {
     // Another program holds the combination: drop it silently; SaveConfig writes 0 and 0.
-    Config.AppModeHotkey = 0;
-    Config.AppModeHotkeyModifiers = 0;
+    StoreSetting<&TConfig::AppModeHotkey>(0);
+    StoreSetting<&TConfig::AppModeHotkeyModifiers>(0);
   }
 }
 
-void TMainFormTray::SetTrayMode(bool on, bool initial) {
-  WriteShared<&TConfig::AppTrayMode>(on);
+void TMainFormTray::SetTrayMode(bool on) {
+  StoreSetting<&TConfig::AppTrayMode>(on);
+  ApplyTrayMode(false);
+}
+
+void TMainFormTray::ApplyTrayMode(bool initial) {
+  const bool on = Config.AppTrayMode;
   if (initial) showAtStart_ = !on;
   if (on) {
     if (trayIcon_) trayIcon_->Show();
@@ -78,7 +83,7 @@ void TMainFormTray::SetTrayMode(bool on, bool initial) {
   }
 }
 
-void TMainFormTray::Toggle() { SetTrayMode(!Config.AppTrayMode, false); }
+void TMainFormTray::Toggle() { SetTrayMode(!Config.AppTrayMode); }
 
 void TMainFormTray::OnHotKey(WPARAM id) {
   if (static_cast<int>(id) == kSwitchHotKeyId) Toggle();

@@ -201,8 +201,8 @@ LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 TMainFormScene TForm_Main::Scene() const {
-  return {layout_,          chart_,         gauge_,        cpuSpeedText_,       memoryText_,
-          windowColor_,     textColor_,     memoryLabelVisible_, hideBarGraph_, splashVisible_,
+  return {layout_,          chart_,           gauge_,               cpuSpeedText_,       memoryText_,
+          Config.BackgroundColor, Config.TextColor, Config.DisplayMemory, Config.HideBarGraph, splashVisible_,
           controls_.Visible(), controls_.Pressed(), controls_.Hot(), dpi_};
 }
 
@@ -317,7 +317,7 @@ void TForm_Main::OnTrayNotify(LPARAM mouseMessage) {
 // --- mouse: the control buttons and dragging are TMainFormControls -------------------
 
 TWidgetPart TForm_Main::PartAt(int x, int y) const {
-  return HitTestMainForm(layout_, x, y, controls_.Visible(), memoryLabelVisible_, hideBarGraph_);
+  return HitTestMainForm(layout_, x, y, controls_.Visible(), Config.DisplayMemory, Config.HideBarGraph);
 }
 
 bool TForm_Main::PreTranslateMessage(MSG* msg) {
@@ -340,7 +340,7 @@ bool TForm_Main::OnMouseButton(UINT msg, LPARAM lParam) {
       PopupMenuAt(w.left + layout_.Menu.Width, w.top + layout_.Menu.Height);
       break;
     }
-    case TWidgetPart::Hide: tray_.SetTrayMode(true, false); break;
+    case TWidgetPart::Hide: tray_.SetTrayMode(true); break;
     case TWidgetPart::Close: ::PostMessageW(Window(), WM_CLOSE, 0, 0); break;
     default: break;
   }
@@ -366,11 +366,6 @@ bool TForm_Main::OnSetCursor() {
 }
 
 void TForm_Main::ShowControls(bool visible) { controls_.Show(visible, Config.AutoHideControls); }
-
-void TForm_Main::SetAutoHideControls(bool on) {
-  Config.AutoHideControls = on;
-  ShowControls(true);
-}
 
 void TForm_Main::ShowMainWindow() {
   PlaceWindow();
@@ -433,105 +428,27 @@ void TForm_Main::PresentSample(const ResourceSample& s) {
 // --- display settings -----------------------------------------------------------------
 
 void TForm_Main::ApplyDisplaySettings() {
-  windowColor_ = Config.BackgroundColor;
-  gauge_.SetBackColor(Config.BackgroundColor);
-  chart_.SetBackColor(Config.BackgroundColor);
-  transparency_ = Config.Transparency;
-  alphaBlend_ = Config.AlphaBlend;
-  alphaValue_ = UsableAlphaBlendValue(Config);
-  ApplyLayeredAttributes();
-  gauge_.SetForeColor(Config.BarColor);
-  chart_.SetColors({Config.GraphMemoryColor, Config.GraphCPUColor1, Config.GraphCPUColor2,
-                    Config.GraphCPUColor3, Config.GraphCPUColor4});
-  SetThickerGraph(Config.ThickerGraph);
-  SetTextColor(Config.TextColor);
-  SetDisplayMemory(Config.DisplayMemory);
-  SetHideBarGraph(Config.HideBarGraph);
-  tray_.RegisterSwitchHotKey();
-  tray_.SetTrayMode(Config.AppTrayMode, true);
-  SetAutoHideControls(Config.AutoHideControls);
+  for (const TSettingChange what : {TSettingChange::Background, TSettingChange::Colors, TSettingChange::ThickerGraph,
+                                    TSettingChange::DisplayMemory, TSettingChange::HideBarGraph, TSettingChange::HotKey})
+    Apply(what);
+  tray_.ApplyTrayMode(true);
+  Apply(TSettingChange::AutoHideControls);
 }
 
 void TForm_Main::ApplyLayeredAttributes() {
   DWORD flags = 0;
-  if (transparency_) flags |= LWA_COLORKEY;
-  if (alphaBlend_) flags |= LWA_ALPHA;
+  if (Config.Transparency) flags |= LWA_COLORKEY;
+  if (Config.AlphaBlend) flags |= LWA_ALPHA;
   const LONG_PTR ex = ::GetWindowLongPtrW(Window(), GWL_EXSTYLE);
   if (flags == 0) {
     // An opaque window: a layered one without attributes would not draw at all.
     if (ex & WS_EX_LAYERED) ::SetWindowLongPtrW(Window(), GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
   } else {
     if (!(ex & WS_EX_LAYERED)) ::SetWindowLongPtrW(Window(), GWL_EXSTYLE, ex | WS_EX_LAYERED);
-    ::SetLayeredWindowAttributes(Window(), static_cast<COLORREF>(windowColor_),
-                                 alphaBlend_ ? alphaValue_ : 255, flags);
+    ::SetLayeredWindowAttributes(Window(), static_cast<COLORREF>(Config.BackgroundColor),
+                                 Config.AlphaBlend ? UsableAlphaBlendValue(Config) : 255, flags);
   }
   ::InvalidateRect(Window(), nullptr, FALSE);
-}
-
-void TForm_Main::SetTextColor(std::int32_t color) {
-  Config.TextColor = color;
-  textColor_ = color;
-  chart_.SetTextColor(color);
-  ::InvalidateRect(Window(), nullptr, FALSE);
-}
-
-void TForm_Main::SetDisplayMemory(bool on) {
-  WriteShared<&TConfig::DisplayMemory>(on);
-  memoryLabelVisible_ = on;
-  if (!on) chart_.Clear(TStripChart::kMemorySeries);
-  ::InvalidateRect(Window(), nullptr, FALSE);
-}
-
-void TForm_Main::SetHideBarGraph(bool on) {
-  Config.HideBarGraph = on;
-  hideBarGraph_ = on;
-  Relayout();
-}
-
-void TForm_Main::SetThickerGraph(bool on) {
-  Config.ThickerGraph = on;
-  chart_.SetLineWidth(ScaleForDpi(on ? 2 : 1, dpi_));
-  InvalidatePart(layout_.Chart);
-}
-
-void TForm_Main::SetBackgroundColor(std::int32_t color) {
-  Config.BackgroundColor = color;
-  windowColor_ = color;
-  gauge_.SetBackColor(color);
-  chart_.SetBackColor(color);
-  ApplyLayeredAttributes();
-}
-
-void TForm_Main::SetTransparency(bool on) {
-  Config.Transparency = on;
-  transparency_ = on;
-  ApplyLayeredAttributes();
-}
-
-void TForm_Main::SetAlphaBlend(bool on) {
-  Config.AlphaBlend = on;
-  alphaBlend_ = on;
-  ApplyLayeredAttributes();
-}
-
-void TForm_Main::SetAlphaBlendValue(std::uint8_t value) {
-  Config.AlphaBlendValue = value;
-  alphaValue_ = value;
-  ApplyLayeredAttributes();
-}
-
-void TForm_Main::SetSeriesColor(int series, std::int32_t color) {
-  std::int32_t* const fields[] = {&Config.GraphMemoryColor, &Config.GraphCPUColor1, &Config.GraphCPUColor2,
-                                  &Config.GraphCPUColor3, &Config.GraphCPUColor4};
-  if (series >= 0 && series < 5) *fields[series] = color;
-  chart_.SetColor(series, color);
-  InvalidatePart(layout_.Chart);
-}
-
-void TForm_Main::SetBarColor(std::int32_t color) {
-  Config.BarColor = color;
-  gauge_.SetForeColor(color);
-  InvalidatePart(layout_.Gauge);
 }
 
 // Width and Height are in design units, as PosWidth and PosHeight are.
@@ -544,20 +461,6 @@ SIZE TForm_Main::PixelSize() const {
 int TForm_Main::Width() const { return DesignForDpi(PixelSize().cx, dpi_); }
 
 int TForm_Main::Height() const { return DesignForDpi(PixelSize().cy, dpi_); }
-
-int TForm_Main::SetWindowWidth(int width) {
-  ::SetWindowPos(Window(), nullptr, 0, 0, ScaleForDpi(width, dpi_), PixelSize().cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Config.PosWidth = Width();
-  return Config.PosWidth;
-}
-
-int TForm_Main::SetWindowHeight(int height) {
-  ::SetWindowPos(Window(), nullptr, 0, 0, PixelSize().cx, ScaleForDpi(height, dpi_),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Config.PosHeight = Height();
-  return Config.PosHeight;
-}
 
 void TForm_Main::ClearSeries(int series) {
   chart_.Clear(series);
@@ -572,7 +475,7 @@ void TForm_Main::ClearAllSeries() {
 void TForm_Main::Relayout() {
   RECT r{};
   ::GetClientRect(Window(), &r);
-  layout_ = LayoutMainForm(r.right, r.bottom, hideBarGraph_, dpi_);
+  layout_ = LayoutMainForm(r.right, r.bottom, Config.HideBarGraph, dpi_);
   controls_.SetLayout(layout_);
   ::InvalidateRect(Window(), nullptr, FALSE);
 }
