@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/uDialogs_win.h"
+#include "app/uConfig.h"
 #include "app/uStartup_win.h"
 #include "cpuinfo/cxCpu40.h"
 #include "cpuinfo/cxCpuLive.h"
@@ -43,6 +44,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   InitConfigFileName();
   AlreadyRunning = CheckInstanceMarker(kInstanceMarkerName);
   HandleCommandLine();
+  // One instance per settings file: a second start shows the first and ends.
+  if (!TakeSettingsFileMarker(ConfigFileName)) {
+    ShowRunningInstance(ConfigFileName, 10000);
+    return 0;
+  }
   // The load meter, before any window. A version query that fails here fails again in
   // the start-up collection, which shows its message.
   try {

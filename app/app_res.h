@@ -13,3 +13,10 @@
 #define IDS_ERR_CREATE_KEY 1020
 #define IDS_ERR_SET_DATA 1021
 #define IDS_ERR_DATA_TYPE 1022
+
+// A save of the settings that no place took; %s is the settings file's path.
+#define IDS_SAVE_FAILED 1030
+#define IDS_SAVE_LOST 1031
+#define IDS_SAVE_READ_ONLY 1032
+#define IDS_SAVE_NOT_A_FILE 1033
+#define IDS_SAVE_NO_REASON 1034

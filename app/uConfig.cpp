@@ -100,29 +100,69 @@ bool StoredColourIs(const TIniFile& ini, const TConfigField& f, const TConfig& c
 
 class TLiveConfigFileSystem final : public IConfigFileSystem {
  public:
-  bool WriteWhole(const TNativePath& file, std::string_view text) override {
-    return WriteFileBytes(file, text);
+  TFileError WriteWhole(const TNativePath& file, std::string_view text) override {
+    return WriteFileBytes(file, text) ? 0 : FailureCode();
   }
-  bool Replace(const TNativePath& from, const TNativePath& to) override { return RenameFile(from, to); }
+  TFileError WriteAt(const TNativePath& file, std::uint64_t offset, std::string_view bytes) override {
+    return WriteFileBytesAt(file, offset, bytes) ? 0 : FailureCode();
+  }
+  TFileError Resize(const TNativePath& file, std::uint64_t size) override {
+    return ResizeFile(file, size) ? 0 : FailureCode();
+  }
+  TFileError Replace(const TNativePath& from, const TNativePath& to) override {
+    return RenameFile(from, to) ? 0 : FailureCode();
+  }
   void Remove(const TNativePath& file) override {
-    // Only a file of ours: whatever else stands at that name is the user's.
     if (IsRegularFile(file)) RemoveFile(file);
   }
+
+ private:
+  // A failure is never reported as success, even when the system gave no code.
+  static TFileError FailureCode() {
+    const TFileError code = LastFileError();
+    return code != 0 ? code : kUnknownFailure;
+  }
+  static constexpr TFileError kUnknownFailure = 0xFFFFFFFFu;
 };
+
+TConfigSaveResult Failed(TConfigSaveResult::TFault fault, TFileError error = 0) { return {fault, error}; }
+
+// The file rewritten in place, never left shorter than it was: room for the whole new
+// text is taken first, by writing zeros after the old text (blank to the reader, should
+// they stay), and the old text is overwritten only once they are on the disk. When that
+// fails the file is cut back to its old length.
+TFileError RewriteInPlace(const TNativePath& file, std::size_t oldSize, std::string_view bytes,
+                          IConfigFileSystem& files) {
+  if (bytes.size() > oldSize) {
+    const std::string room(bytes.size() - oldSize, '\0');
+    if (const TFileError e = files.WriteAt(file, oldSize, room)) {
+      files.Resize(file, oldSize);
+      return e;
+    }
+  }
+  if (const TFileError e = files.WriteAt(file, 0, bytes)) return e;
+  return bytes.size() < oldSize ? files.Resize(file, bytes.size()) : 0;
+}
 
 // The new text goes to a file of its own beside the old one, which is replaced only
 // when the new one is complete: a failure part-way never leaves a truncated file. A
 // folder the user may not write to (while the file itself is writable) allows no such
-// file; then the old file is rewritten in place.
-bool ReplaceFile(const TNativePath& file, const std::string& text, IConfigFileSystem& files) {
-  // (Spelt in the path's own characters: no conversion.)
-  static constexpr TNativePath::value_type kTempExtension[] = {'.', 't', 'm', 'p', 0};
-  const TNativePath temp = file + kTempExtension;
-  if (files.WriteWhole(temp, text)) {
-    if (files.Replace(temp, file)) return true;
+// file; then the old file is rewritten in place. `old` is the file's content, none when
+// there is no file yet.
+TFileError ReplaceFile(const TNativePath& file, const std::optional<std::string>& old, const std::string& bytes,
+                       IConfigFileSystem& files) {
+  const TNativePath temp = ConfigTempFileFor(file);
+  TFileError error = files.WriteWhole(temp, bytes);
+  if (error == 0) {
+    error = files.Replace(temp, file);
+    if (error == 0) return 0;
   }
   files.Remove(temp);
-  return files.WriteWhole(file, text);
+  if (old) return RewriteInPlace(file, old->size(), bytes, files);
+  // No file yet, so nothing to lose: a new one written part-way goes again.
+  error = files.WriteWhole(file, bytes);
+  if (error) files.Remove(file);
+  return error;
 }
 
 }  // namespace
@@ -130,6 +170,18 @@ bool ReplaceFile(const TNativePath& file, const std::string& text, IConfigFileSy
 TNativePath ConfigFileNameFor(const TNativePath& executable) {
   static constexpr TNativePath::value_type kIniExtension[] = {'.', 'i', 'n', 'i', 0};
   return WithExtension(executable, kIniExtension);
+}
+
+TNativePath ConfigTempFileFor(const TNativePath& file) {
+  // (Spelt in the path's own characters: no conversion.)
+  static constexpr TNativePath::value_type kTempExtension[] = {'.', 't', 'm', 'p', 0};
+  return file + kTempExtension;
+}
+
+void RemoveStaleConfigTemp(const TNativePath& file, IConfigFileSystem& files) {
+  // The temporary file replaces the settings file only once it is complete, so one that
+  // is left over is never the only copy of anything.
+  files.Remove(ConfigTempFileFor(file));
 }
 
 void LoadConfigFrom(const TNativePath& file, TConfig& config) {
@@ -149,30 +201,40 @@ void LoadConfigFrom(const TNativePath& file, TConfig& config) {
   }
 }
 
-bool SaveConfigTo(const TNativePath& file, const TConfig& config, IConfigFileSystem& files) {
+TConfigSaveResult SaveConfigTo(const TNativePath& file, const TConfig& config, IConfigFileSystem& files) {
+  using TFault = TConfigSaveResult::TFault;
   try {
-    // A read-only file is the user's way of pinning the settings: leave it as it is.
-    if (IsReadOnlyFile(file)) return false;
-    TIniFile ini;
+    std::optional<std::string> old;
     if (PathExists(file)) {
-      const std::optional<std::string> old = ReadFileBytes(file);
+      if (!IsRegularFile(file)) return Failed(TFault::NotAFile);
+      old = ReadFileBytes(file);
       // Unreadable now but present: rewriting would drop what it holds.
-      if (!old) return false;
-      ini.Parse(*old);
+      if (!old) return Failed(TFault::Unreadable, LastFileError());
     }
+    TIniFile ini;
+    if (old) ini.Parse(*old);
     for (const TConfigField& f : kConfigFields) {
       if (f.colour && StoredColourIs(ini, f, config)) continue;
       ini.Write(f.section, f.key, ValueText(config, f.field));
     }
-    return ReplaceFile(file, ini.Text(), files);
+    const std::string bytes = IniFileBytesFromText(ini.Text(), old ? IniEncodingOf(*old) : TIniEncoding::Bytes);
+    if (old && *old == bytes) return {};
+    // A read-only file is the user's way of pinning the settings: it stays as it is.
+    if (IsReadOnlyFile(file)) return Failed(TFault::ReadOnly);
+    if (const TFileError e = ReplaceFile(file, old, bytes, files)) return Failed(TFault::NotWritten, e);
+    return {};
   } catch (...) {
-    return false;
+    return Failed(TFault::NotWritten);
   }
 }
 
 IConfigFileSystem& LiveConfigFileSystem() {
   static TLiveConfigFileSystem live;
   return live;
+}
+
+std::uint16_t UsableRate(std::uint16_t storedRate) {
+  return static_cast<std::uint16_t>(std::clamp<int>(storedRate, kMinUsableRate, kMaxUsableRate));
 }
 
 int UsableFormWidth(const TConfig& config) {
@@ -187,12 +249,15 @@ std::uint8_t UsableAlphaBlendValue(const TConfig& config) {
   return std::max<std::uint8_t>(config.AlphaBlendValue, kMinAlphaBlendValue);
 }
 
-void LoadConfig() { LoadConfigFrom(ConfigFileName, Config); }
+void LoadConfig() {
+  RemoveStaleConfigTemp(ConfigFileName);
+  LoadConfigFrom(ConfigFileName, Config);
+}
 
-void SaveConfig() {
-  if (ConfigSaved) return;
+TConfigSaveResult SaveConfig() {
+  if (ConfigSaved) return {};
   ConfigSaved = true;
-  SaveConfigTo(ConfigFileName, Config);
+  return SaveConfigTo(ConfigFileName, Config);
 }
 
 void ReopenConfigSave() { ConfigSaved = false; }

@@ -62,10 +62,27 @@ extern TNativePath ConfigFileName;
 // unless ReopenConfigSave clears it.
 extern bool ConfigSaved;
 
-// Fills Config from ConfigFileName; a missing or unreadable file leaves the values in force.
+// What became of a save.
+struct TConfigSaveResult {
+  enum class TFault {
+    None,        // the file holds the settings (also when it already did)
+    ReadOnly,    // a read-only file, left as it is
+    NotAFile,    // a folder or some other thing stands at the file's name
+    Unreadable,  // the file is there but could not be read: rewriting would drop it
+    NotWritten,  // no write could take the whole new text; the old file is whole
+  };
+  TFault fault = TFault::None;
+  TFileError error = 0;  // the system's code of the failing step, when there was one
+  bool Saved() const { return fault == TFault::None; }
+  explicit operator bool() const { return Saved(); }
+};
+
+// Fills Config from ConfigFileName; a missing or unreadable file leaves the values in
+// force. A temporary file that a save left behind (the process ended part-way) goes.
 void LoadConfig();
-// Writes Config to ConfigFileName once per process; failures are silent.
-void SaveConfig();
+// Writes Config to ConfigFileName once per process; what became of it, for the caller
+// to tell the user. A call after the first does nothing and reports nothing.
+TConfigSaveResult SaveConfig();
 // The end of the session that a save was made for did not come (a log-off was
 // cancelled): the run goes on, and its next close saves again.
 void ReopenConfigSave();
@@ -73,30 +90,43 @@ void ReopenConfigSave();
 // The settings file of an executable: its path with the extension replaced by ".ini"
 // (appended when it has none).
 TNativePath ConfigFileNameFor(const TNativePath& executable);
+// The temporary file through which the settings file is replaced.
+TNativePath ConfigTempFileFor(const TNativePath& file);
 
 // How SaveConfigTo reaches the disk. A test puts its own in place of the live one to play
-// what the process may not do (a folder the user cannot write to).
+// what the process may not do (a folder the user cannot write to, a full disk). Each
+// call returns the system's code of its failure, 0 on success.
 class IConfigFileSystem {
  public:
   virtual ~IConfigFileSystem() = default;
   // Creates or truncates `file` and writes `text` as the whole of it.
-  virtual bool WriteWhole(const TNativePath& file, std::string_view text) = 0;
+  virtual TFileError WriteWhole(const TNativePath& file, std::string_view text) = 0;
+  // Writes `bytes` into the existing `file` at `offset`, growing it where they reach past
+  // its end, and has them on the disk before it returns.
+  virtual TFileError WriteAt(const TNativePath& file, std::uint64_t offset, std::string_view bytes) = 0;
+  // Cuts the existing `file` to `size` bytes.
+  virtual TFileError Resize(const TNativePath& file, std::uint64_t size) = 0;
   // Puts the file `from` in the place of `to`.
-  virtual bool Replace(const TNativePath& from, const TNativePath& to) = 0;
+  virtual TFileError Replace(const TNativePath& from, const TNativePath& to) = 0;
+  // Deletes `file` when it is a file (whatever else stands at that name is the user's).
   virtual void Remove(const TNativePath& file) = 0;
 };
 IConfigFileSystem& LiveConfigFileSystem();
 
-// The file operations under LoadConfig / SaveConfig, for any record and path. Both
-// swallow every error; SaveConfigTo returns whether the file now holds `config`.
-// Colours are read as their low 24 bits. A save goes through a temporary file beside the
-// old one; when that cannot be made or put in place, the file is rewritten in place. A
-// colour whose stored text already reads as the value to save keeps that text.
+// The file operations under LoadConfig / SaveConfig, for any record and path. Neither
+// raises. Colours are read as their low 24 bits. A save goes through a temporary file
+// beside the old one; when that cannot be made or put in place, the file is rewritten in
+// place, and only when the whole new text is known to fit: room for it is taken first,
+// so a full disk leaves the old file whole. A file that already holds what would be
+// written is not written. A colour whose stored text already reads as the value to save
+// keeps that text. The file is written in the encoding it was read in (see uIniFile.h).
 void LoadConfigFrom(const TNativePath& file, TConfig& config);
-bool SaveConfigTo(const TNativePath& file, const TConfig& config,
-                  IConfigFileSystem& files = LiveConfigFileSystem());
+TConfigSaveResult SaveConfigTo(const TNativePath& file, const TConfig& config,
+                               IConfigFileSystem& files = LiveConfigFileSystem());
+// Removes the temporary file of `file` that a save ended part-way left behind.
+void RemoveStaleConfigTemp(const TNativePath& file, IConfigFileSystem& files = LiveConfigFileSystem());
 
-// The ranges the settings window offers for the window's size and opacity. A file may
+// The ranges the settings window offers for the window's size, opacity and rate. A file may
 // hold anything; the widget brings these values into range where it uses them, while
 // Config keeps what the file holds until the user changes it.
 inline constexpr int kMinFormWidth = 170;
@@ -104,6 +134,11 @@ inline constexpr int kMaxFormWidth = 1000;
 inline constexpr int kMinFormHeight = 70;
 inline constexpr int kMaxFormHeight = 1000;
 inline constexpr int kMinAlphaBlendValue = 50;
+// The sampling period, as the rate slider offers it; the monitor samples at the stored
+// Rate brought into this range.
+inline constexpr int kMinUsableRate = 100;
+inline constexpr int kMaxUsableRate = 2000;
+std::uint16_t UsableRate(std::uint16_t storedRate);
 int UsableFormWidth(const TConfig& config);
 int UsableFormHeight(const TConfig& config);
 std::uint8_t UsableAlphaBlendValue(const TConfig& config);

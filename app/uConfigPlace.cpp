@@ -20,7 +20,9 @@ class TLiveConfigPlaces final : public IConfigPlaces {
     RemoveFile(probe);
     return made;
   }
-  bool Exists(const TNativePath& file) override { return PathExists(file); }
+  // A folder in the file's place is no file: none to seed from (the user's file starts
+  // empty), none to prefer.
+  bool Exists(const TNativePath& file) override { return IsRegularFile(file); }
   bool MakeFolder(const TNativePath& folder) override { return MakeFolders(folder); }
   bool Copy(const TNativePath& from, const TNativePath& to) override {
     // Only the content: a read-only file's attribute must not come along.

@@ -15,6 +15,7 @@ class IConfigPlaces {
   // Whether the program may write `file`: the file itself when it exists (a read-only
   // file counts as not writable), otherwise a new file in its folder.
   virtual bool CanWrite(const TNativePath& file) = 0;
+  // A file (not a folder or anything else) stands at that name.
   virtual bool Exists(const TNativePath& file) = 0;
   // Creates `folder` and its parents; true when it exists afterwards.
   virtual bool MakeFolder(const TNativePath& folder) = 0;

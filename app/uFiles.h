@@ -4,6 +4,7 @@
 // file streams and std::filesystem would bring the whole locale machinery into the
 // executable, several hundred kilobytes of it, for these few calls.
 
+#include <cstdint>
 #include <filesystem>  // for the character type of the system's paths only
 #include <optional>
 #include <string>
@@ -11,10 +12,23 @@
 
 using TNativePath = std::filesystem::path::string_type;
 
+// The system's code of why a file operation failed (GetLastError on Windows, errno
+// elsewhere); 0 for none.
+using TFileError = std::uint32_t;
+// The code of the last of these operations that failed on this thread; each one that
+// returns false leaves the code of its failing step.
+TFileError LastFileError();
+
 // The file's bytes; none when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const TNativePath& file);
 // Creates or truncates the file and writes `bytes`; false when any step failed.
 bool WriteFileBytes(const TNativePath& file, std::string_view bytes);
+// Writes `bytes` into the existing file at `offset` (growing it when they reach past its
+// end), never truncating it, and has them reach the disk before it returns: a disk
+// without room for them fails here, not later.
+bool WriteFileBytesAt(const TNativePath& file, std::uint64_t offset, std::string_view bytes);
+// Cuts the existing file to `size` bytes (or grows it with zeros).
+bool ResizeFile(const TNativePath& file, std::uint64_t size);
 
 // Something (a file, a folder, ...) stands at that name.
 bool PathExists(const TNativePath& path);

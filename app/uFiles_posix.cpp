@@ -1,5 +1,6 @@
 #include "app/uFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,33 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Fails with the code of the step that failed, whatever later clean-up does to it.
+bool FailWith(int code) {
+  errno = code;
+  return false;
+}
+
+class TDescriptor {
+ public:
+  explicit TDescriptor(int fd) : fd_(fd) {}
+  TDescriptor(const TDescriptor&) = delete;
+  TDescriptor& operator=(const TDescriptor&) = delete;
+  ~TDescriptor() {
+    if (fd_ >= 0) {
+      const int saved = errno;
+      ::close(fd_);
+      errno = saved;
+    }
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
 }  // namespace
+
+TFileError LastFileError() { return static_cast<TFileError>(errno); }
 
 std::optional<std::string> ReadFileBytes(const TNativePath& file) {
   UniqueFile in(std::fopen(file.c_str(), "rb"));
@@ -30,6 +57,26 @@ bool WriteFileBytes(const TNativePath& file, std::string_view bytes) {
   if (!out) return false;
   const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   return std::fclose(out) == 0 && written;
+}
+
+bool WriteFileBytesAt(const TNativePath& file, std::uint64_t offset, std::string_view bytes) {
+  const TDescriptor out(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
+  if (out.get() < 0) return false;
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(out.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return FailWith(ENOSPC);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return ::fsync(out.get()) == 0;
+}
+
+bool ResizeFile(const TNativePath& file, std::uint64_t size) {
+  const TDescriptor out(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
+  if (out.get() < 0) return false;
+  return ::ftruncate(out.get(), static_cast<off_t>(size)) == 0;
 }
 
 bool PathExists(const TNativePath& path) {

@@ -2,33 +2,79 @@
 
 #include <windows.h>
 
-#include <stdio.h>
-
-#include <memory>
+#include "base/WinHandles_win.h"
 
 namespace {
-struct FileCloser {
-  void operator()(FILE* f) const { ::fclose(f); }
-};
-using UniqueFile = std::unique_ptr<FILE, FileCloser>;
+
+// Fails with the code of the step that failed, whatever later clean-up does to it.
+bool FailWith(DWORD code) {
+  ::SetLastError(code);
+  return false;
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr)) return false;
+    if (written == 0) return FailWith(ERROR_DISK_FULL);
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+// The existing file, opened for writing; others may read it meanwhile.
+UniqueFileHandle OpenExistingForWriting(const TNativePath& file) {
+  return UniqueFileHandle(::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool SeekTo(HANDLE file, std::uint64_t offset) {
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != FALSE;
+}
+
 }  // namespace
 
+TFileError LastFileError() { return ::GetLastError(); }
+
 std::optional<std::string> ReadFileBytes(const TNativePath& file) {
-  UniqueFile in(::_wfopen(file.c_str(), L"rb"));
+  const UniqueFileHandle in(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!in) return std::nullopt;
   std::string text;
   char buffer[65536];
-  std::size_t n;
-  while ((n = ::fread(buffer, 1, sizeof buffer, in.get())) > 0) text.append(buffer, n);
-  if (::ferror(in.get())) return std::nullopt;
+  for (;;) {
+    DWORD n = 0;
+    if (!::ReadFile(in.get(), buffer, sizeof buffer, &n, nullptr)) return std::nullopt;
+    if (n == 0) break;
+    text.append(buffer, n);
+  }
   return text;
 }
 
 bool WriteFileBytes(const TNativePath& file, std::string_view bytes) {
-  FILE* out = ::_wfopen(file.c_str(), L"wb");
+  const UniqueFileHandle out(
+      ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!out) return false;
-  const bool written = bytes.empty() || ::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return ::fclose(out) == 0 && written;
+  if (!WriteAll(out.get(), bytes)) return FailWith(::GetLastError());
+  return true;
+}
+
+bool WriteFileBytesAt(const TNativePath& file, std::uint64_t offset, std::string_view bytes) {
+  const UniqueFileHandle out = OpenExistingForWriting(file);
+  if (!out) return false;
+  if (!SeekTo(out.get(), offset) || !WriteAll(out.get(), bytes) || !::FlushFileBuffers(out.get()))
+    return FailWith(::GetLastError());
+  return true;
+}
+
+bool ResizeFile(const TNativePath& file, std::uint64_t size) {
+  const UniqueFileHandle out = OpenExistingForWriting(file);
+  if (!out) return false;
+  if (!SeekTo(out.get(), size) || !::SetEndOfFile(out.get())) return FailWith(::GetLastError());
+  return true;
 }
 
 bool PathExists(const TNativePath& path) {
@@ -52,8 +98,7 @@ bool RenameFile(const TNativePath& from, const TNativePath& to) {
 bool RemoveFile(const TNativePath& path) { return ::DeleteFileW(path.c_str()) != FALSE; }
 
 bool OpensForWriting(const TNativePath& file) {
-  UniqueFile f(::_wfopen(file.c_str(), L"r+b"));
-  return static_cast<bool>(f);
+  return static_cast<bool>(OpenExistingForWriting(file));
 }
 
 bool MakeFolders(const TNativePath& folder) {

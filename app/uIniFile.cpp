@@ -70,25 +70,102 @@ std::optional<std::int32_t> ParseIniInteger(std::string_view text) {
   return ParseDecimal(text);
 }
 
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+void AppendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void AppendUtf16(std::string& out, unsigned unit, bool little) {
+  const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+  out += little ? low : high;
+  out += little ? high : low;
+}
+
+// The next character of UTF-8 `text` at `i` (advanced past it). A byte that starts no
+// well-formed sequence stands for itself (a text made of UTF-16 never holds one).
+std::uint32_t NextUtf8(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned lead = byte(i);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length == 1 || i + length > text.size()) return byte(i++);
+  std::uint32_t c = lead & (0x3Fu >> (length - 1));
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return byte(i++);
+    c = (c << 6) | (byte(i + k) & 0x3Fu);
+  }
+  i += length;
+  return c;
+}
+
+}  // namespace
+
+TIniEncoding IniEncodingOf(std::string_view bytes) {
+  if (bytes.substr(0, 3) == kUtf8Mark) return TIniEncoding::Utf8Mark;
+  if (bytes.substr(0, 2) == "\xFF\xFE") return TIniEncoding::Utf16Le;
+  if (bytes.substr(0, 2) == "\xFE\xFF") return TIniEncoding::Utf16Be;
+  return TIniEncoding::Bytes;
+}
+
 std::string IniTextFromFileBytes(std::string_view bytes) {
-  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-  if (bytes.substr(0, 3) == kUtf8Mark) return std::string(bytes.substr(3));
-  const bool little = bytes.substr(0, 2) == "\xFF\xFE";
-  if (!little && bytes.substr(0, 2) != "\xFE\xFF") return std::string(bytes);
+  const TIniEncoding encoding = IniEncodingOf(bytes);
+  if (encoding == TIniEncoding::Bytes) return std::string(bytes);
+  if (encoding == TIniEncoding::Utf8Mark) return std::string(bytes.substr(3));
+  const bool little = encoding == TIniEncoding::Utf16Le;
   std::string text;
-  text.reserve(bytes.size() / 2);
-  // A lone trailing byte is no character and is dropped. A surrogate pair is one
-  // character beyond U+00FF: its high half gives the '?', its low half nothing.
-  bool afterHighSurrogate = false;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+  text.reserve(bytes.size());
+  const auto unitAt = [&](std::size_t i) {
     const auto first = static_cast<unsigned char>(bytes[i]);
     const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    const unsigned unit = little ? second * 256u + first : first * 256u + second;
-    const bool lowSurrogate = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (!(lowSurrogate && afterHighSurrogate)) text += unit <= 0xFF ? static_cast<char>(unit) : '?';
-    afterHighSurrogate = unit >= 0xD800 && unit <= 0xDBFF;
+    return little ? second * 256u + first : first * 256u + second;
+  };
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const unsigned unit = unitAt(i);
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+      const unsigned next = unitAt(i + 2);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        AppendUtf8(text, 0x10000u + ((unit - 0xD800u) << 10) + (next - 0xDC00u));
+        i += 2;
+        continue;
+      }
+    }
+    AppendUtf8(text, unit);
   }
   return text;
+}
+
+std::string IniFileBytesFromText(std::string_view text, TIniEncoding encoding) {
+  if (encoding == TIniEncoding::Bytes) return std::string(text);
+  if (encoding == TIniEncoding::Utf8Mark) return std::string(kUtf8Mark) + std::string(text);
+  const bool little = encoding == TIniEncoding::Utf16Le;
+  std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+  out.reserve(2 + text.size() * 2);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::uint32_t c = NextUtf8(text, i);
+    if (c >= 0x10000 && c <= 0x10FFFF) {
+      AppendUtf16(out, 0xD800u + ((c - 0x10000u) >> 10), little);
+      AppendUtf16(out, 0xDC00u + ((c - 0x10000u) & 0x3FFu), little);
+    } else {
+      AppendUtf16(out, c & 0xFFFFu, little);
+    }
+  }
+  return out;
 }
 
 namespace {

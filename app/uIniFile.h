@@ -8,7 +8,8 @@
 // carried through unchanged; comments are not. Bytes are kept as they are (the file is
 // in the system's 8-bit code page, which the program never needs to decode), except that
 // a leading UTF-8 byte-order mark is dropped and a file with a UTF-16 mark is read as
-// text (see IniTextFromFileBytes). The text written is always 8-bit.
+// UTF-8 text (see IniTextFromFileBytes). Text() gives those bytes; the settings file
+// turns them back into the file's own encoding (IniFileBytesFromText).
 //
 // Sections and keys are found through an index by folded name, so reading and writing
 // take time linear in the size of the file.
@@ -57,10 +58,23 @@ class TIniFile {
   std::vector<TIndex> keyIndex_;  // one per section, beside sections_
 };
 
-// The bytes of a settings file as the 8-bit text that TIniFile reads: a UTF-8 mark is
-// dropped; UTF-16 (little or big endian, told by its mark) becomes one byte per
-// character, characters beyond U+00FF becoming '?'. Other bytes are taken as they are.
+// How a settings file is spelt on the disk, told by its first bytes.
+enum class TIniEncoding {
+  Bytes,      // no mark: 8-bit text, kept byte for byte
+  Utf8Mark,   // UTF-8 after its byte-order mark
+  Utf16Le,    // UTF-16 after its mark, little or big endian
+  Utf16Be,
+};
+TIniEncoding IniEncodingOf(std::string_view fileBytes);
+
+// The bytes of a settings file as the text that TIniFile reads: a UTF-8 mark is dropped;
+// UTF-16 (little or big endian, told by its mark) becomes UTF-8, a lone surrogate the
+// three bytes of its code point, so that it is written back as it was. Other bytes are
+// taken as they are; a lone trailing byte of UTF-16 is no character and goes.
 std::string IniTextFromFileBytes(std::string_view bytes);
+// The reverse: `text` in `encoding`, with that encoding's mark. Every character read
+// from a file goes back unchanged.
+std::string IniFileBytesFromText(std::string_view text, TIniEncoding encoding);
 
 // An integer as the settings file spells it: decimal with an optional sign, or
 // hexadecimal after "$" or after "0x"/"0X" (then at least three characters). Hexadecimal

@@ -1,10 +1,13 @@
 #include "base/SideFormsDialog_win.h"
 
 #include "base/uDynCalls_win.h"
+#include "base/uHandlerErrors_win.h"
 
+#include <exception>
 #include <string>
 
 TSideDialog::~TSideDialog() {
+  // A window still alive is detached first: its last messages go to the dialog manager.
   if (hwnd_) {
     ::SetWindowLongPtrW(hwnd_, DWLP_USER, 0);
     ::DestroyWindow(hwnd_);
@@ -44,21 +47,70 @@ void TSideDialog::Hide() {
   }
 }
 
-INT_PTR CALLBACK TSideDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<TSideDialog*>(lParam);
-    ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    self->hwnd_ = hwnd;
-    self->OnCreate();
-    return TRUE;
+namespace {
+
+// The messages whose answer is the dialog procedure's value itself; every other answer
+// goes through DWLP_MSGRESULT.
+bool AnsweredDirectly(UINT msg) {
+  switch (msg) {
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_QUERYDRAGICON:
+    case WM_INITDIALOG:
+      return true;
+    default:
+      return false;
   }
-  auto* self = reinterpret_cast<TSideDialog*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
-  return self ? self->Dispatch(msg, wParam, lParam) : FALSE;
 }
 
-INT_PTR TSideDialog::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
-  INT_PTR result = FALSE;
-  if (OnMessage(msg, wParam, lParam, result)) return result;
+}  // namespace
+
+INT_PTR CALLBACK TSideDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* self = msg == WM_INITDIALOG ? reinterpret_cast<TSideDialog*>(lParam)
+                                    : reinterpret_cast<TSideDialog*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
+  if (!self) return FALSE;
+  NoteSessionMessage(msg, wParam);
+  INT_PTR answer = FALSE;
+  // The barrier: no exception crosses into the dialog manager's frames; the message gets
+  // the dialog manager's default (FALSE) and the window goes on.
+  try {
+    answer = self->Dispatch(hwnd, msg, wParam, lParam);
+  } catch (const std::exception& e) {
+    ReportHandlerException(msg, e.what());
+    answer = FALSE;
+  } catch (...) {
+    ReportHandlerException(msg, nullptr);
+    answer = FALSE;
+  }
+  if (msg == WM_NCDESTROY) {
+    // The window dies with its owner, perhaps before this object: forget it here.
+    ::SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+    self->hwnd_ = nullptr;
+  }
+  return answer;
+}
+
+INT_PTR TSideDialog::Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    hwnd_ = hwnd;
+    OnCreate();
+    return TRUE;
+  }
+  INT_PTR result = 0;
+  if (OnMessage(msg, wParam, lParam, result)) {
+    if (AnsweredDirectly(msg)) return result;
+    ::SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, result);
+    return TRUE;
+  }
   switch (msg) {
     case WM_COMMAND:
       // Esc (IDCANCEL) and the close button only hide the window.

@@ -1,6 +1,9 @@
 #pragma once
 // Base of the modeless side windows: a dialog from a resource template whose procedure
-// hands every message to the object. Closing hides the window; it lives until exit.
+// hands every message to the object. Closing hides the window; it lives until exit, or
+// until its owner goes, which takes it along (the object then forgets it at
+// WM_NCDESTROY). An exception that leaves a handler is caught at the procedure, reported
+// once (base/uHandlerErrors_win.h), and the message answered with FALSE.
 
 #include <windows.h>
 
@@ -18,6 +21,7 @@ class TSideDialog {
 
   // Creates the window hidden from template `templateId`.
   bool Create(HINSTANCE instance, HWND owner, int templateId);
+  // The window; null before it is created and after WM_NCDESTROY.
   HWND Handle() const { return hwnd_; }
   // Shows the window (filling it through OnShow) and brings it to the front.
   void Show();
@@ -25,7 +29,10 @@ class TSideDialog {
   bool Visible() const { return hwnd_ && ::IsWindowVisible(hwnd_); }
 
  protected:
-  // Return true when the message was handled; `result` is then the dialog result.
+  // Return true when the message was handled; `result` (0 unless set) is then its
+  // answer, which the base passes on as the dialog manager wants it (DWLP_MSGRESULT, or
+  // the procedure's value for WM_CTLCOLOR* and the like). Return false to leave the
+  // message to the base and the dialog manager's default.
   virtual bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) = 0;
   virtual void OnCreate() {}
   virtual void OnShow() {}
@@ -45,7 +52,7 @@ class TSideDialog {
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  INT_PTR Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+  INT_PTR Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   HWND hwnd_ = nullptr;
   HINSTANCE instance_ = nullptr;

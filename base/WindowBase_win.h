@@ -3,8 +3,10 @@
 // monitor's hand-over window). The class's window procedure is the static WindowProc:
 // it stores the object on WM_NCCREATE and hands every message to
 // `Derived::HandleMessage(msg, wParam, lParam)`, whose switch calls one short member per
-// message. The object owns its window: a window still alive when the object goes is
-// detached first (its last messages go to DefWindowProc) and then destroyed.
+// message. An exception that leaves the handler is caught there, reported once
+// (base/uHandlerErrors_win.h), and the message answered by DefWindowProc. The object
+// owns its window: a window still alive when the object goes is detached first (its
+// last messages go to DefWindowProc) and then destroyed.
 //
 //   class TListener : public TWindowBase<TListener> {
 //     friend TWindowBase<TListener>;
@@ -13,8 +15,11 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <mutex>
 #include <utility>
+
+#include "base/uHandlerErrors_win.h"
 
 template <class Derived>
 class TWindowBase {
@@ -73,7 +78,19 @@ class TWindowBase {
       self = reinterpret_cast<TWindowBase*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     }
     if (!self) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-    const LRESULT result = static_cast<Derived*>(self)->HandleMessage(msg, wParam, lParam);
+    NoteSessionMessage(msg, wParam);
+    LRESULT result = 0;
+    // The barrier: no exception crosses into the system's frames. The message is
+    // answered as DefWindowProc answers it and the window goes on.
+    try {
+      result = static_cast<Derived*>(self)->HandleMessage(msg, wParam, lParam);
+    } catch (const std::exception& e) {
+      ReportHandlerException(msg, e.what());
+      result = ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    } catch (...) {
+      ReportHandlerException(msg, nullptr);
+      result = ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
     if (msg == WM_NCDESTROY) {
       ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       self->hwnd_ = nullptr;

@@ -7,3 +7,6 @@
 #define IDS_DLG_ERROR 1001
 #define IDS_DLG_INFORMATION 1002
 #define IDS_DLG_CONFIRM 1003
+
+// The first exception a window procedure caught (base/uHandlerErrors_win).
+#define IDS_HANDLER_ERROR 1004

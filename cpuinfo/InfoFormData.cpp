@@ -1,6 +1,6 @@
 #include "cpuinfo/InfoFormData.h"
 
-TFeatureList FeatureListOf(const cx::TcxCpu& cpu, int setType, std::uint8_t processor) {
+TFeatureList FeatureListOf(const cx::TcxCpu& cpu, int setType, std::uint32_t processor) {
   TFeatureList list;
   const cx::TCpuFeatureSet set(cpu.Context(), processor, static_cast<cx::FeatureSetType>(setType));
   list.Available = set.Available()->Value();

@@ -22,4 +22,4 @@ struct TFeatureList {
 
 // setType: 1 Standard, 2 StandardEx, 3 Extended, 4 Power, 5..9 the command 7 and
 // 0x80000001 ECX sets (cx::FeatureSetType; the combo box's index + 1).
-TFeatureList FeatureListOf(const cx::TcxCpu& cpu, int setType, std::uint8_t processor = 0);
+TFeatureList FeatureListOf(const cx::TcxCpu& cpu, int setType, std::uint32_t processor = 0);

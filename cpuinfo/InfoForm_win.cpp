@@ -18,6 +18,7 @@ constexpr int kMargin = 8;
 constexpr int kPageBorder = 8;
 constexpr int kSplitterWidth = 5;
 constexpr int kFeaturePanelHeight = 49;
+constexpr int kHeaderPadding = 16;  // a column title's margins, both sides
 
 // Wait cursor for a scope (the tree build).
 class WaitCursor {
@@ -47,19 +48,31 @@ class RedrawOff {
 };
 
 // The property list's columns fitted to the page shown: the property column to its
-// widest text or title, the value column to its widest value, and never narrower than
-// the rest of the list, so that a long value (a signature, a cache line) is not cut.
-void FitInformationColumns(HWND list) {
-  ::SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
+// widest text and never narrower than its title, the value column to its widest value,
+// and never narrower than the rest of the list, so that a long value (a signature, a
+// cache line) is not cut.
+void FitInformationColumns(HWND list, int headerPadding) {
+  ::SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
+  wchar_t title[64] = {};
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT;
+  col.pszText = title;
+  col.cchTextMax = 64;
+  ::SendMessageW(list, LVM_GETCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+  const auto titleWidth = static_cast<int>(::SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(title)));
+  const auto content = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
+  const int property = std::max(content, titleWidth + headerPadding);
+  ::SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, property);
   ::SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE);
-  const auto property = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
   const auto value = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0));
   RECT client{};
   ::GetClientRect(list, &client);
   ::SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, std::max<int>({value, client.right - property, 40}));
 }
 
-SIZE MinimumWindowSize(HWND dialog) {
+// `px` turns a design length (pixels at 96 DPI) into the window's pixels.
+template <class Px>
+SIZE MinimumWindowSize(HWND dialog, Px px) {
   // Wide enough for the longer of the two bottom labels, a gap and the close button;
   // high enough for the page's tabs, the feature-set panel and a few rows of each list.
   int text = 0;
@@ -77,7 +90,8 @@ SIZE MinimumWindowSize(HWND dialog) {
   }
   constexpr int kBottomStrip = kClientHeight - 8 - 457;  // below the page control
   constexpr int kLeastPage = 200;
-  RECT frame{0, 0, std::max(8 + text + 2 * kMargin + 75 + kMargin, 300), kMargin + kLeastPage + kBottomStrip};
+  RECT frame{0, 0, std::max(px(8) + text + px(2 * kMargin + 75 + kMargin), px(300)),
+             px(kMargin + kLeastPage + kBottomStrip)};
   ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
   return {frame.right - frame.left, frame.bottom - frame.top};
@@ -269,6 +283,7 @@ void TForm_Info::OnCreate() {
                    (WindowTextOf(Item(IDC_INFO_LABEL_VERSION)) + L" " + Widen(cx::cxCpu().Version()->AsVersion())).c_str());
   ShowPage(0);
   Layout();
+  page_.Take(Item(IDC_INFO_PAGECONTROL));
 }
 
 void TForm_Info::BuildNavigationTree() {
@@ -327,7 +342,7 @@ void TForm_Info::tvNavigationChange(LPARAM tag) {
     const int row = AddRow(list, Caption(r.property));
     SetItemText(list, row, 1, Caption(r.value));
   }
-  FitInformationColumns(list);
+  FitInformationColumns(list, Px(kHeaderPadding));
 }
 
 void TForm_Info::ShowPage(int page) {
@@ -366,14 +381,16 @@ void TForm_Info::Layout() {
   const int tree = std::min(Px(treeWidth_), std::max(innerW - splitter - Px(20), Px(20)));
   place(IDC_INFO_TVNAVIGATION, left, top, tree, innerH);
   place(IDC_INFO_LVINFORMATION, left + tree + splitter, top, innerW - tree - splitter, innerH);
-  FitInformationColumns(Item(IDC_INFO_LVINFORMATION));
+  FitInformationColumns(Item(IDC_INFO_LVINFORMATION), Px(kHeaderPadding));
   // The labels end before the close button, which the minimum size keeps clear of their text.
   const int closeLeft = cw - Px(kClientWidth - 454);
   const int labelW = std::min(Px(440), closeLeft - Px(kMargin + 8));
   place(IDC_INFO_LABEL_POWEREDBY, Px(8), ch - Px(kClientHeight - 472), labelW, Px(14));
   place(IDC_INFO_LABEL_VERSION, Px(8), ch - Px(kClientHeight - 488), labelW, Px(14));
   place(IDC_INFO_BUTTON_CLOSE, closeLeft, ch - Px(kClientHeight - 474), Px(75), Px(25));
-  ::InvalidateRect(Handle(), nullptr, TRUE);
+  // Every control again, the list headers within them: a moved control's old pixels
+  // and a header's old dividers would stay otherwise.
+  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 bool TForm_Info::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
@@ -382,7 +399,7 @@ bool TForm_Info::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resu
       Layout();
       return true;
     case WM_GETMINMAXINFO: {
-      const SIZE least = MinimumWindowSize(Handle());
+      const SIZE least = MinimumWindowSize(Handle(), [this](int design) { return Px(design); });
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {least.cx, least.cy};
       return true;
     }
@@ -393,8 +410,20 @@ bool TForm_Info::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resu
       ::SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
       Layout();
+      return false;  // the dialog manager's own scaling runs too
+    }
+    case WM_CTLCOLORSTATIC: {
+      // The labels on the page stand on its own background, not the dialog's.
+      const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+      if (id != IDC_INFO_LABEL_FEATURESET && id != IDC_INFO_LABEL_AVAILABLEFEATURES) return false;
+      result = page_.Paint(reinterpret_cast<HDC>(wParam));
       return true;
     }
+    case WM_THEMECHANGED:
+    case WM_SYSCOLORCHANGE:
+      page_.Take(Item(IDC_INFO_PAGECONTROL));
+      ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      return false;
     case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam), result);
     case WM_COMMAND: return OnCommand(LOWORD(wParam), HIWORD(wParam));
     case WM_SETCURSOR:
@@ -411,9 +440,8 @@ bool TForm_Info::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resu
 }
 
 namespace {
-// A message the dialog answers with TRUE: the result goes to DWLP_MSGRESULT too.
-bool Answer(HWND dialog, INT_PTR& result) {
-  ::SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
+// A message the dialog answers with TRUE.
+bool Answer(INT_PTR& result) {
   result = TRUE;
   return true;
 }
@@ -430,7 +458,7 @@ bool TForm_Info::OnNotify(const NMHDR& hdr, INT_PTR& result) {
     return true;
   }
   // The tree is read-only: no label editing.
-  if (hdr.code == TVN_BEGINLABELEDITW) return Answer(Handle(), result);
+  if (hdr.code == TVN_BEGINLABELEDITW) return Answer(result);
   return false;
 }
 
@@ -468,7 +496,7 @@ bool TForm_Info::OnSetCursor(INT_PTR& result) {
   const RECT splitter = SplitterRect();
   if (!::PtInRect(&splitter, pt)) return false;
   ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
-  return Answer(Handle(), result);
+  return Answer(result);
 }
 
 bool TForm_Info::OnSplitterDown(int x) {

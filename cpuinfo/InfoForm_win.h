@@ -8,6 +8,7 @@
 #include "base/WinHandles_win.h"
 #include "cpuinfo/cxCpuObjects.h"
 #include "base/SideFormsDialog_win.h"
+#include "base/uTabPage_win.h"
 
 // A batch update of a list view: hourglass cursor and no repainting from creation until
 // the last reference goes, which ends the batch and puts the saved cursor back, on every
@@ -59,6 +60,7 @@ class TForm_Info : public TSideDialog {
   void OnSplitterEnd(bool released);
 
   UniqueFont font_;
+  TTabPageBrush page_;  // behind the labels on the feature-set page
   UniqueImageList ilAvailable_;
   int activePage_ = 0;
   int treeWidth_ = 230;  // design units (pixels at 96 DPI)

@@ -40,7 +40,7 @@ class IProcessorInformation : public ICxObject {
 
 class TProcessorInformation final : public Implements<IProcessorInformation> {
  public:
-  TProcessorInformation(CpuContextRef context, uint8_t processor)
+  TProcessorInformation(CpuContextRef context, uint32_t processor)
       : context_(std::move(context)), processor_(processor) {}
   Ref<IProcessorCache> Cache() const override;
   Ref<IProcessorCpuid> Cpuid() const override;
@@ -55,7 +55,7 @@ class TProcessorInformation final : public Implements<IProcessorInformation> {
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
 };
 
 class TcxCpu {
@@ -64,7 +64,7 @@ class TcxCpu {
 
   // A processor number at or beyond the count is not refused: CPUID falls back to
   // processor 0 for it, and Usage hands it to the load meter, which refuses it.
-  Ref<IProcessorInformation> Processors(uint8_t processor) const {
+  Ref<IProcessorInformation> Processors(uint32_t processor) const {
     return std::make_shared<TProcessorInformation>(context_, processor);
   }
   Ref<IProcessorCount> ProcessorCount() const { return std::make_shared<TProcessorCount>(context_); }

@@ -1,7 +1,9 @@
 #include "cpuinfo/cxCpuCache.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 namespace cx {
 namespace {
@@ -87,7 +89,7 @@ uint32_t Leaf4Level(const CpuidRegisters& r) { return Bits(r.EAX, 7, 5); }
 
 // Registers of a command the range table does not cover (0x8000001D lies beyond
 // 0x80000008), read when the processor's extended range reaches it.
-CpuidRegisters ReadBeyondRange(const CpuContextRef& context, uint8_t processor,
+CpuidRegisters ReadBeyondRange(const CpuContextRef& context, uint32_t processor,
                                uint32_t command, uint32_t subLeaf) {
   std::optional<TCpuAffinity> pin;
   if (context->MultiProcessor()) pin.emplace(*context, processor);
@@ -96,7 +98,7 @@ CpuidRegisters ReadBeyondRange(const CpuContextRef& context, uint8_t processor,
 }
 
 // The first sub-leaf of a cache-parameter command that describes `kind`.
-std::optional<CacheFacts> FindInCacheParameters(const CpuContextRef& context, uint8_t processor,
+std::optional<CacheFacts> FindInCacheParameters(const CpuContextRef& context, uint32_t processor,
                                                 uint32_t command, CacheKind kind) {
   for (uint32_t sub = 0; sub < kMaxSubLeaves; ++sub) {
     CpuidRegisters r = command == kCacheParameters
@@ -144,7 +146,7 @@ CacheWays DecodeLevel1Associativity(uint32_t field) {
 
 // --- descriptors -------------------------------------------------------------------------
 
-TCpuCacheDescriptors::TCpuCacheDescriptors(const CpuContextRef& context, uint8_t processor,
+TCpuCacheDescriptors::TCpuCacheDescriptors(const CpuContextRef& context, uint32_t processor,
                                            CacheKind kind) {
   CpuidRegisters r;
   CpuVendor vendor = DetectVendor(context, processor);
@@ -215,7 +217,7 @@ Ref<ICpuNumber> TCpuCacheBase::LineSize() const {
   return MakeCpuNumber(facts_.size != 0 ? facts_.lineSize : 0);
 }
 
-Ref<ICpuNumber> TCpuCacheBase::Size() const { return MakeCpuNumber(facts_.size); }
+Ref<ICpuNumber> TCpuCacheBase::Size() const { return MakeCpuNumber(ClampBytes(facts_.size)); }
 
 // --- decoding rules --------------------------------------------------------------------------
 
@@ -254,7 +256,15 @@ CacheFacts CacheFromLeaf4(const CpuidRegisters& r) {
   uint64_t line = Bits(r.EBX, 11, 0) + 1ull;
   uint64_t sets = uint64_t{r.ECX} + 1ull;
   CacheFacts facts;
-  facts.size = ClampBytes(ways * partitions * line * sets);
+  // All four fields at their largest give 2^64 bytes: no such cache, and no 64-bit
+  // number either. The cache is there; its size is the raw geometry.
+  uint64_t bytes = 0;
+  if (__builtin_mul_overflow(ways * partitions, line, &bytes) || __builtin_mul_overflow(bytes, sets, &bytes)) {
+    bytes = UINT64_MAX;
+    facts.rawSize = std::to_string(ways) + " x " + std::to_string(partitions) + " x " + std::to_string(line) +
+                    " x " + std::to_string(sets);
+  }
+  facts.size = bytes;
   facts.lineSize = static_cast<uint32_t>(line);
   facts.ways = (r.EAX & (1u << 9)) ? CacheWays{CacheWays::Kind::Full, 0}
                                    : Ways(static_cast<uint32_t>(ways));
@@ -292,7 +302,7 @@ CacheFacts CacheFromExtendedLeaves(const CpuidRegisters& leaf5, const CpuidRegis
       break;
     }
     case K::Level3:
-      facts.size = ClampBytes(uint64_t{Bits(leaf6.EDX, 31, 18)} * 512 * 1024);
+      facts.size = uint64_t{Bits(leaf6.EDX, 31, 18)} * 512 * 1024;
       facts.lineSize = Bits(leaf6.EDX, 7, 0);
       facts.ways = DecodeExtendedAssociativity(Bits(leaf6.EDX, 15, 12));
       break;
@@ -303,7 +313,7 @@ CacheFacts CacheFromExtendedLeaves(const CpuidRegisters& leaf5, const CpuidRegis
 
 // --- the two cache classes ---------------------------------------------------------------------
 
-TCacheByDescriptor::TCacheByDescriptor(const CpuContextRef& context, uint8_t processor,
+TCacheByDescriptor::TCacheByDescriptor(const CpuContextRef& context, uint32_t processor,
                                        CacheKind kind)
     : descriptors_(std::make_shared<TCpuCacheDescriptors>(context, processor, kind)) {
   uint8_t cells[16];
@@ -313,20 +323,28 @@ TCacheByDescriptor::TCacheByDescriptor(const CpuContextRef& context, uint8_t pro
     CpuFamilyModelStepping s = ReadFamilyModelStepping(context, processor);
     xeonMp = s.family == 15 && s.model == 6;
   }
-  facts_ = CacheFromDescriptors(cells, kind, xeonMp);
-  if (facts_.size == 0 && kind != K::Trace && DetectVendor(context, processor) == CpuVendor::Intel &&
+  if (kind != K::Trace && DetectVendor(context, processor) == CpuVendor::Intel &&
       CommandAvailable(*context, processor, kCacheParameters)) {
-    if (auto found = FindInCacheParameters(context, processor, kCacheParameters, kind))
-      facts_ = *found;
+    if (auto found = FindInCacheParameters(context, processor, kCacheParameters, kind)) {
+      facts_ = std::move(*found);
+      return;
+    }
   }
+  facts_ = CacheFromDescriptors(cells, kind, xeonMp);
 }
 
-TCacheByExtendedCpuid::TCacheByExtendedCpuid(const CpuContextRef& context, uint8_t processor,
+TCacheByExtendedCpuid::TCacheByExtendedCpuid(const CpuContextRef& context, uint32_t processor,
                                              CacheKind kind)
     : registers_(std::make_shared<TCpuid>(context, processor, LeafOfExtendedKind(kind))) {
   uint32_t leaf = LeafOfExtendedKind(kind);
   if (leaf == kUnusedLeaf) return;  // no level-1 unified or trace cache on this path
   CpuVendor vendor = DesignVendor(DetectVendor(context, processor));
+  if (vendor == CpuVendor::Amd) {
+    if (auto found = FindInCacheParameters(context, processor, kCacheTopology, kind)) {
+      facts_ = std::move(*found);
+      return;
+    }
+  }
   CpuFamilyModelStepping signature;
   if (kind == K::Level2) signature = ReadFamilyModelStepping(context, processor);
   const CpuidRegisters& r = registers_->Registers();
@@ -344,7 +362,7 @@ TCacheByExtendedCpuid::TCacheByExtendedCpuid(const CpuContextRef& context, uint8
 
 // --- entry objects ------------------------------------------------------------------------------
 
-Ref<ICpuCache> MakeCpuCache(const CpuContextRef& context, uint8_t processor, bool useExtended,
+Ref<ICpuCache> MakeCpuCache(const CpuContextRef& context, uint32_t processor, bool useExtended,
                             CacheKind kind) {
   if (useExtended) return std::make_shared<TCacheByExtendedCpuid>(context, processor, kind);
   return std::make_shared<TCacheByDescriptor>(context, processor, kind);
@@ -360,7 +378,7 @@ Ref<ICpuCache> TCpuSegmentedCache::Unified() const {
   return MakeCpuCache(context_, processor_, useExtended_, K::Level1Unified);
 }
 
-TProcessorCache::TProcessorCache(CpuContextRef context, uint8_t processor)
+TProcessorCache::TProcessorCache(CpuContextRef context, uint32_t processor)
     : context_(std::move(context)),
       processor_(processor),
       useExtended_(VendorRow(DetectVendor(context_, processor)).cacheDetect ==
@@ -379,7 +397,7 @@ Ref<ICpuCache> TProcessorCache::Trace() const {
   return MakeCpuCache(context_, processor_, useExtended_, K::Trace);
 }
 
-uint32_t Level2CacheSize(const CpuContextRef& context, uint8_t processor) {
+uint32_t Level2CacheSize(const CpuContextRef& context, uint32_t processor) {
   return TProcessorCache(context, processor).Level2()->Size()->Value();
 }
 

@@ -13,6 +13,11 @@
 //  - the fields of the extended leaves 0x80000005 and 0x80000006 (ExtendedCpuid: Amd,
 //    Idt, Transmeta), level 3 included; an associativity coded 9 there is read from the
 //    cache topology leaf 0x8000001D.
+// One row, one meaning: where a deterministic leaf describes the cache (command 4 on
+// Intel, 0x8000001D on Amd and Hygon), size, line and associativity are that leaf's,
+// one instance of the cache, as the Instances row counts it; the descriptors and
+// 0x80000005/6 (which on Amd give the whole package's level 3, or on a virtual machine
+// the host's) only where it does not.
 // Every object computes its answer in its constructor (executing CPUID then) and is
 // immutable; nothing is kept between objects.
 
@@ -73,7 +78,7 @@ class ICpuCacheDescriptors : public ICxObject {
 // 0, 1, 2, 5) or 0x80000006 (kinds 3, 4). A register with bit 31 set contributes no bytes.
 class TCpuCacheDescriptors final : public Implements<ICpuCacheDescriptors> {
  public:
-  TCpuCacheDescriptors(const CpuContextRef& context, uint8_t processor, CacheKind kind);
+  TCpuCacheDescriptors(const CpuContextRef& context, uint32_t processor, CacheKind kind);
   uint32_t Descriptor(uint8_t position) const override;
   Ref<ICpuBoolean> HasDescriptor(uint8_t value) const override;
   bool Has(uint8_t value) const;
@@ -109,14 +114,20 @@ class ICpuCache : public ICxObject {
   virtual Ref<ICpuCacheAssociativity> Associativity() const = 0;  // "None" when not available
   virtual Ref<ICpuBoolean> Available() const = 0;                 // Size is not 0
   virtual Ref<ICpuNumber> LineSize() const = 0;                   // bytes; 0 when not available
-  virtual Ref<ICpuNumber> Size() const = 0;                       // bytes (trace: K-uops x 1024)
+  virtual Ref<ICpuNumber> Size() const = 0;                       // bytes (trace: K-uops x 1024), at most 4 GB - 1
+  virtual uint64_t Bytes() const = 0;                             // the size, exact; 0 when not available
+  // Where the registers contradict themselves (a geometry whose product is no 64-bit
+  // number): the raw fields the size came from, "ways x partitions x line x sets";
+  // empty otherwise.
+  virtual std::string RawSize() const = 0;
 };
 
 // What a cache object found.
 struct CacheFacts {
-  uint32_t size = 0;
+  uint64_t size = 0;     // bytes; for an inconsistent geometry the largest 64-bit number
   uint32_t lineSize = 0;
   CacheWays ways;
+  std::string rawSize;   // the fields, where they contradict themselves
 };
 
 // The shared accessors over the facts a constructor found.
@@ -126,6 +137,8 @@ class TCpuCacheBase : public Implements<ICpuCache> {
   Ref<ICpuBoolean> Available() const override;
   Ref<ICpuNumber> LineSize() const override;
   Ref<ICpuNumber> Size() const override;
+  uint64_t Bytes() const override { return facts_.size; }
+  std::string RawSize() const override { return facts_.rawSize; }
   const CacheFacts& Facts() const { return facts_; }
 
  protected:
@@ -133,20 +146,21 @@ class TCpuCacheBase : public Implements<ICpuCache> {
 };
 
 // Descriptor table lookup: the last matching sized row wins, and 0x40 never hides a
-// cache that another descriptor names; for Intel, command 4 fills a kind the table
-// leaves without a size.
+// cache that another descriptor names; for Intel, a kind that command 4 describes is
+// command 4's, whatever a descriptor says.
 class TCacheByDescriptor final : public TCpuCacheBase {
  public:
-  TCacheByDescriptor(const CpuContextRef& context, uint8_t processor, CacheKind kind);
+  TCacheByDescriptor(const CpuContextRef& context, uint32_t processor, CacheKind kind);
 
  private:
   Ref<TCpuCacheDescriptors> descriptors_;
 };
 
-// The fields of 0x80000005 / 0x80000006 (and 0x8000001D for coded ways).
+// The fields of 0x80000005 / 0x80000006; on Amd and Hygon, a kind that 0x8000001D
+// describes is 0x8000001D's.
 class TCacheByExtendedCpuid final : public TCpuCacheBase {
  public:
-  TCacheByExtendedCpuid(const CpuContextRef& context, uint8_t processor, CacheKind kind);
+  TCacheByExtendedCpuid(const CpuContextRef& context, uint32_t processor, CacheKind kind);
 
  private:
   Ref<TCpuid> registers_;
@@ -183,12 +197,12 @@ class IProcessorCache : public ICxObject {
 };
 
 // A cache object of the kind's class for the processor.
-Ref<ICpuCache> MakeCpuCache(const CpuContextRef& context, uint8_t processor, bool useExtended,
+Ref<ICpuCache> MakeCpuCache(const CpuContextRef& context, uint32_t processor, bool useExtended,
                             CacheKind kind);
 
 class TCpuSegmentedCache final : public Implements<ICpuSegmentedCache> {
  public:
-  TCpuSegmentedCache(CpuContextRef context, uint8_t processor, bool useExtendedCpuid)
+  TCpuSegmentedCache(CpuContextRef context, uint32_t processor, bool useExtendedCpuid)
       : context_(std::move(context)), processor_(processor), useExtended_(useExtendedCpuid) {}
   Ref<ICpuCache> Code() const override;
   Ref<ICpuCache> Data() const override;
@@ -196,13 +210,13 @@ class TCpuSegmentedCache final : public Implements<ICpuSegmentedCache> {
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
   bool useExtended_;
 };
 
 class TProcessorCache final : public Implements<IProcessorCache> {
  public:
-  TProcessorCache(CpuContextRef context, uint8_t processor);
+  TProcessorCache(CpuContextRef context, uint32_t processor);
   Ref<ICpuSegmentedCache> Level1() const override;
   Ref<ICpuCache> Level2() const override;
   Ref<ICpuCache> Level3() const override;
@@ -210,11 +224,11 @@ class TProcessorCache final : public Implements<IProcessorCache> {
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
   bool useExtended_;
 };
 
 // The level-2 size in bytes, as the name rules need it (installed into each context).
-uint32_t Level2CacheSize(const CpuContextRef& context, uint8_t processor);
+uint32_t Level2CacheSize(const CpuContextRef& context, uint32_t processor);
 
 }  // namespace cx

@@ -38,7 +38,7 @@ constexpr FeatureRecord kFeatures[] = {
     {8, "TM2", IDS_CPU_FEATURE_16, V::Common, X},
     {9, "APIC", IDS_CPU_FEATURE_17, V::Common, S | E},
     {10, "CID", IDS_CPU_FEATURE_18, V::Common, X},
-    {11, "SEP", IDS_CPU_FEATURE_19, V::Common, S | E},
+    {11, "SEP", IDS_CPU_FEATURE_19, V::Common, S},  // bit 11 of 0x80000001 EDX is SYSCALL
     {12, "MTRR", IDS_CPU_FEATURE_20, V::Common, S | E},
     {13, "PGE", IDS_CPU_FEATURE_21, V::Common, S | E},
     {14, "MCA", IDS_CPU_FEATURE_22, V::Common, S | E},
@@ -96,31 +96,48 @@ constexpr FeatureRecord kFeatures[] = {
     {29, "F16C", IDS_CPU_FEATURE_73, V::Common, X},
     {30, "RDRAND", IDS_CPU_FEATURE_74, V::Common, X},
     {31, "HYPERVISOR", IDS_CPU_FEATURE_75, V::Common, X},
-    // 0x80000001 EDX as Intel defines it: SYSCALL where the common rows have SEP; the
-    // other four mean the same on every maker's processor (the Amd and Cyrix rows of
-    // bits 20 and 29 still replace theirs).
-    {11, "SYSCALL", IDS_CPU_FEATURE_76, V::Intel, E},
+    // 0x80000001 EDX as every maker of it defines it: bit 11 is SYSCALL/SYSRET there
+    // (SEP is bit 11 of command 1 only); the other four mean the same on every maker's
+    // processor (the Amd and Cyrix rows of bits 20 and 29 still replace theirs).
+    {11, "SYSCALL", IDS_CPU_FEATURE_76, V::Common, E},
     {20, "NX", IDS_CPU_FEATURE_77, V::Common, E},
     {26, "PAGE1GB", IDS_CPU_FEATURE_78, V::Common, E},
     {27, "RDTSCP", IDS_CPU_FEATURE_79, V::Common, E},
     {29, "LM", IDS_CPU_FEATURE_80, V::Common, E},
+    // AMD's 0x80000001 EDX bit 25, then the rest of 0x80000007 EDX (advanced power
+    // management) as AMD's manual defines it; Intel defines bit 8 alike.
+    {25, "FFXSR", IDS_CPU_FEATURE_81, V::Amd, E},
+    {6, "100MHZSTEPS", IDS_CPU_FEATURE_82, V::Amd, P},
+    {7, "HWPSTATE", IDS_CPU_FEATURE_83, V::Amd, P},
+    {8, "INVARIANT_TSC", IDS_CPU_FEATURE_84, V::Common, P},
+    {9, "CPB", IDS_CPU_FEATURE_85, V::Amd, P},
+    {10, "EFFFREQRO", IDS_CPU_FEATURE_86, V::Amd, P},
+    {11, "PFI", IDS_CPU_FEATURE_87, V::Amd, P},
+    {12, "PPR", IDS_CPU_FEATURE_88, V::Amd, P},
+    {13, "CONNECTEDSTANDBY", IDS_CPU_FEATURE_89, V::Amd, P},
+    {14, "RAPL", IDS_CPU_FEATURE_90, V::Amd, P},
 };
-static_assert(std::size(kFeatures) == 81);
+static_assert(std::size(kFeatures) == 91);
 static_assert(std::size(kFeatures) < kUndefinedFeature);
 
 // The later sets, one table each, every row Common.
 constexpr FeatureRecord kStructuredEbx[] = {
     {0, "FSGSBASE", IDS_CPU_FEATURE_7EBX_0, V::Common, KB},
+    {1, "TSC_ADJUST", IDS_CPU_FEATURE_7EBX_1, V::Common, KB},
     {2, "SGX", IDS_CPU_FEATURE_7EBX_2, V::Common, KB},
     {3, "BMI1", IDS_CPU_FEATURE_7EBX_3, V::Common, KB},
     {4, "HLE", IDS_CPU_FEATURE_7EBX_4, V::Common, KB},
     {5, "AVX2", IDS_CPU_FEATURE_7EBX_5, V::Common, KB},
+    {6, "FDP_EXCPTN_ONLY", IDS_CPU_FEATURE_7EBX_6, V::Common, KB},
     {7, "SMEP", IDS_CPU_FEATURE_7EBX_7, V::Common, KB},
     {8, "BMI2", IDS_CPU_FEATURE_7EBX_8, V::Common, KB},
     {9, "ERMS", IDS_CPU_FEATURE_7EBX_9, V::Common, KB},
     {10, "INVPCID", IDS_CPU_FEATURE_7EBX_10, V::Common, KB},
     {11, "RTM", IDS_CPU_FEATURE_7EBX_11, V::Common, KB},
+    {12, "RDT-M", IDS_CPU_FEATURE_7EBX_12, V::Common, KB},
+    {13, "ZERO_FCS_FDS", IDS_CPU_FEATURE_7EBX_13, V::Common, KB},
     {14, "MPX", IDS_CPU_FEATURE_7EBX_14, V::Common, KB},
+    {15, "RDT-A", IDS_CPU_FEATURE_7EBX_15, V::Common, KB},
     {16, "AVX512F", IDS_CPU_FEATURE_7EBX_16, V::Common, KB},
     {17, "AVX512DQ", IDS_CPU_FEATURE_7EBX_17, V::Common, KB},
     {18, "RDSEED", IDS_CPU_FEATURE_7EBX_18, V::Common, KB},
@@ -138,9 +155,11 @@ constexpr FeatureRecord kStructuredEbx[] = {
     {31, "AVX512VL", IDS_CPU_FEATURE_7EBX_31, V::Common, KB},
 };
 constexpr FeatureRecord kStructuredEcx[] = {
+    {0, "PREFETCHWT1", IDS_CPU_FEATURE_7ECX_0, V::Common, KC},
     {1, "AVX512VBMI", IDS_CPU_FEATURE_7ECX_1, V::Common, KC},
     {2, "UMIP", IDS_CPU_FEATURE_7ECX_2, V::Common, KC},
     {3, "PKU", IDS_CPU_FEATURE_7ECX_3, V::Common, KC},
+    {4, "OSPKE", IDS_CPU_FEATURE_7ECX_4, V::Common, KC},
     {5, "WAITPKG", IDS_CPU_FEATURE_7ECX_5, V::Common, KC},
     {6, "AVX512VBMI2", IDS_CPU_FEATURE_7ECX_6, V::Common, KC},
     {7, "CET-SS", IDS_CPU_FEATURE_7ECX_7, V::Common, KC},
@@ -149,31 +168,69 @@ constexpr FeatureRecord kStructuredEcx[] = {
     {10, "VPCLMULQDQ", IDS_CPU_FEATURE_7ECX_10, V::Common, KC},
     {11, "AVX512VNNI", IDS_CPU_FEATURE_7ECX_11, V::Common, KC},
     {12, "AVX512BITALG", IDS_CPU_FEATURE_7ECX_12, V::Common, KC},
+    {13, "TME", IDS_CPU_FEATURE_7ECX_13, V::Common, KC},
     {14, "AVX512VPOPCNTDQ", IDS_CPU_FEATURE_7ECX_14, V::Common, KC},
     {16, "LA57", IDS_CPU_FEATURE_7ECX_16, V::Common, KC},
     {22, "RDPID", IDS_CPU_FEATURE_7ECX_22, V::Common, KC},
+    {23, "KL", IDS_CPU_FEATURE_7ECX_23, V::Common, KC},
+    {24, "BUS_LOCK_DETECT", IDS_CPU_FEATURE_7ECX_24, V::Common, KC},
     {25, "CLDEMOTE", IDS_CPU_FEATURE_7ECX_25, V::Common, KC},
     {27, "MOVDIRI", IDS_CPU_FEATURE_7ECX_27, V::Common, KC},
     {28, "MOVDIR64B", IDS_CPU_FEATURE_7ECX_28, V::Common, KC},
+    {29, "ENQCMD", IDS_CPU_FEATURE_7ECX_29, V::Common, KC},
+    {30, "SGX_LC", IDS_CPU_FEATURE_7ECX_30, V::Common, KC},
+    {31, "PKS", IDS_CPU_FEATURE_7ECX_31, V::Common, KC},
 };
 constexpr FeatureRecord kStructuredEdx[] = {
+    {1, "SGX-KEYS", IDS_CPU_FEATURE_7EDX_1, V::Common, KD},
+    {2, "AVX512_4VNNIW", IDS_CPU_FEATURE_7EDX_2, V::Common, KD},
+    {3, "AVX512_4FMAPS", IDS_CPU_FEATURE_7EDX_3, V::Common, KD},
     {4, "FSRM", IDS_CPU_FEATURE_7EDX_4, V::Common, KD},
+    {5, "UINTR", IDS_CPU_FEATURE_7EDX_5, V::Common, KD},
     {8, "AVX512VP2INTERSECT", IDS_CPU_FEATURE_7EDX_8, V::Common, KD},
+    {9, "SRBDS_CTRL", IDS_CPU_FEATURE_7EDX_9, V::Common, KD},
+    {10, "MD_CLEAR", IDS_CPU_FEATURE_7EDX_10, V::Common, KD},
+    {11, "RTM_ALWAYS_ABORT", IDS_CPU_FEATURE_7EDX_11, V::Common, KD},
+    {13, "RTM_FORCE_ABORT", IDS_CPU_FEATURE_7EDX_13, V::Common, KD},
     {14, "SERIALIZE", IDS_CPU_FEATURE_7EDX_14, V::Common, KD},
     {15, "HYBRID", IDS_CPU_FEATURE_7EDX_15, V::Common, KD},
     {16, "TSXLDTRK", IDS_CPU_FEATURE_7EDX_16, V::Common, KD},
+    {18, "PCONFIG", IDS_CPU_FEATURE_7EDX_18, V::Common, KD},
+    {19, "ARCH_LBR", IDS_CPU_FEATURE_7EDX_19, V::Common, KD},
     {20, "CET-IBT", IDS_CPU_FEATURE_7EDX_20, V::Common, KD},
     {22, "AMX-BF16", IDS_CPU_FEATURE_7EDX_22, V::Common, KD},
     {23, "AVX512FP16", IDS_CPU_FEATURE_7EDX_23, V::Common, KD},
     {24, "AMX-TILE", IDS_CPU_FEATURE_7EDX_24, V::Common, KD},
     {25, "AMX-INT8", IDS_CPU_FEATURE_7EDX_25, V::Common, KD},
+    {26, "IBRS_IBPB", IDS_CPU_FEATURE_7EDX_26, V::Common, KD},
+    {27, "STIBP", IDS_CPU_FEATURE_7EDX_27, V::Common, KD},
+    {28, "L1D_FLUSH", IDS_CPU_FEATURE_7EDX_28, V::Common, KD},
+    {29, "ARCH_CAPABILITIES", IDS_CPU_FEATURE_7EDX_29, V::Common, KD},
+    {30, "CORE_CAPABILITIES", IDS_CPU_FEATURE_7EDX_30, V::Common, KD},
+    {31, "SSBD", IDS_CPU_FEATURE_7EDX_31, V::Common, KD},
 };
 constexpr FeatureRecord kStructured1Eax[] = {
+    {0, "SHA512", IDS_CPU_FEATURE_71EAX_0, V::Common, K1},
+    {1, "SM3", IDS_CPU_FEATURE_71EAX_1, V::Common, K1},
+    {2, "SM4", IDS_CPU_FEATURE_71EAX_2, V::Common, K1},
+    {3, "RAO-INT", IDS_CPU_FEATURE_71EAX_3, V::Common, K1},
     {4, "AVX-VNNI", IDS_CPU_FEATURE_71EAX_4, V::Common, K1},
     {5, "AVX512BF16", IDS_CPU_FEATURE_71EAX_5, V::Common, K1},
+    {6, "LASS", IDS_CPU_FEATURE_71EAX_6, V::Common, K1},
     {7, "CMPCCXADD", IDS_CPU_FEATURE_71EAX_7, V::Common, K1},
+    {8, "ARCH_PERFMON_EXT", IDS_CPU_FEATURE_71EAX_8, V::Common, K1},
+    {10, "FZLRM", IDS_CPU_FEATURE_71EAX_10, V::Common, K1},
+    {11, "FSRS", IDS_CPU_FEATURE_71EAX_11, V::Common, K1},
+    {12, "FSRC", IDS_CPU_FEATURE_71EAX_12, V::Common, K1},
+    {17, "FRED", IDS_CPU_FEATURE_71EAX_17, V::Common, K1},
+    {18, "LKGS", IDS_CPU_FEATURE_71EAX_18, V::Common, K1},
+    {19, "WRMSRNS", IDS_CPU_FEATURE_71EAX_19, V::Common, K1},
     {21, "AMX-FP16", IDS_CPU_FEATURE_71EAX_21, V::Common, K1},
+    {22, "HRESET", IDS_CPU_FEATURE_71EAX_22, V::Common, K1},
     {23, "AVX-IFMA", IDS_CPU_FEATURE_71EAX_23, V::Common, K1},
+    {26, "LAM", IDS_CPU_FEATURE_71EAX_26, V::Common, K1},
+    {27, "MSRLIST", IDS_CPU_FEATURE_71EAX_27, V::Common, K1},
+    {30, "INVD_DISABLE_POST_BIOS_DONE", IDS_CPU_FEATURE_71EAX_30, V::Common, K1},
 };
 constexpr FeatureRecord kExtendedEx[] = {
     {0, "LAHF", IDS_CPU_FEATURE_81ECX_0, V::Common, XE},
@@ -193,8 +250,16 @@ constexpr FeatureRecord kExtendedEx[] = {
     {15, "LWP", IDS_CPU_FEATURE_81ECX_15, V::Common, XE},
     {16, "FMA4", IDS_CPU_FEATURE_81ECX_16, V::Common, XE},
     {17, "TCE", IDS_CPU_FEATURE_81ECX_17, V::Common, XE},
+    {19, "NODEID_MSR", IDS_CPU_FEATURE_81ECX_19, V::Common, XE},
     {21, "TBM", IDS_CPU_FEATURE_81ECX_21, V::Common, XE},
     {22, "TOPOEXT", IDS_CPU_FEATURE_81ECX_22, V::Common, XE},
+    {23, "PERFCTR_CORE", IDS_CPU_FEATURE_81ECX_23, V::Common, XE},
+    {24, "PERFCTR_NB", IDS_CPU_FEATURE_81ECX_24, V::Common, XE},
+    {26, "BPEXT", IDS_CPU_FEATURE_81ECX_26, V::Common, XE},
+    {27, "PTSC", IDS_CPU_FEATURE_81ECX_27, V::Common, XE},
+    {28, "PERFCTR_LLC", IDS_CPU_FEATURE_81ECX_28, V::Common, XE},
+    {29, "MONITORX", IDS_CPU_FEATURE_81ECX_29, V::Common, XE},
+    {30, "ADMSKEXTN", IDS_CPU_FEATURE_81ECX_30, V::Common, XE},
 };
 
 bool InSet(const FeatureRecord& row, FeatureSetType type) {
@@ -208,87 +273,76 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
-// Where a set's bits are read and when the set exists.
-struct SetSource {
+// One row per set: where its bits are read, its name, its rows. A set exists when the
+// processor's range reaches its command and, for a sub-leaf above 0, when command 7
+// names that sub-leaf (EAX of sub-leaf 0 is the highest one).
+struct SetRecord {
+  FeatureSetType type;
   uint32_t command;
   uint32_t subLeaf;
   uint8_t reg;  // 0 EAX, 1 EBX, 2 ECX, 3 EDX
+  uint16_t name;
+  std::span<const FeatureRecord> table;
 };
 
-SetSource SourceOf(FeatureSetType type) {
-  switch (type) {
-    case FeatureSetType::StandardEx: return {1, 0, 2};
-    case FeatureSetType::Extended: return {0x80000001, 0, 3};
-    case FeatureSetType::Power: return {0x80000007, 0, 3};
-    case FeatureSetType::StructuredEbx: return {7, 0, 1};
-    case FeatureSetType::StructuredEcx: return {7, 0, 2};
-    case FeatureSetType::StructuredEdx: return {7, 0, 3};
-    case FeatureSetType::Structured1Eax: return {7, 1, 0};
-    case FeatureSetType::ExtendedEx: return {0x80000001, 0, 2};
-    default: return {1, 0, 3};
-  }
+constexpr uint8_t kEax = 0, kEbx = 1, kEcx = 2, kEdx = 3;
+constexpr SetRecord kSets[] = {
+    {FeatureSetType::Standard, 1, 0, kEdx, IDS_CPU_SET_STANDARD, kFeatures},
+    {FeatureSetType::StandardEx, 1, 0, kEcx, IDS_CPU_SET_STANDARDEX, kFeatures},
+    {FeatureSetType::Extended, 0x80000001, 0, kEdx, IDS_CPU_SET_EXTENDED, kFeatures},
+    {FeatureSetType::Power, 0x80000007, 0, kEdx, IDS_CPU_SET_POWER, kFeatures},
+    {FeatureSetType::StructuredEbx, 7, 0, kEbx, IDS_CPU_SET_STRUCTURED_EBX, kStructuredEbx},
+    {FeatureSetType::StructuredEcx, 7, 0, kEcx, IDS_CPU_SET_STRUCTURED_ECX, kStructuredEcx},
+    {FeatureSetType::StructuredEdx, 7, 0, kEdx, IDS_CPU_SET_STRUCTURED_EDX, kStructuredEdx},
+    {FeatureSetType::Structured1Eax, 7, 1, kEax, IDS_CPU_SET_STRUCTURED1_EAX, kStructured1Eax},
+    {FeatureSetType::ExtendedEx, 0x80000001, 0, kEcx, IDS_CPU_SET_EXTENDEDEX, kExtendedEx},
+};
+static_assert(std::size(kSets) == static_cast<size_t>(kLastFeatureSet));
+
+// The row of a set type; None and unknown types have none.
+const SetRecord* SetOf(FeatureSetType type) {
+  for (const SetRecord& set : kSets)
+    if (set.type == type) return &set;
+  return nullptr;
+}
+
+// Where a type without a row would read: command 1 EDX.
+constexpr SetRecord kNoSet{FeatureSetType::None, 1, 0, kEdx, 0, {}};
+
+const SetRecord& SourceOf(FeatureSetType type) {
+  const SetRecord* set = SetOf(type);
+  return set ? *set : kNoSet;
 }
 
 uint32_t RegisterOf(const CpuidRegisters& r, uint8_t reg) {
   switch (reg) {
-    case 0: return r.EAX;
-    case 1: return r.EBX;
-    case 2: return r.ECX;
+    case kEax: return r.EAX;
+    case kEbx: return r.EBX;
+    case kEcx: return r.ECX;
     default: return r.EDX;
   }
 }
 
-// Command 7 names its highest sub-leaf in EAX of sub-leaf 0; sub-leaf 1 exists only when
-// that is at least 1.
-bool SetExists(const CpuContextRef& context, uint8_t processor, FeatureSetType type) {
+bool SetExists(const CpuContextRef& context, uint32_t processor, FeatureSetType type) {
+  const SetRecord* set = SetOf(type);
+  if (!set) return false;
   TCpuAffinity pin(*context, processor);
-  const uint32_t standard = HighestCommand(*context, processor, CpuidRange::Standard);
-  switch (type) {
-    case FeatureSetType::Standard:
-    case FeatureSetType::StandardEx: return standard >= 1;
-    case FeatureSetType::Extended:
-    case FeatureSetType::ExtendedEx:
-      return HighestCommand(*context, processor, CpuidRange::Extended) >= 0x80000001;
-    case FeatureSetType::Power: return HighestCommand(*context, processor, CpuidRange::Extended) >= 0x80000007;
-    case FeatureSetType::StructuredEbx:
-    case FeatureSetType::StructuredEcx:
-    case FeatureSetType::StructuredEdx: return standard >= 7;
-    case FeatureSetType::Structured1Eax:
-      return standard >= 7 && context->Registers().Execute(processor, 7, 0, 1).EAX >= 1;
-    default: return false;
-  }
+  const CpuidRange range = set->command >= 0x80000000 ? CpuidRange::Extended : CpuidRange::Standard;
+  if (HighestCommand(*context, processor, range) < set->command) return false;
+  return set->subLeaf == 0 || context->Registers().Execute(processor, set->command, 0, 1).EAX >= set->subLeaf;
 }
-
-constexpr FeatureSetType kAllSets[] = {
-    FeatureSetType::Standard,      FeatureSetType::StandardEx,    FeatureSetType::Extended,
-    FeatureSetType::Power,         FeatureSetType::StructuredEbx, FeatureSetType::StructuredEcx,
-    FeatureSetType::StructuredEdx, FeatureSetType::Structured1Eax, FeatureSetType::ExtendedEx,
-};
 
 }  // namespace
 
 std::span<const FeatureRecord> FeatureTable() { return kFeatures; }
 
-std::span<const FeatureRecord> FeatureTable(FeatureSetType type) {
-  switch (type) {
-    case FeatureSetType::Standard:
-    case FeatureSetType::StandardEx:
-    case FeatureSetType::Extended:
-    case FeatureSetType::Power: return kFeatures;
-    case FeatureSetType::StructuredEbx: return kStructuredEbx;
-    case FeatureSetType::StructuredEcx: return kStructuredEcx;
-    case FeatureSetType::StructuredEdx: return kStructuredEdx;
-    case FeatureSetType::Structured1Eax: return kStructured1Eax;
-    case FeatureSetType::ExtendedEx: return kExtendedEx;
-    default: return {};
-  }
-}
+std::span<const FeatureRecord> FeatureTable(FeatureSetType type) { return SourceOf(type).table; }
 
-uint32_t ReadFeatureSetRegister(const CpuContextRef& context, uint8_t processor, FeatureSetType type) {
-  const SetSource source = SourceOf(type);
+uint32_t ReadFeatureSetRegister(const CpuContextRef& context, uint32_t processor, FeatureSetType type) {
+  const SetRecord& source = SourceOf(type);
   TCpuid cpuid(context, processor, source.command, 1, source.subLeaf);
   if (!cpuid.Available()->Value()) return 0;
-  if (type == FeatureSetType::Structured1Eax && !SetExists(context, processor, type)) return 0;
+  if (source.subLeaf != 0 && !SetExists(context, processor, type)) return 0;
   return RegisterOf(cpuid.Registers(), source.reg);
 }
 
@@ -297,18 +351,8 @@ uint32_t FeatureSetSubLeaf(FeatureSetType type) { return SourceOf(type).subLeaf;
 uint8_t FeatureSetRegister(FeatureSetType type) { return SourceOf(type).reg; }
 
 std::string FeatureSetName(FeatureSetType type) {
-  switch (type) {
-    case FeatureSetType::Standard: return CpuText(IDS_CPU_SET_STANDARD);
-    case FeatureSetType::StandardEx: return CpuText(IDS_CPU_SET_STANDARDEX);
-    case FeatureSetType::Extended: return CpuText(IDS_CPU_SET_EXTENDED);
-    case FeatureSetType::Power: return CpuText(IDS_CPU_SET_POWER);
-    case FeatureSetType::StructuredEbx: return CpuText(IDS_CPU_SET_STRUCTURED_EBX);
-    case FeatureSetType::StructuredEcx: return CpuText(IDS_CPU_SET_STRUCTURED_ECX);
-    case FeatureSetType::StructuredEdx: return CpuText(IDS_CPU_SET_STRUCTURED_EDX);
-    case FeatureSetType::Structured1Eax: return CpuText(IDS_CPU_SET_STRUCTURED1_EAX);
-    case FeatureSetType::ExtendedEx: return CpuText(IDS_CPU_SET_EXTENDEDEX);
-    default: return {};
-  }
+  const SetRecord* set = SetOf(type);
+  return set ? CpuText(set->name) : std::string();
 }
 
 TFeatureSetDefinition::TFeatureSetDefinition(FeatureSetType type, FeatureSetVendor vendor)
@@ -341,7 +385,7 @@ Ref<ICpuBoolean> TCpuFeature::Available() const {
 
 std::string TUnknownFeature::Description() const { return CpuText(IDS_CPU_FEATURE_RESERVED); }
 
-TCpuFeatureSet::TCpuFeatureSet(CpuContextRef context, uint8_t processor, FeatureSetType type)
+TCpuFeatureSet::TCpuFeatureSet(CpuContextRef context, uint32_t processor, FeatureSetType type)
     : context_(std::move(context)),
       processor_(processor),
       type_(type),
@@ -396,9 +440,9 @@ Ref<ICpuFeature> TProcessorFeatures::FeatureByName(const std::string& mnemonic) 
                                FeatureSetType::Structured1Eax, FeatureSetType::ExtendedEx}) {
     for (const FeatureRecord& row : FeatureTable(table)) {
       if (row.mnemonic != name) continue;
-      for (FeatureSetType t : kAllSets)
-        if (InSet(row, t)) {
-          type = t;
+      for (const SetRecord& set : kSets)
+        if (InSet(row, set.type)) {
+          type = set.type;
           break;
         }
       break;
@@ -408,7 +452,7 @@ Ref<ICpuFeature> TProcessorFeatures::FeatureByName(const std::string& mnemonic) 
   return TCpuFeatureSet(context_, processor_, type).FeatureByName(mnemonic);
 }
 
-bool StandardFeatureAvailable(const CpuContextRef& context, uint8_t processor, uint8_t bit) {
+bool StandardFeatureAvailable(const CpuContextRef& context, uint32_t processor, uint8_t bit) {
   return TCpuFeatureSet(context, processor, FeatureSetType::Standard).FeatureByBit(bit)->Available()->Value();
 }
 

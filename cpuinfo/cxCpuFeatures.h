@@ -60,7 +60,7 @@ uint8_t FeatureSetRegister(FeatureSetType type);
 // The register of a set on a processor, as its features' Available reads it: bit k is
 // the bit of the feature at bit k. Zero when the set's command is not available, and for
 // Structured1Eax when command 7 has no sub-leaf 1. One read for a whole page of features.
-uint32_t ReadFeatureSetRegister(const CpuContextRef& context, uint8_t processor, FeatureSetType type);
+uint32_t ReadFeatureSetRegister(const CpuContextRef& context, uint32_t processor, FeatureSetType type);
 // The display name of a set ("Standard Features", ...); empty for None.
 std::string FeatureSetName(FeatureSetType type);
 
@@ -93,7 +93,7 @@ class ICpuFeature : public ICxObject {
 // `row` is a row of FeatureTable(type).
 class TCpuFeature final : public Implements<ICpuFeature> {
  public:
-  TCpuFeature(CpuContextRef context, uint8_t processor, uint8_t row, FeatureSetType type)
+  TCpuFeature(CpuContextRef context, uint32_t processor, uint8_t row, FeatureSetType type)
       : context_(std::move(context)), processor_(processor), row_(row), type_(type) {}
   uint8_t Bit() const override;
   std::string Mnemonic() const override;
@@ -102,7 +102,7 @@ class TCpuFeature final : public Implements<ICpuFeature> {
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
   uint8_t row_;
   FeatureSetType type_;
 };
@@ -127,7 +127,7 @@ class ICpuFeatureSet : public ICxObject {
 
 class TCpuFeatureSet final : public Implements<ICpuFeatureSet> {
  public:
-  TCpuFeatureSet(CpuContextRef context, uint8_t processor, FeatureSetType type);
+  TCpuFeatureSet(CpuContextRef context, uint32_t processor, FeatureSetType type);
   Ref<ICpuBoolean> Available() const override;
   Ref<ICpuNumber> Count() const override;
   Ref<ICpuFeature> FeatureByBit(uint8_t bit) const override;
@@ -137,7 +137,7 @@ class TCpuFeatureSet final : public Implements<ICpuFeatureSet> {
   uint8_t BitOfName(const std::string& upperName) const;
 
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
   FeatureSetType type_;
   FeatureSetVendor vendor_;
   TFeatureSetDefinition definition_;
@@ -159,7 +159,7 @@ class IProcessorFeatures : public ICxObject {
 
 class TProcessorFeatures final : public Implements<IProcessorFeatures> {
  public:
-  TProcessorFeatures(CpuContextRef context, uint8_t processor)
+  TProcessorFeatures(CpuContextRef context, uint32_t processor)
       : context_(std::move(context)), processor_(processor) {}
   Ref<ICpuFeatureSet> Standard() const override { return Set(FeatureSetType::Standard); }
   Ref<ICpuFeatureSet> StandardEx() const override { return Set(FeatureSetType::StandardEx); }
@@ -172,11 +172,11 @@ class TProcessorFeatures final : public Implements<IProcessorFeatures> {
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
 };
 
 // Whether a standard feature bit is set on a processor (command 1 EDX), as the serial,
 // count and name rules ask: false when command 1 is not available.
-bool StandardFeatureAvailable(const CpuContextRef& context, uint8_t processor, uint8_t bit);
+bool StandardFeatureAvailable(const CpuContextRef& context, uint32_t processor, uint8_t bit);
 
 }  // namespace cx

@@ -26,7 +26,7 @@ namespace {
 
 class TLiveRegisterSource final : public ICpuRegisterSource {
  public:
-  CpuidRegisters Execute(uint8_t /*processor: the caller pins*/, uint32_t command,
+  CpuidRegisters Execute(uint32_t /*processor: the caller pins*/, uint32_t command,
                          uint32_t subLeaf, int32_t repeats) override {
     CpuidRegisters r;
 #ifdef ZEMBRA_HAS_CPUID
@@ -48,7 +48,7 @@ class TLiveRegisterSource final : public ICpuRegisterSource {
 // fractions read from it.
 class TLiveLoad final : public ICpuLoad {
  public:
-  double CollectFraction(uint8_t processor) override {
+  double CollectFraction(uint32_t processor) override {
     std::lock_guard<std::recursive_mutex> lock(LoadMeterLock());
     CollectLoadSample();
     return LoadFraction(processor);

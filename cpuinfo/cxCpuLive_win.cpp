@@ -8,6 +8,7 @@
 #include "base/uDynCalls_win.h"
 #include "cpuinfo/cxCpuLive.h"
 #include "cpuinfo/cxCpuTexts.h"
+#include "cpuinfo/cxCpuTexts_win.h"
 
 namespace cx {
 namespace {

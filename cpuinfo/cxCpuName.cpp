@@ -72,7 +72,7 @@ std::string_view IntelBrandName(uint32_t brand, uint32_t signature) {
 
 // Intel family 6 models told apart by the level-2 size, the processor type or the
 // serial-number feature.
-std::string_view IntelFamily6Name(const CpuContextRef& context, uint8_t processor, uint32_t model,
+std::string_view IntelFamily6Name(const CpuContextRef& context, uint32_t processor, uint32_t model,
                                   uint32_t type, uint32_t level2) {
   switch (model) {
     case 3: return type == 1 ? "Intel Pentium II Overdrive" : "Intel Pentium II";
@@ -89,7 +89,7 @@ std::string_view IntelFamily6Name(const CpuContextRef& context, uint8_t processo
 
 }  // namespace
 
-std::string LookupProcessorName(const CpuContextRef& context, uint8_t processor, CpuVendor vendor) {
+std::string LookupProcessorName(const CpuContextRef& context, uint32_t processor, CpuVendor vendor) {
   TProcessorSignature signature(context, processor);
   uint32_t family = signature.Family()->Value()->Value();
   uint32_t model = signature.Model()->Value()->Value();
@@ -108,7 +108,7 @@ std::string LookupProcessorName(const CpuContextRef& context, uint8_t processor,
   return std::string(VendorRow(vendor).prefix) + GenericCpuName(family, model, stepping);
 }
 
-Ref<ICpuName> MakeProcessorLookup(const CpuContextRef& context, uint8_t processor, CpuVendor vendor) {
+Ref<ICpuName> MakeProcessorLookup(const CpuContextRef& context, uint32_t processor, CpuVendor vendor) {
   switch (vendor) {
     case CV::Intel: return std::make_shared<TIntelProcessorLookup>(context, processor);
     case CV::Amd: return std::make_shared<TAmdProcessorLookup>(context, processor);
@@ -145,12 +145,15 @@ std::string TrimBrandString(const std::string& raw) {
   return std::string(trim(name.substr(0, name.find('\0'))));
 }
 
-TProcessorName::TProcessorName(CpuContextRef context, uint8_t processor)
+TProcessorName::TProcessorName(CpuContextRef context, uint32_t processor)
     : context_(std::move(context)), processor_(processor), vendor_(DetectVendor(context_, processor)) {
   if (vendor_ == CpuVendor::Transmeta)
     fromLookup_ = TCpuidInformation(context_, processor_, CpuidRange::Transmeta).MaximumCommand()->Value() < 0x80860006;
   else
     fromLookup_ = TCpuidInformation(context_, processor_, CpuidRange::Extended).MaximumCommand()->Value() < 0x80000004;
+  // A brand string of zeros or blanks names nothing: the lookup names the processor then,
+  // as one without brand-string commands.
+  if (!fromLookup_) fromLookup_ = TrimBrandString(TProcessorNameDetect(context_, processor_).Name()).empty();
 }
 
 std::string TProcessorName::Name() const {

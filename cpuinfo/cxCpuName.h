@@ -28,13 +28,13 @@ class IProcessorName : public ICxObject {
 // 0x80860003..6 (64), untrimmed.
 class TProcessorNameDetect final : public Implements<ICpuName> {
  public:
-  TProcessorNameDetect(CpuContextRef context, uint8_t processor)
+  TProcessorNameDetect(CpuContextRef context, uint32_t processor)
       : context_(std::move(context)), processor_(processor) {}
   std::string Name() const override;
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
 };
 
 // A brand string as a name: leading and trailing blanks and control characters (zero
@@ -45,18 +45,18 @@ std::string TrimBrandString(const std::string& raw);
 
 // The name rules of one vendor type: each lookup keeps only its processor and applies
 // its rules when asked; where no rule fits, the vendor prefix and the generic description.
-std::string LookupProcessorName(const CpuContextRef& context, uint8_t processor, CpuVendor vendor);
+std::string LookupProcessorName(const CpuContextRef& context, uint32_t processor, CpuVendor vendor);
 
 template <CpuVendor kVendor>
 class TVendorProcessorLookup final : public Implements<ICpuName> {
  public:
-  TVendorProcessorLookup(CpuContextRef context, uint8_t processor)
+  TVendorProcessorLookup(CpuContextRef context, uint32_t processor)
       : context_(std::move(context)), processor_(processor) {}
   std::string Name() const override { return LookupProcessorName(context_, processor_, kVendor); }
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
 };
 
 using TUnknownProcessorLookup = TVendorProcessorLookup<CpuVendor::Unknown>;
@@ -70,17 +70,17 @@ using TRiseProcessorLookup = TVendorProcessorLookup<CpuVendor::Rise>;
 using TTransmetaProcessorLookup = TVendorProcessorLookup<CpuVendor::Transmeta>;
 
 // The lookup for a vendor type; an unlisted type gets the Unknown rules.
-Ref<ICpuName> MakeProcessorLookup(const CpuContextRef& context, uint8_t processor, CpuVendor vendor);
+Ref<ICpuName> MakeProcessorLookup(const CpuContextRef& context, uint32_t processor, CpuVendor vendor);
 
 class TProcessorName final : public Implements<IProcessorName> {
  public:
-  TProcessorName(CpuContextRef context, uint8_t processor);
+  TProcessorName(CpuContextRef context, uint32_t processor);
   std::string Name() const override;
   Ref<ICpuBoolean> FromLookup() const override { return MakeCpuBoolean(fromLookup_); }
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
   CpuVendor vendor_;
   bool fromLookup_;
 };

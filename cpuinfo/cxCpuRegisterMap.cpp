@@ -5,12 +5,12 @@
 namespace cx {
 
 uint32_t TCpuRegisterMap::ProcessorCount() const {
-  std::set<uint8_t> processors;
+  std::set<uint32_t> processors;
   for (const auto& [key, registers] : map_) processors.insert(std::get<0>(key));
   return static_cast<uint32_t>(processors.size());
 }
 
-CpuidRegisters TCpuRegisterMap::Execute(uint8_t processor, uint32_t command, uint32_t subLeaf,
+CpuidRegisters TCpuRegisterMap::Execute(uint32_t processor, uint32_t command, uint32_t subLeaf,
                                         int32_t repeats) {
   if (record_) calls_.push_back({processor, command, subLeaf, repeats});
   if (repeats < 1) return {};

@@ -16,25 +16,25 @@ namespace cx {
 // leaf past the maximum does.
 class TCpuRegisterMap final : public ICpuRegisterSource {
  public:
-  void Set(uint8_t processor, uint32_t command, uint32_t subLeaf, const CpuidRegisters& registers) {
+  void Set(uint32_t processor, uint32_t command, uint32_t subLeaf, const CpuidRegisters& registers) {
     map_[{processor, command, subLeaf}] = registers;
   }
-  void Set(uint8_t processor, uint32_t command, const CpuidRegisters& registers) {
+  void Set(uint32_t processor, uint32_t command, const CpuidRegisters& registers) {
     Set(processor, command, 0, registers);
   }
-  bool Has(uint8_t processor, uint32_t command, uint32_t subLeaf = 0) const {
+  bool Has(uint32_t processor, uint32_t command, uint32_t subLeaf = 0) const {
     return map_.count({processor, command, subLeaf}) != 0;
   }
   // Number of processors with at least one command.
   uint32_t ProcessorCount() const;
 
-  CpuidRegisters Execute(uint8_t processor, uint32_t command, uint32_t subLeaf, int32_t repeats) override;
+  CpuidRegisters Execute(uint32_t processor, uint32_t command, uint32_t subLeaf, int32_t repeats) override;
 
   // Every execution while recording is on (it is off by default, so that a dump read
   // over and over does not grow), for tests that follow what was run.
   void RecordCalls(bool on) { record_ = on; }
   struct Call {
-    uint8_t processor;
+    uint32_t processor;
     uint32_t command;
     uint32_t subLeaf;
     int32_t repeats;
@@ -43,7 +43,7 @@ class TCpuRegisterMap final : public ICpuRegisterSource {
   void ClearCalls() { calls_.clear(); }
 
  private:
-  std::map<std::tuple<uint8_t, uint32_t, uint32_t>, CpuidRegisters> map_;
+  std::map<std::tuple<uint32_t, uint32_t, uint32_t>, CpuidRegisters> map_;
   std::vector<Call> calls_;
   bool record_ = false;
 };

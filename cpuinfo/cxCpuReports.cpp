@@ -9,7 +9,6 @@ namespace cx {
 namespace {
 
 constexpr uint8_t kSerialNumberBit = 18;  // "PSN" of the standard set
-constexpr uint32_t kMaxProcessors = 256;  // processor indexes are 8-bit
 
 std::string Group(uint32_t value) {
   std::string hex = FormatHex8(value);
@@ -34,7 +33,7 @@ constexpr uint32_t kTopologyLeafV2 = 0x1F;
 
 // The APIC id of a processor: the 32-bit x2APIC id of the topology leaf (0xB, else
 // 0x1F) where the processor has it, else the 8-bit initial APIC id of command 1.
-uint32_t ApicIdOf(const CpuContextRef& context, uint8_t processor, const CpuidRegisters& leaf1) {
+uint32_t ApicIdOf(const CpuContextRef& context, uint32_t processor, const CpuidRegisters& leaf1) {
   for (uint32_t leaf : {kTopologyLeaf, kTopologyLeafV2}) {
     CpuidRegisters r = ReadCpuid(context, processor, leaf);
     if ((r.EBX & 0xFFFF) != 0) return r.EDX;  // a leaf without levels reads EBX 0
@@ -49,12 +48,12 @@ Ref<ICpuNumber> TProcessorCount::Available() const {
 }
 
 Ref<ICpuNumber> TProcessorCount::Virtual() const {
-  uint32_t available = std::min(context_->System().ProcessorCount(), kMaxProcessors);
+  uint32_t available = ShownProcessors(context_->System().ProcessorCount());
   std::vector<uint32_t> apicIds;
   apicIds.reserve(available);
   bool anyHyperThreading = false;
   for (uint32_t p = 0; p < available; ++p) {
-    auto processor = static_cast<uint8_t>(p);
+    const uint32_t processor = p;
     CpuidRegisters leaf1 = ReadCpuid(context_, processor, 1);
     anyHyperThreading = anyHyperThreading || (leaf1.EDX & kHyperThreadingBit) != 0;
     apicIds.push_back(ApicIdOf(context_, processor, leaf1));
@@ -76,7 +75,7 @@ std::string SerialHexText(uint32_t high, uint32_t middle, uint32_t low) {
   return FormatHex8(high) + FormatHex8(middle) + FormatHex8(low);
 }
 
-TProcessorSerial::TProcessorSerial(CpuContextRef context, uint8_t processor)
+TProcessorSerial::TProcessorSerial(CpuContextRef context, uint32_t processor)
     : context_(std::move(context)),
       processor_(processor),
       vendor_(DetectVendor(context_, processor)),

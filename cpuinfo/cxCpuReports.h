@@ -51,14 +51,14 @@ class IProcessorSerial : public ICxObject {
 // reserved and reads 0). Transmeta processors give EBX of command 3.
 class TProcessorSerial final : public Implements<IProcessorSerial> {
  public:
-  TProcessorSerial(CpuContextRef context, uint8_t processor);
+  TProcessorSerial(CpuContextRef context, uint32_t processor);
   Ref<ICpuBoolean> Available() const override;
   std::string Serial() const override;
   std::string SerialHex() const override;
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
   CpuVendor vendor_;
   uint32_t signature_;            // command 1 EAX
   Ref<TCpuid> serialRegs1_;       // command 3: EBX for Transmeta
@@ -78,14 +78,14 @@ class IProcessorErrata : public ICxObject {
 
 class TProcessorErrata final : public Implements<IProcessorErrata> {
  public:
-  TProcessorErrata(CpuContextRef context, uint8_t processor)
+  TProcessorErrata(CpuContextRef context, uint32_t processor)
       : context_(std::move(context)), processor_(processor) {}
   Ref<ICpuBoolean> FDivError() const override;
   Ref<ICpuBoolean> DuronCache() const override;
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
 };
 
 // 4195835 / 3145727 times 3145727 minus 4195835 in the floating-point unit, at run time;
@@ -105,13 +105,13 @@ class IProcessorUsage : public ICxObject {
 // load (a dump, a fixture) reads 0.
 class TProcessorUsage final : public Implements<IProcessorUsage> {
  public:
-  TProcessorUsage(CpuContextRef context, uint8_t processor)
+  TProcessorUsage(CpuContextRef context, uint32_t processor)
       : context_(std::move(context)), processor_(processor) {}
   Ref<ICpuNumber> Usage() const override;
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
 };
 
 // A load fraction as whole per cent: truncated, kept within 0..100 (a glitch of the

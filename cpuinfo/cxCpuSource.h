@@ -14,6 +14,11 @@
 
 namespace cx {
 
+// The most processors the library reads, counts and shows: thousands, beyond the largest
+// machines of today, so that a source that claims millions cannot make a report take
+// memory without end. The report says so where a source has more (`ShownProcessors`).
+constexpr uint32_t kMaxProcessors = 4096;
+
 // The four registers of one CPUID execution, in this order.
 struct CpuidRegisters {
   uint32_t EAX = 0;
@@ -33,7 +38,7 @@ struct CpuidRegisters {
 class ICpuRegisterSource {
  public:
   virtual ~ICpuRegisterSource() = default;
-  virtual CpuidRegisters Execute(uint8_t processor, uint32_t command, uint32_t subLeaf,
+  virtual CpuidRegisters Execute(uint32_t processor, uint32_t command, uint32_t subLeaf,
                                  int32_t repeats) = 0;
 };
 
@@ -69,6 +74,9 @@ class ICpuSystem {
   // Gives up the time slice, so that the thread resumes on the processor just chosen.
   // The design calls this YieldProcessor, which Windows defines as a macro.
   virtual void GiveUpTimeSlice() = 0;
+  // True for the sections someone recorded (a dump), which may be fewer than the
+  // machine had: counts over them are counts of what is present, not of the machine.
+  virtual bool RecordedSections() { return false; }
 
   // Processor groups (a system with more than 64 logical processors splits them into
   // groups of at most 64): the processors of each group, in group order; the library
@@ -82,6 +90,12 @@ class ICpuSystem {
   // Undoes the latest group pin that succeeded; pins are undone in reverse order.
   virtual void RestoreThreadGroupAffinity() {}
 };
+
+// The processors the library reads of a system that reports `reported`: at least one,
+// at most kMaxProcessors.
+constexpr uint32_t ShownProcessors(uint32_t reported) {
+  return reported < 1 ? 1 : reported > kMaxProcessors ? kMaxProcessors : reported;
+}
 
 // Processor `processor` (numbered group 0 first) as a group and a number in it; false
 // when the groups do not hold that many processors or a group holds more than 64.
@@ -97,7 +111,7 @@ class ICpuLoad {
  public:
   virtual ~ICpuLoad() = default;
   // The fraction of `processor`; raises the meter's error for one it does not know.
-  virtual double CollectFraction(uint8_t processor) = 0;
+  virtual double CollectFraction(uint32_t processor) = 0;
   // The fraction of every instance the meter knows, in its order.
   virtual std::vector<double> CollectFractions() = 0;
 };
@@ -121,9 +135,9 @@ class TCpuContext {
 
   // The level-2 cache size of a processor in bytes, which the Intel name rules need.
   // The cache layer installs it; without it every processor reads as having none.
-  using Level2SizeFn = std::function<uint32_t(const CpuContextRef& context, uint8_t processor)>;
+  using Level2SizeFn = std::function<uint32_t(const CpuContextRef& context, uint32_t processor)>;
   void SetLevel2Size(Level2SizeFn fn) { level2Size_ = std::move(fn); }
-  uint32_t Level2Size(const CpuContextRef& self, uint8_t processor) const {
+  uint32_t Level2Size(const CpuContextRef& self, uint32_t processor) const {
     return level2Size_ ? level2Size_(self, processor) : 0;
   }
 

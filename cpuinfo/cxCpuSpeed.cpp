@@ -103,7 +103,7 @@ void TCpuSpeedThread::WaitFor() {
   if (thread_.joinable()) thread_.join();
 }
 
-TProcessorSpeedInformation::TProcessorSpeedInformation(CpuContextRef context, uint8_t processor)
+TProcessorSpeedInformation::TProcessorSpeedInformation(CpuContextRef context, uint32_t processor)
     : context_(std::move(context)), processor_(processor) {
   // A system without a high-resolution counter reads 0 at once, with no thread to wait for.
   if (context_->Timers().PerformanceFrequency() == 0) return;

@@ -56,14 +56,14 @@ class IProcessorSpeedInformation : public ICxObject {
 // Measures in its constructor (at least 200 ms of the caller's time).
 class TProcessorSpeedInformation final : public Implements<IProcessorSpeedInformation> {
  public:
-  TProcessorSpeedInformation(CpuContextRef context, uint8_t processor);
+  TProcessorSpeedInformation(CpuContextRef context, uint32_t processor);
   Ref<ICpuNumber> RawSpeed() const override { return MakeCpuNumber(rawSpeed_); }
   Ref<ICpuNumber> NormalizedSpeed() const override { return MakeCpuNumber(normalizedSpeed_); }
   std::string ModelRating() const override;
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
   uint32_t rawSpeed_ = 0;
   uint32_t normalizedSpeed_ = 0;
 };

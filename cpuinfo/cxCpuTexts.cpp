@@ -137,7 +137,11 @@ size_t Utf8Sequence(std::string_view s, char32_t& codePoint) {
   return length;
 }
 
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+// C0, DEL and C1, and the bidirectional embeddings, overrides and isolates, which would
+// reorder what a terminal or a window shows after them.
+bool IsControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
 
 }  // namespace
 

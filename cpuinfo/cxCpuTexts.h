@@ -1,7 +1,8 @@
 #pragma once
 // The texts of the CPU identification library. The English texts are built in, so the
 // portable build needs no resources; on Windows, library start-up replaces them with the
-// STRINGTABLE of the executable (LoadCpuTextsFromResources), which a translation edits.
+// STRINGTABLE of the executable (LoadCpuTextsFromResources, cxCpuTexts_win.h), which a
+// translation edits.
 // The rows live in cxCpuTexts.inc.
 
 #include <cstdint>
@@ -35,20 +36,14 @@ void ResetCpuTexts();
 // Calls `visit` for every row in table order (ids ascending).
 void ForEachCpuText(const std::function<void(uint16_t id, std::string_view defaultText)>& visit);
 
-#ifdef _WIN32
-// Library start-up on Windows: the texts from the executable's STRINGTABLE (a row the
-// executable lacks, as in a command-line tool, keeps its English text) and the user's
-// decimal and thousands separators.
-void LoadCpuTextsFromResources();
-#endif
-
 // Fills a text pattern: each conversion ("%d", "%s", "%1.1n", "%2.2d", ...) is replaced by
 // the next of `args`, already rendered; "%%" gives "%". A pattern with more conversions
 // than arguments leaves the rest empty, so a translated text can never read past them.
 std::string FillCpuText(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 // `text` made safe to show: every control character (U+0000..U+001F, U+007F and
-// U+0080..U+009F, TAB and line ends included) and every byte that is not part of a
+// U+0080..U+009F, TAB and line ends included, and the bidirectional controls
+// U+202A..U+202E and U+2066..U+2069) and every byte that is not part of a
 // well-formed UTF-8 sequence becomes '?'; all else is kept. Texts that come from the
 // processor (its brand and vendor strings can hold any byte) pass through this before a
 // report prints them or a window shows them, so they can neither split a row or a line

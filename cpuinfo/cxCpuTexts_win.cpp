@@ -3,6 +3,7 @@
 
 #include "base/uResStrings_win.h"
 #include "cpuinfo/cxCpuTexts.h"
+#include "cpuinfo/cxCpuTexts_win.h"
 
 namespace cx {
 namespace {

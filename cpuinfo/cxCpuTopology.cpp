@@ -8,13 +8,14 @@
 namespace cx {
 namespace {
 
-constexpr uint32_t kMaxProcessors = 256;  // processor numbers are 8-bit
 constexpr uint32_t kMaxSubLeaves = 64;    // a broken source cannot loop forever
 constexpr uint32_t kCacheParameters = 4;
 constexpr uint32_t kHybridLeaf = 0x1A;
 constexpr uint32_t kAmdSizes = 0x80000008;
 constexpr uint32_t kAmdCacheTopology = 0x8000001D;
 constexpr uint32_t kAmdTopology = 0x8000001E;
+constexpr uint32_t kAmdThreadsPerCoreFamily = 0x17;
+constexpr uint32_t kAmdExtendedTopology = 0x80000026;
 
 uint32_t Bits(uint32_t v, int high, int low) {
   return (v >> low) & ((high - low == 31) ? 0xFFFFFFFFu : ((1u << (high - low + 1)) - 1u));
@@ -35,7 +36,7 @@ uint32_t LowBits(uint32_t v, uint32_t width) {
 // highest standard or extended command.
 class TProcessorLeaves {
  public:
-  TProcessorLeaves(const CpuContextRef& context, uint8_t processor)
+  TProcessorLeaves(const CpuContextRef& context, uint32_t processor)
       : context_(*context), processor_(processor) {
     if (context_.MultiProcessor()) pin_.emplace(context_, processor);
     CpuidRegisters zero = Execute(0, 0);
@@ -52,6 +53,12 @@ class TProcessorLeaves {
   }
   uint32_t MaxStandard() const { return maxStandard_; }
   bool AmdRules() const { return amdRules_; }
+  // The family of leaf 1 EAX: the base family, plus the extended family on family 0xF.
+  uint32_t Family() {
+    const uint32_t eax = Read(1).EAX;
+    const uint32_t base = Bits(eax, 11, 8);
+    return base == 0xF ? base + Bits(eax, 27, 20) : base;
+  }
   bool TopologyExtensions() { return Bits(Read(0x80000001).ECX, 22, 22) != 0; }
 
  private:
@@ -65,7 +72,7 @@ class TProcessorLeaves {
   }
 
   const TCpuContext& context_;
-  uint8_t processor_;
+  uint32_t processor_;
   std::optional<TCpuAffinity> pin_;
   uint32_t maxStandard_ = 0;
   uint32_t maxExtended_ = 0;
@@ -73,6 +80,16 @@ class TProcessorLeaves {
 };
 
 CoreType CoreTypeOf(TProcessorLeaves& leaves) {
+  if (leaves.AmdRules()) {
+    // 0x80000026 sub-leaf 0: EAX bit 30 heterogeneous cores, EBX 31..28 the core type.
+    const CpuidRegisters r = leaves.Read(kAmdExtendedTopology, 0);
+    if (Bits(r.EAX, 30, 30) == 0) return CoreType::None;
+    switch (Bits(r.EBX, 31, 28)) {
+      case 0: return CoreType::Performance;
+      case 1: return CoreType::Efficient;
+      default: return CoreType::None;
+    }
+  }
   if (leaves.MaxStandard() < kHybridLeaf || Bits(leaves.Read(7).EDX, 15, 15) == 0) return CoreType::None;
   switch (Bits(leaves.Read(kHybridLeaf).EAX, 31, 24)) {
     case 0x40: return CoreType::Performance;
@@ -89,6 +106,8 @@ std::optional<ThreadPlace> FromExtendedLeaves(TProcessorLeaves& leaves) {
     if (Bits(first.EBX, 15, 0) == 0 || Bits(first.ECX, 15, 8) == 0) continue;
     uint32_t threadBits = 0, packageShift = 0;
     bool aboveThreads = false;
+    bool fits = true;
+    uint32_t belowShift = 0, belowCount = 1;
     for (uint32_t sub = 0; sub < kMaxSubLeaves; ++sub) {
       CpuidRegisters r = leaves.Read(leaf, sub);
       uint32_t type = Bits(r.ECX, 15, 8);
@@ -97,10 +116,19 @@ std::optional<ThreadPlace> FromExtendedLeaves(TProcessorLeaves& leaves) {
       if (type == 1) threadBits = shift;
       else aboveThreads = true;
       packageShift = std::max(packageShift, shift);
+      // The units a level counts (its logical processors over those of the level below)
+      // must fit in its id bits; a shift that leaves them no room contradicts the count.
+      if (uint32_t count = Bits(r.EBX, 15, 0); count != 0) {
+        uint32_t units = (count + belowCount - 1) / belowCount;
+        if (shift < belowShift || (shift - belowShift < 16 && units > (1u << (shift - belowShift)))) fits = false;
+        belowShift = shift;
+        belowCount = std::max(belowCount, count);
+      }
     }
     // A leaf that lists the thread level alone (some processors whose highest command
-    // only just reaches 0xB) does not say where the package starts.
-    if (!aboveThreads) continue;
+    // only just reaches 0xB) does not say where the package starts; one whose shifts
+    // contradict its counts would place every processor on a made-up core.
+    if (!aboveThreads || !fits) continue;
     ThreadPlace place = PlaceOfApicId(first.EDX, threadBits, packageShift);
     place.source = TopologySource::ExtendedLeaves;
     return place;
@@ -115,7 +143,9 @@ std::optional<ThreadPlace> FromAmdLeaves(TProcessorLeaves& leaves) {
   if (packageShift == 0) packageShift = WidthOf(Bits(sizes.ECX, 7, 0) + 1);
   if (!leaves.TopologyExtensions()) return std::nullopt;
   CpuidRegisters topology = leaves.Read(kAmdTopology);
-  uint32_t threadBits = WidthOf(Bits(topology.EBX, 15, 8) + 1);
+  // EBX 15..8 counts the threads of a core from family 17h on; on the family 15h line it
+  // counts the cores of a compute unit, each core one thread.
+  uint32_t threadBits = leaves.Family() >= kAmdThreadsPerCoreFamily ? WidthOf(Bits(topology.EBX, 15, 8) + 1) : 0;
   ThreadPlace place = PlaceOfApicId(topology.EAX, threadBits, std::max(packageShift, threadBits));
   place.source = TopologySource::AmdExtended;
   return place;
@@ -174,7 +204,7 @@ ThreadPlace PlaceOf(TProcessorLeaves& leaves) {
 }
 
 uint32_t ProcessorsOf(const CpuContextRef& context) {
-  return std::clamp(context->System().ProcessorCount(), 1u, kMaxProcessors);
+  return ShownProcessors(context->System().ProcessorCount());
 }
 
 // What the instance count needs of one processor's cache of a kind: its sharing leaf
@@ -184,7 +214,7 @@ struct CacheSharing {
   uint32_t apicId = 0;
 };
 
-CacheSharing SharingOf(const CpuContextRef& context, uint8_t processor, CacheKind kind) {
+CacheSharing SharingOf(const CpuContextRef& context, uint32_t processor, CacheKind kind) {
   TProcessorLeaves leaves(context, processor);
   CacheSharing out;
   out.leaf = SharingLeaf(leaves, kind);
@@ -197,7 +227,7 @@ std::vector<CacheSharing> MachineSharing(const CpuContextRef& context, CacheKind
   const uint32_t count = ProcessorsOf(context);
   std::vector<CacheSharing> machine;
   machine.reserve(count);
-  for (uint32_t p = 0; p < count; ++p) machine.push_back(SharingOf(context, static_cast<uint8_t>(p), kind));
+  for (uint32_t p = 0; p < count; ++p) machine.push_back(SharingOf(context, p, kind));
   return machine;
 }
 
@@ -207,7 +237,7 @@ std::optional<CacheInstances> InstancesOf(const CacheSharing& own, const std::ve
   if (!own.leaf) return std::nullopt;
   const uint32_t sharing = Bits(own.leaf->EAX, 25, 14) + 1;
   const uint32_t shift = WidthOf(sharing);
-  const uint32_t size = CacheFromLeaf4(*own.leaf).size;
+  const uint64_t size = CacheFromLeaf4(*own.leaf).size;
   if (size == 0) return std::nullopt;
   std::set<uint32_t> instances;
   for (const CacheSharing& theirs : machine) {
@@ -221,6 +251,55 @@ std::optional<CacheInstances> InstancesOf(const CacheSharing& own, const std::ve
 
 }  // namespace
 
+PackageFigures DecodePackageFigures(const CpuContextRef& context, uint32_t processor) {
+  TProcessorLeaves leaves(context, processor);
+  PackageFigures out;
+  const CpuidRegisters leaf1 = leaves.Read(1);
+  const bool htt = Bits(leaf1.EDX, 28, 28) != 0;
+  if (leaves.AmdRules()) {
+    const bool threadsField = leaves.Family() >= kAmdThreadsPerCoreFamily;
+    if (!threadsField) out.threadsPerCore = {1, false};
+    else if (leaves.TopologyExtensions()) out.threadsPerCore = {Bits(leaves.Read(kAmdTopology).EBX, 15, 8) + 1, false};
+    const CpuidRegisters sizes = leaves.Read(kAmdSizes);
+    if (sizes != CpuidRegisters{}) out.logicalProcessors = {Bits(sizes.ECX, 7, 0) + 1, false};
+    else out.logicalProcessors = {htt ? std::max(1u, Bits(leaf1.EBX, 23, 16)) : 1u, false};
+    if (!threadsField) out.cores = out.logicalProcessors;
+    else if (out.threadsPerCore.value != 0) out.cores = {out.logicalProcessors.value / out.threadsPerCore.value, false};
+    return out;
+  }
+  const bool hybrid = leaves.MaxStandard() >= 7 && Bits(leaves.Read(7).EDX, 15, 15) != 0;
+  for (uint32_t leaf : {0x1Fu, 0x0Bu}) {
+    if (leaves.MaxStandard() < leaf || out.threadsPerCore.value != 0) continue;
+    for (uint32_t sub = 0; sub < kMaxSubLeaves; ++sub) {
+      const CpuidRegisters r = leaves.Read(leaf, sub);
+      const uint32_t type = Bits(r.ECX, 15, 8);
+      if (type == 0) break;
+      if (type == 1) out.threadsPerCore = {Bits(r.EBX, 15, 0), hybrid};
+      else out.logicalProcessors = {Bits(r.EBX, 15, 0), false};
+    }
+  }
+  if (out.logicalProcessors.value == 0) {
+    out.logicalProcessors = htt ? PackageFigure{std::max(1u, Bits(leaf1.EBX, 23, 16)), true} : PackageFigure{1, false};
+  }
+  const CpuidRegisters leaf4 = leaves.MaxStandard() >= kCacheParameters ? leaves.Read(kCacheParameters, 0) : CpuidRegisters{};
+  if (!out.logicalProcessors.atMost && out.threadsPerCore.value != 0 && !hybrid) {
+    out.cores = {out.logicalProcessors.value / out.threadsPerCore.value, false};
+  } else if (Bits(leaf4.EAX, 4, 0) != 0) {
+    out.cores = {Bits(leaf4.EAX, 31, 26) + 1, true};
+  } else if (!htt) {
+    out.cores = {1, false};
+  }
+  if (out.threadsPerCore.value == 0 && out.cores.value != 0)
+    out.threadsPerCore = {std::max(1u, out.logicalProcessors.value / out.cores.value), true};
+  return out;
+}
+
+bool CountsArePartial(const CpuContextRef& context) {
+  if (!context->System().RecordedSections()) return false;
+  const uint32_t present = ShownProcessors(context->System().ProcessorCount());
+  return present < DecodePackageFigures(context, 0).logicalProcessors.value;
+}
+
 ThreadPlace PlaceOfApicId(uint32_t apicId, uint32_t threadBits, uint32_t packageShift) {
   packageShift = std::min(packageShift, 32u);
   threadBits = std::min(threadBits, packageShift);
@@ -232,7 +311,7 @@ ThreadPlace PlaceOfApicId(uint32_t apicId, uint32_t threadBits, uint32_t package
   return place;
 }
 
-ThreadPlace DecodeThreadPlace(const CpuContextRef& context, uint8_t processor) {
+ThreadPlace DecodeThreadPlace(const CpuContextRef& context, uint32_t processor) {
   TProcessorLeaves leaves(context, processor);
   return PlaceOf(leaves);
 }
@@ -242,7 +321,7 @@ MachineTopology DecodeMachineTopology(const CpuContextRef& context) {
   const uint32_t count = ProcessorsOf(context);
   std::vector<ThreadPlace> places;
   places.reserve(count);
-  for (uint32_t p = 0; p < count; ++p) places.push_back(DecodeThreadPlace(context, static_cast<uint8_t>(p)));
+  for (uint32_t p = 0; p < count; ++p) places.push_back(DecodeThreadPlace(context, p));
 
   MachineTopology machine;
   bool allSame = count > 1 && std::all_of(places.begin(), places.end(), [&](const ThreadPlace& t) {
@@ -275,7 +354,7 @@ MachineTopology DecodeMachineTopology(const CpuContextRef& context) {
   return machine;
 }
 
-std::optional<CacheInstances> CountCacheInstances(const CpuContextRef& context, uint8_t processor,
+std::optional<CacheInstances> CountCacheInstances(const CpuContextRef& context, uint32_t processor,
                                                   CacheKind kind) {
   if (kind == CacheKind::Trace) return std::nullopt;
   CacheSharing own = SharingOf(context, processor, kind);

@@ -43,11 +43,11 @@ std::string FormatCpuDecimal1(double value, const CpuNumberFormat& format) {
   return out + grouped + format.decimalSeparator + std::to_string(fraction);
 }
 
-std::string FormatCpuSize(uint32_t v, const CpuNumberFormat& format) {
+std::string FormatCpuSize(uint64_t v, const CpuNumberFormat& format) {
   if (v < 1024) return FillCpuText(CpuText(IDS_CPU_FMT_BYTES), {std::to_string(v)});
-  if (v < 1048576) return FillCpuText(CpuText(IDS_CPU_FMT_KB), {FormatCpuDecimal1(v / 1024.0, format)});
-  if (v < 1073741824) return FillCpuText(CpuText(IDS_CPU_FMT_MB), {FormatCpuDecimal1(v / 1048576.0, format)});
-  return FillCpuText(CpuText(IDS_CPU_FMT_GB), {FormatCpuDecimal1(v / 1073741824.0, format)});
+  if (v < 1048576) return FillCpuText(CpuText(IDS_CPU_FMT_KB), {FormatCpuDecimal1(static_cast<double>(v) / 1024.0, format)});
+  if (v < 1073741824) return FillCpuText(CpuText(IDS_CPU_FMT_MB), {FormatCpuDecimal1(static_cast<double>(v) / 1048576.0, format)});
+  return FillCpuText(CpuText(IDS_CPU_FMT_GB), {FormatCpuDecimal1(static_cast<double>(v) / 1073741824.0, format)});
 }
 
 std::string FormatCpuSpeed(uint32_t megahertz, const CpuNumberFormat& format) {

@@ -91,7 +91,7 @@ inline Ref<ICpuNumber> MakeCpuNumber(uint32_t v) { return std::make_shared<TCpuN
 // The text forms, with explicit separators, for callers that format without an object.
 // `format` defaults to the library's (English unless start-up loaded the user's).
 std::string FormatCpuDecimal1(double value, const CpuNumberFormat& format = CpuFormat());
-std::string FormatCpuSize(uint32_t value, const CpuNumberFormat& format = CpuFormat());
+std::string FormatCpuSize(uint64_t value, const CpuNumberFormat& format = CpuFormat());
 std::string FormatCpuSpeed(uint32_t megahertz, const CpuNumberFormat& format = CpuFormat());
 std::string FormatCpuHex(uint32_t value);    // "$" and eight upper-case digits
 std::string FormatHex8(uint32_t value);      // eight upper-case digits

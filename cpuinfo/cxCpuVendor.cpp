@@ -48,12 +48,12 @@ CpuVendor VendorFromString(std::string_view vendorString) {
   return CpuVendor::Unknown;
 }
 
-CpuVendor DetectVendor(const CpuContextRef& context, uint8_t processor) {
+CpuVendor DetectVendor(const CpuContextRef& context, uint32_t processor) {
   CpuidRegisters r = ReadCpuid(context, processor, 0);
   return VendorFromString(FormatCpuChars(r.EBX) + FormatCpuChars(r.EDX) + FormatCpuChars(r.ECX));
 }
 
-TProcessorVendor::TProcessorVendor(const CpuContextRef& context, uint8_t processor)
+TProcessorVendor::TProcessorVendor(const CpuContextRef& context, uint32_t processor)
     : vendor_(DetectVendor(context, processor)) {}
 
 namespace {
@@ -89,7 +89,7 @@ std::string GenericCpuName(uint32_t family, uint32_t model, uint32_t stepping) {
                      {std::to_string(family), std::to_string(model), std::to_string(stepping)});
 }
 
-TProcessorSignature::TProcessorSignature(CpuContextRef context, uint8_t processor)
+TProcessorSignature::TProcessorSignature(CpuContextRef context, uint32_t processor)
     : context_(std::move(context)),
       processor_(processor),
       command1_(ReadCpuid(context_, processor, 1)),
@@ -118,7 +118,7 @@ std::string TProcessorSignature::GenericName() const {
                         DecodeSignatureField(raw, SignatureField::Stepping));
 }
 
-CpuFamilyModelStepping ReadFamilyModelStepping(const CpuContextRef& context, uint8_t processor) {
+CpuFamilyModelStepping ReadFamilyModelStepping(const CpuContextRef& context, uint32_t processor) {
   uint32_t raw = ReadCpuid(context, processor, 1).EAX;
   return {DecodeSignatureField(raw, SignatureField::Family),
           DecodeSignatureField(raw, SignatureField::Model, DetectVendor(context, processor)),

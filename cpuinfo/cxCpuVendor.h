@@ -46,7 +46,7 @@ const VendorRecord& VendorRow(CpuVendor vendor);
 CpuVendor VendorFromString(std::string_view vendorString);
 
 // The vendor type of a processor (command 0, read anew).
-CpuVendor DetectVendor(const CpuContextRef& context, uint8_t processor);
+CpuVendor DetectVendor(const CpuContextRef& context, uint32_t processor);
 
 class IProcessorVendor : public ICxObject {
  public:
@@ -60,7 +60,7 @@ class IProcessorVendor : public ICxObject {
 
 class TProcessorVendor final : public Implements<IProcessorVendor> {
  public:
-  TProcessorVendor(const CpuContextRef& context, uint8_t processor);
+  TProcessorVendor(const CpuContextRef& context, uint32_t processor);
   std::string Signature() const override { return std::string(VendorRow(vendor_).signature); }
   std::string Name() const override { return std::string(VendorRow(vendor_).name); }
   FeatureSetVendor FeatureSet() const override { return VendorRow(vendor_).featureSet; }
@@ -114,7 +114,7 @@ class IProcessorSignature : public ICxObject {
 
 class TProcessorSignature final : public Implements<IProcessorSignature> {
  public:
-  TProcessorSignature(CpuContextRef context, uint8_t processor);
+  TProcessorSignature(CpuContextRef context, uint32_t processor);
   Ref<ICpuSignatureInformation> ProcessorType() const override { return Field(SignatureField::ProcessorType); }
   Ref<ICpuSignatureInformation> Family() const override { return Field(SignatureField::Family); }
   Ref<ICpuSignatureInformation> Model() const override { return Field(SignatureField::Model); }
@@ -127,7 +127,7 @@ class TProcessorSignature final : public Implements<IProcessorSignature> {
   Ref<ICpuSignatureInformation> Field(SignatureField field) const;
 
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
   CpuidRegisters command1_;
   CpuVendor vendor_;
 };
@@ -139,7 +139,7 @@ struct CpuFamilyModelStepping {
   uint32_t model = 0;
   uint32_t stepping = 0;
 };
-CpuFamilyModelStepping ReadFamilyModelStepping(const CpuContextRef& context, uint8_t processor);
+CpuFamilyModelStepping ReadFamilyModelStepping(const CpuContextRef& context, uint32_t processor);
 
 // The generic description of a decoded family, model and stepping.
 std::string GenericCpuName(uint32_t family, uint32_t model, uint32_t stepping);

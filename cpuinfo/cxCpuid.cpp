@@ -8,11 +8,11 @@ CpuidRange CpuidRangeOf(uint32_t command) {
   return CpuidRange::Standard;
 }
 
-uint32_t HighestCommand(const TCpuContext& context, uint8_t processor, CpuidRange range) {
+uint32_t HighestCommand(const TCpuContext& context, uint32_t processor, CpuidRange range) {
   return context.Registers().Execute(processor, CpuidRangeBase(range), 0, 1).EAX;
 }
 
-bool CommandAvailable(const TCpuContext& context, uint8_t processor, uint32_t command) {
+bool CommandAvailable(const TCpuContext& context, uint32_t processor, uint32_t command) {
   TCpuAffinity pin(context, processor);
   return HighestCommand(context, processor, CpuidRangeOf(command)) >= command;
 }
@@ -31,7 +31,7 @@ bool ProcessorGroupPlace(const std::vector<uint32_t>& groupSizes, uint32_t proce
   return false;
 }
 
-TCpuAffinity::TCpuAffinity(const TCpuContext& context, uint8_t processor) {
+TCpuAffinity::TCpuAffinity(const TCpuContext& context, uint32_t processor) {
   if (!context.MultiProcessor()) return;
   ICpuSystem& system = context.System();
   const std::vector<uint32_t> groups = system.ProcessorGroupSizes();
@@ -64,7 +64,7 @@ TCpuAffinity::~TCpuAffinity() {
   if (system_ && system_->CanSetProcessAffinity()) system_->RestoreProcessAffinityMask(saved_);
 }
 
-TCpuid::TCpuid(CpuContextRef context, uint8_t processor, uint32_t command, int32_t repeats,
+TCpuid::TCpuid(CpuContextRef context, uint32_t processor, uint32_t command, int32_t repeats,
                uint32_t subLeaf)
     : context_(std::move(context)), processor_(processor), command_(command), repeats_(repeats) {
   TCpuAffinity pin(*context_, processor_);
@@ -81,12 +81,12 @@ Ref<ICpuBoolean> TCpuid::Available() const {
   return MakeCpuBoolean(CommandAvailable(*context_, processor_, command_));
 }
 
-CpuidRegisters ReadCpuid(const CpuContextRef& context, uint8_t processor, uint32_t command,
+CpuidRegisters ReadCpuid(const CpuContextRef& context, uint32_t processor, uint32_t command,
                          int32_t repeats, uint32_t subLeaf) {
   return TCpuid(context, processor, command, repeats, subLeaf).Registers();
 }
 
-TCpuidInformation::TCpuidInformation(CpuContextRef context, uint8_t processor, CpuidRange range)
+TCpuidInformation::TCpuidInformation(CpuContextRef context, uint32_t processor, CpuidRange range)
     : base_(std::make_shared<TCpuid>(std::move(context), processor, CpuidRangeBase(range), 1)) {}
 
 Ref<ICpuBoolean> TCpuidInformation::Available() const { return base_->Available(); }

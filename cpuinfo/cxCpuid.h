@@ -29,11 +29,11 @@ constexpr uint32_t CpuidRangeBase(CpuidRange range) {
 CpuidRange CpuidRangeOf(uint32_t command);
 
 // Highest command of a range on a processor: EAX of the range's base command.
-uint32_t HighestCommand(const TCpuContext& context, uint8_t processor, CpuidRange range);
+uint32_t HighestCommand(const TCpuContext& context, uint32_t processor, CpuidRange range);
 
 // The availability test: the highest command of the command's range is not below it.
 // Pins to the processor when the instance runs on several.
-bool CommandAvailable(const TCpuContext& context, uint8_t processor, uint32_t command);
+bool CommandAvailable(const TCpuContext& context, uint32_t processor, uint32_t command);
 
 class ICpuAffinity : public ICxObject {
  public:
@@ -49,7 +49,7 @@ class ICpuAffinity : public ICxObject {
 // an index pins nothing.
 class TCpuAffinity final : public Implements<ICpuAffinity> {
  public:
-  TCpuAffinity(const TCpuContext& context, uint8_t processor);
+  TCpuAffinity(const TCpuContext& context, uint32_t processor);
   ~TCpuAffinity() override;
   TCpuAffinity(const TCpuAffinity&) = delete;
   TCpuAffinity& operator=(const TCpuAffinity&) = delete;
@@ -64,7 +64,7 @@ class TCpuAffinity final : public Implements<ICpuAffinity> {
 class ICpuid : public ICxObject {
  public:
   static constexpr Guid kIid{0xCA8D4D57, 0x6BF4, 0x4608, {0x96, 0x0D, 0x67, 0x03, 0x76, 0x60, 0x18, 0x85}};
-  virtual uint8_t Processor() const = 0;
+  virtual uint32_t Processor() const = 0;
   virtual uint32_t Command() const = 0;
   virtual int32_t Repeats() const = 0;
   virtual std::string AsString() const = 0;  // AsChars of EAX, EBX, ECX, EDX (16 characters)
@@ -80,9 +80,9 @@ class ICpuid : public ICxObject {
 // sub-leaves, such as 4, read them through it; every other command takes 0).
 class TCpuid final : public Implements<ICpuid> {
  public:
-  TCpuid(CpuContextRef context, uint8_t processor, uint32_t command, int32_t repeats = 1,
+  TCpuid(CpuContextRef context, uint32_t processor, uint32_t command, int32_t repeats = 1,
          uint32_t subLeaf = 0);
-  uint8_t Processor() const override { return processor_; }
+  uint32_t Processor() const override { return processor_; }
   uint32_t Command() const override { return command_; }
   int32_t Repeats() const override { return repeats_; }
   std::string AsString() const override;
@@ -96,7 +96,7 @@ class TCpuid final : public Implements<ICpuid> {
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
   uint32_t command_;
   int32_t repeats_;
   CpuidRegisters registers_;
@@ -104,7 +104,7 @@ class TCpuid final : public Implements<ICpuid> {
 
 // The registers of one command on one processor, as TCpuid takes them (zeros when not
 // available), for code that wants the four numbers and no object.
-CpuidRegisters ReadCpuid(const CpuContextRef& context, uint8_t processor, uint32_t command,
+CpuidRegisters ReadCpuid(const CpuContextRef& context, uint32_t processor, uint32_t command,
                          int32_t repeats = 1, uint32_t subLeaf = 0);
 
 class ICpuidInformation : public ICxObject {
@@ -116,7 +116,7 @@ class ICpuidInformation : public ICxObject {
 
 class TCpuidInformation final : public Implements<ICpuidInformation> {
  public:
-  TCpuidInformation(CpuContextRef context, uint8_t processor, CpuidRange range);
+  TCpuidInformation(CpuContextRef context, uint32_t processor, CpuidRange range);
   Ref<ICpuBoolean> Available() const override;
   Ref<ICpuNumber> MaximumCommand() const override;
 
@@ -134,7 +134,7 @@ class IProcessorCpuid : public ICxObject {
 
 class TProcessorCpuid final : public Implements<IProcessorCpuid> {
  public:
-  TProcessorCpuid(CpuContextRef context, uint8_t processor)
+  TProcessorCpuid(CpuContextRef context, uint32_t processor)
       : context_(std::move(context)), processor_(processor) {}
   Ref<ICpuidInformation> Standard() const override;
   Ref<ICpuidInformation> Extended() const override;
@@ -142,7 +142,7 @@ class TProcessorCpuid final : public Implements<IProcessorCpuid> {
 
  private:
   CpuContextRef context_;
-  uint8_t processor_;
+  uint32_t processor_;
 };
 
 }  // namespace cx

@@ -125,72 +125,101 @@ std::optional<DataLine> ParseRawLine(std::string_view s) {
   return out;
 }
 
-// An offending line as an error message shows it: its first kExcerptBytes bytes, every
-// byte outside printable ASCII (and the backslash) escaped, "..." when it goes on.
-constexpr std::size_t kExcerptBytes = 80;
+// An offending line as an error message shows it: every byte outside printable ASCII
+// (and the backslash) escaped, then cut to at most kExcerptChars shown characters (an
+// escape is never split), "..." when the line goes on.
+constexpr std::size_t kExcerptChars = 80;
 
 std::string Excerpt(std::string_view line) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (std::size_t i = 0; i < line.size() && i < kExcerptBytes; ++i) {
+  std::size_t i = 0;
+  for (; i < line.size(); ++i) {
     const auto c = static_cast<unsigned char>(line[i]);
+    char escaped[4];
+    std::size_t n = 0;
     if (c == '\\') {
-      out += "\\\\";
+      escaped[n++] = '\\', escaped[n++] = '\\';
     } else if (c == '\t') {
-      out += "\\t";
+      escaped[n++] = '\\', escaped[n++] = 't';
     } else if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
+      escaped[n++] = static_cast<char>(c);
     } else {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
+      escaped[n++] = '\\', escaped[n++] = 'x', escaped[n++] = kHex[c >> 4], escaped[n++] = kHex[c & 0xF];
     }
+    if (out.size() + n > kExcerptChars) break;
+    out.append(escaped, n);
   }
-  if (line.size() > kExcerptBytes) out += "...";
+  if (i < line.size()) out += "...";
   return out;
 }
 
+// A section head and the processor number it gives (none for "CPU:").
+struct SectionHead {
+  bool is = false;
+  std::optional<std::uint32_t> number;
+};
+
 // "CPU#3" in the leaves spelling.
-bool IsLeavesSection(std::string_view s) {
-  if (!TakeLiteral(s, "CPU#")) return false;
+SectionHead LeavesSection(std::string_view s) {
+  if (!TakeLiteral(s, "CPU#")) return {};
   SkipBlanks(s);
-  return TakeDecimal(s) && Trim(s).empty();
+  auto number = TakeDecimal(s);
+  if (!number || !Trim(s).empty()) return {};
+  return {true, number};
 }
 
 // "CPU 3:" (or "CPU:" for a single processor) in the raw spelling.
-bool IsRawSection(std::string_view s) {
-  if (!TakeLiteral(s, "CPU")) return false;
+SectionHead RawSection(std::string_view s) {
+  if (!TakeLiteral(s, "CPU")) return {};
   SkipBlanks(s);
-  if (!s.empty() && s.front() >= '0' && s.front() <= '9' && !TakeDecimal(s)) return false;
-  return TakeLiteral(s, ":") && Trim(s).empty();
+  std::optional<std::uint32_t> number;
+  if (!s.empty() && s.front() >= '0' && s.front() <= '9' && !(number = TakeDecimal(s))) return {};
+  if (!TakeLiteral(s, ":") || !Trim(s).empty()) return {};
+  return {true, number};
 }
 
 // The section heads of the per-logical-processor text of CPU-database collections:
 // "CPU#000 AffMask: 0x0000000000000001" and "------[ Logical CPU #0 ]------".
-bool IsCollectionSection(std::string_view s) {
+SectionHead CollectionSection(std::string_view s) {
   s = Trim(s);
   if (TakeLiteral(s, "CPU#")) {
-    if (!TakeDecimal(s)) return false;
+    auto number = TakeDecimal(s);
+    if (!number) return {};
     SkipBlanks(s);
-    return TakeLiteral(s, "AffMask:");
+    if (!TakeLiteral(s, "AffMask:")) return {};
+    return {true, number};
   }
-  if (!TakeLiteral(s, "---")) return false;
+  if (!TakeLiteral(s, "---")) return {};
   while (!s.empty() && s.front() == '-') s.remove_prefix(1);
-  if (!TakeLiteral(s, "[")) return false;
+  if (!TakeLiteral(s, "[")) return {};
   SkipBlanks(s);
-  if (!TakeLiteral(s, "Logical CPU #") || !TakeDecimal(s)) return false;
+  if (!TakeLiteral(s, "Logical CPU #")) return {};
+  auto number = TakeDecimal(s);
   SkipBlanks(s);
-  if (!TakeLiteral(s, "]")) return false;
-  return s.find_first_not_of('-') == std::string_view::npos;
+  if (!number || !TakeLiteral(s, "]")) return {};
+  if (s.find_first_not_of('-') != std::string_view::npos) return {};
+  return {true, number};
 }
 
 bool HasCollectionSection(std::string_view text) {
   while (!text.empty()) {
     std::size_t end = text.find('\n');
-    if (IsCollectionSection(text.substr(0, end))) return true;
+    if (CollectionSection(text.substr(0, end)).is) return true;
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
   }
   return false;
+}
+
+// A line that starts as a register line, "CPUID <hex digits>:", whatever follows: in a
+// collection's text such a line is data, and one that does not parse is damage, not a note.
+bool StartsAsCpuidLine(std::string_view s) {
+  if (!TakeLiteral(s, "CPUID")) return false;
+  if (s.empty() || !IsBlank(s.front())) return false;
+  SkipBlanks(s);
+  std::size_t n = 0;
+  while (n < s.size() && HexDigit(s[n]) >= 0) ++n;
+  return n > 0 && n < s.size() && s[n] == ':';
 }
 
 DumpFormat DetectFormat(std::string_view s) {
@@ -204,40 +233,58 @@ DumpFormat DetectFormat(std::string_view s) {
 TCpuDump TCpuDump::Parse(std::string_view text, std::vector<DumpLineError>& errors) {
   TCpuDump dump;
   const std::size_t errorsBefore = errors.size();
+  // Each section as read: the number its head gives, the line of that head, its leaves.
+  struct Section {
+    std::optional<std::uint32_t> number;
+    int line = 0;
+    std::vector<Entry> leaves;
+  };
+  std::vector<Section> sections;
   // A collection's text carries headings, notes and tables beside its register lines:
   // those lines are passed over, not refused.
   DumpFormat format = HasCollectionSection(text) ? DumpFormat::Collection : DumpFormat::Unknown;
   bool inSection = false;
   bool sawData = false;
   int lineNumber = 0;
+  auto addData = [&](const DataLine& data) {
+    if (sections.empty()) sections.emplace_back();
+    sawData = true;
+    std::uint64_t key = (std::uint64_t{data.command} << 32) | data.subLeaf;
+    sections.back().leaves.push_back({key, data.regs});
+  };
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++lineNumber;
     if (format == DumpFormat::Collection) {
-      if (IsCollectionSection(line)) {
-        dump.processors_.emplace_back();
+      if (SectionHead head = CollectionSection(line); head.is) {
+        sections.push_back({head.number, lineNumber, {}});
         inSection = true;
         continue;
       }
-      std::optional<DataLine> data = ParseLeavesLine(Trim(line), true);
-      if (!data || !inSection) continue;  // lines before the first heading belong to no processor
-      sawData = true;
-      std::uint64_t key = (std::uint64_t{data->command} << 32) | data->subLeaf;
-      dump.processors_.back().push_back({key, data->regs});
+      const std::string_view body = Trim(line);
+      if (!StartsAsCpuidLine(body)) continue;  // a heading, a table, a note
+      std::optional<DataLine> data = ParseLeavesLine(body, true);
+      if (!data) {
+        errors.push_back({lineNumber, "unreadable line: " + Excerpt(body)});
+        continue;
+      }
+      if (inSection) addData(*data);  // lines before the first heading belong to no processor
       continue;
     }
     std::string_view body = StripComment(line);
     if (body.empty()) continue;
     if (format == DumpFormat::Unknown) format = DetectFormat(body);
 
-    if (format == DumpFormat::Leaves ? IsLeavesSection(body)
-                                     : format == DumpFormat::Raw && IsRawSection(body)) {
+    const SectionHead head = format == DumpFormat::Leaves ? LeavesSection(body)
+                             : format == DumpFormat::Raw  ? RawSection(body)
+                                                          : SectionHead{};
+    if (head.is) {
       if (sawData && !inSection) {
         errors.push_back({lineNumber, "a processor section after CPUID lines that belong to none"});
       }
-      dump.processors_.emplace_back();
+      sections.push_back({head.number, lineNumber, {}});
       inSection = true;
       continue;
     }
@@ -248,19 +295,39 @@ TCpuDump TCpuDump::Parse(std::string_view text, std::vector<DumpLineError>& erro
       errors.push_back({lineNumber, "unreadable line: " + Excerpt(Trim(line))});
       continue;
     }
-    if (dump.processors_.empty()) dump.processors_.emplace_back();
-    sawData = true;
-    std::uint64_t key = (std::uint64_t{data->command} << 32) | data->subLeaf;
-    dump.processors_.back().push_back({key, data->regs});
+    addData(*data);
   }
   if (!sawData && errors.size() == errorsBefore) errors.push_back({0, "the dump holds no CPUID lines"});
-  for (auto& leaves : dump.processors_) {
+
+  // A heading without register lines (a summary's list of processors, a processor the
+  // tool could not read) is no processor.
+  std::erase_if(sections, [](const Section& s) { return s.leaves.empty(); });
+  // The heads' numbers order the processors where every section has one; a number
+  // given twice would count one processor twice.
+  const bool numbered =
+      std::all_of(sections.begin(), sections.end(), [](const Section& s) { return s.number.has_value(); });
+  if (numbered) {
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const Section& a, const Section& b) { return *a.number < *b.number; });
+    for (std::size_t i = 1; i < sections.size(); ++i) {
+      if (*sections[i].number != *sections[i - 1].number) continue;
+      const Section& first = sections[i - 1].line < sections[i].line ? sections[i - 1] : sections[i];
+      const Section& again = sections[i - 1].line < sections[i].line ? sections[i] : sections[i - 1];
+      errors.push_back({again.line, "processor " + std::to_string(*again.number) +
+                                        " has a second section (the first starts at line " +
+                                        std::to_string(first.line) + ")"});
+    }
+  }
+  dump.processors_.reserve(sections.size());
+  for (Section& section : sections) {
+    auto& leaves = section.leaves;
     // A leaf recorded twice keeps its last line.
     std::stable_sort(leaves.begin(), leaves.end(),
                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
     auto last = std::unique(leaves.rbegin(), leaves.rend(),
                             [](const Entry& a, const Entry& b) { return a.key == b.key; });
     leaves.erase(leaves.begin(), last.base());
+    dump.processors_.push_back(std::move(leaves));
   }
   return dump;
 }

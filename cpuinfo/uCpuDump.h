@@ -13,10 +13,13 @@
 // A third, the per-logical-processor text that CPU-database collections publish, is
 // told by its section heads ("CPU#000 AffMask: 0x...", "------[ Logical CPU #0 ]------"):
 // its register lines are those of the first spelling, a note in brackets may follow
-// them, and every other line (headings, tables, notes) is passed over; a file of it
-// without register lines is still refused.
-// An unreadable line is reported with its number and at most its first 80 bytes, the
-// bytes outside printable ASCII escaped.
+// them, and every other line (headings, tables, notes) is passed over; a line that
+// starts as a register line ("CPUID <hex>:") and does not parse is an error there too,
+// and a file of it without register lines is still refused.
+// In every spelling a section without register lines is no processor; where every head
+// gives a number, the numbers order the processors and a number given twice is an error.
+// An unreadable line is reported with its number and its start, the bytes outside
+// printable ASCII escaped, at most 80 characters of that escaped text.
 // "#" starts a comment in both. A file without section lines is one processor.
 
 #include <array>

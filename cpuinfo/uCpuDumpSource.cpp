@@ -4,7 +4,7 @@
 
 namespace cx {
 
-CpuidRegisters TDumpRegisterSource::Execute(uint8_t processor, uint32_t command,
+CpuidRegisters TDumpRegisterSource::Execute(uint32_t processor, uint32_t command,
                                             uint32_t subLeaf, int32_t repeats) {
   if (repeats < 1) return {};
   DumpRegisters r = dump_->Read(processor, command, subLeaf);

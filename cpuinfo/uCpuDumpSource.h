@@ -14,7 +14,7 @@ namespace cx {
 class TDumpRegisterSource final : public ICpuRegisterSource {
  public:
   explicit TDumpRegisterSource(std::shared_ptr<const TCpuDump> dump) : dump_(std::move(dump)) {}
-  CpuidRegisters Execute(uint8_t processor, uint32_t command, uint32_t subLeaf,
+  CpuidRegisters Execute(uint32_t processor, uint32_t command, uint32_t subLeaf,
                          int32_t repeats) override;
 
  private:
@@ -31,6 +31,7 @@ class TDumpSystem final : public ICpuSystem {
   void SetProcessAffinityMask(uint32_t) override {}
   void RestoreProcessAffinityMask(uint32_t) override {}
   void GiveUpTimeSlice() override {}
+  bool RecordedSections() override { return true; }
 
  private:
   uint32_t count_;

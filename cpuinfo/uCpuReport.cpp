@@ -1,12 +1,11 @@
 #include "cpuinfo/uCpuReport.h"
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
+#include <new>
 #include <stdexcept>
-#include <sstream>
 #include <thread>
 
+#include "cpuinfo/uCpuDumpFile.h"
 #include "cpuinfo/uCpuDumpSource.h"
 #include "cpuinfo/uCpuReportJson.h"
 
@@ -54,27 +53,39 @@ void AddPages(const TcxCpu& cpu, const InfoNode& node, const std::string& parent
     page.path = path;
     if (auto rows = InfoPageRows(cpu, node.tag, &facts)) {
       page.rows.reserve(rows->size() + 1);  // room for a Usage row
-      for (InfoRow& row : *rows) page.rows.push_back({node.tag, std::move(row.property), std::move(row.value)});
+      for (InfoRow& row : *rows)
+        page.rows.push_back({node.tag, std::move(row.property), std::move(row.value), row.kind, row.number});
     }
     report.pages.push_back(std::move(page));
   }
   for (const InfoNode& child : node.children) AddPages(cpu, child, path, facts, report);
 }
 
-enum class ReadResult { Done, Failed, Folder };
-
-ReadResult ReadFile(const std::string& utf8Path, std::string& text) {
-  std::filesystem::path path(std::u8string(utf8Path.begin(), utf8Path.end()));
-  // A folder opens as a stream on some systems and then reads as nothing at all.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return ReadResult::Folder;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ReadResult::Failed;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return ReadResult::Failed;
-  text = buffer.str();
-  return ReadResult::Done;
+// Why the dump file was not read, after "cpureport: ".
+std::string DumpFileMessage(const std::string& name, const DumpFileResult& r) {
+  const std::string kind = "'" + name + "' is ";
+  const std::string onlyFiles = ", not a dump file: only regular files are read";
+  switch (r.fault) {
+    case DumpFileFault::None: return {};
+    case DumpFileFault::Folder: return kind + "a folder, not a dump file";
+    case DumpFileFault::Pipe: return kind + "a pipe" + onlyFiles;
+    case DumpFileFault::CharacterDevice: return kind + "a character device" + onlyFiles;
+    case DumpFileFault::BlockDevice: return kind + "a block device" + onlyFiles;
+    case DumpFileFault::Socket: return kind + "a socket" + onlyFiles;
+    case DumpFileFault::NotRegular: return kind + "not a regular file" + onlyFiles;
+    case DumpFileFault::TooLarge:
+      return kind + std::to_string(r.size) + " bytes long: a dump file may hold at most " +
+             std::to_string(kMaxDumpFileBytes >> 20) + " MB";
+    case DumpFileFault::CannotRead:
+      return "cannot read the dump file '" + name + "': " + PrintableText(r.systemMessage);
+    case DumpFileFault::Incomplete:
+      return "cannot read the dump file '" + name + "': it ended after " + std::to_string(r.read) + " of its " +
+             std::to_string(r.size) + " bytes";
+    case DumpFileFault::OutOfMemory:
+      return "cannot read the dump file '" + name + "': not enough memory for its " + std::to_string(r.size) +
+             " bytes";
+  }
+  return {};
 }
 
 }  // namespace
@@ -142,7 +153,8 @@ CpuReport BuildCpuReport(const TcxCpu& cpu, const std::vector<uint32_t>* usage) 
     for (ReportPage& page : report.pages) {
       int p = page.tag / 100;
       if (page.tag - 100 * p != kSectionProcessor || p >= static_cast<int>(usage->size())) continue;
-      page.rows.push_back({page.tag, CpuText(IDS_CPU_ROW_USAGE), std::to_string((*usage)[p])});
+      const uint32_t percent = (*usage)[p];
+      page.rows.push_back({page.tag, CpuText(IDS_CPU_ROW_USAGE), std::to_string(percent), InfoValueKind::Count, percent});
     }
   }
   return report;
@@ -181,8 +193,10 @@ std::string FormatReportTsv(const CpuReport& report) {
   return out;
 }
 
-int RunCpuReport(const std::vector<std::string>& args, const CpuReportMachine& machine,
-                 std::string& out, std::string& err) {
+namespace {
+
+int RunCpuReportOnce(const std::vector<std::string>& args, const CpuReportMachine& machine,
+                     std::string& out, std::string& err) {
   CpuReportOptions options;
   std::string error;
   if (!ParseCpuReportArgs(args, options, error)) {
@@ -198,14 +212,10 @@ int RunCpuReport(const std::vector<std::string>& args, const CpuReportMachine& m
   if (!options.dumpFile.empty()) {
     const std::string name = PrintableText(options.dumpFile);
     std::string text;
-    switch (ReadFile(options.dumpFile, text)) {
-      case ReadResult::Done: break;
-      case ReadResult::Folder:
-        err = "cpureport: '" + name + "' is a folder, not a dump file\n";
-        return 1;
-      case ReadResult::Failed:
-        err = "cpureport: cannot read the dump file '" + name + "'\n";
-        return 1;
+    const DumpFileResult read = ReadDumpFile(options.dumpFile, kMaxDumpFileBytes, text);
+    if (read.fault != DumpFileFault::None) {
+      err = "cpureport: " + DumpFileMessage(name, read) + "\n";
+      return 1;
     }
     std::vector<DumpLineError> errors;
     auto dump = std::make_shared<TCpuDump>(TCpuDump::Parse(text, errors));
@@ -240,6 +250,20 @@ int RunCpuReport(const std::vector<std::string>& args, const CpuReportMachine& m
         : options.tsv ? FormatReportTsv(report)
                       : FormatReportText(report);
   return 0;
+}
+
+}  // namespace
+
+int RunCpuReport(const std::vector<std::string>& args, const CpuReportMachine& machine,
+                 std::string& out, std::string& err) {
+  // However large the dump, the report never ends on an allocation that failed.
+  try {
+    return RunCpuReportOnce(args, machine, out, err);
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    err = "cpureport: not enough memory for the report\n";
+    return 1;
+  }
 }
 
 }  // namespace cx

@@ -35,6 +35,8 @@ struct ReportRow {
   int tag = 0;
   std::string property;
   std::string value;
+  InfoValueKind kind = InfoValueKind::Text;  // what the value is (InfoRow)
+  uint64_t number = 0;
 };
 
 struct ReportPage {

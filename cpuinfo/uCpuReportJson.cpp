@@ -22,20 +22,16 @@ std::string Quoted(std::string_view text) {
   return out + "\"";
 }
 
-// A whole decimal number as JSON writes one: no sign, no leading zero, and short
-// enough that every reader keeps it exact.
-bool IsWholeNumber(std::string_view value) {
-  if (value.empty() || value.size() > 15 || (value.size() > 1 && value[0] == '0')) return false;
-  for (char c : value)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-std::string Value(const std::string& value) {
-  if (value == CpuText(IDS_CPU_YES)) return "true";
-  if (value == CpuText(IDS_CPU_NO)) return "false";
-  if (IsWholeNumber(value)) return value;
-  return Quoted(value);
+// The row's type decides, never the look of its text: a brand "Yes" stays a string.
+// Sizes are exact numbers of bytes.
+std::string Value(const ReportRow& row) {
+  switch (row.kind) {
+    case InfoValueKind::Flag: return row.number != 0 ? "true" : "false";
+    case InfoValueKind::Count:
+    case InfoValueKind::Size: return std::to_string(row.number);
+    case InfoValueKind::Text: break;
+  }
+  return Quoted(row.value);
 }
 
 }  // namespace
@@ -49,7 +45,7 @@ std::string FormatReportJson(const CpuReport& report) {
     for (size_t r = 0; r < page.rows.size(); ++r) {
       const ReportRow& row = page.rows[r];
       out += r == 0 ? "\n" : ",\n";
-      out += "      {\"property\": " + Quoted(row.property) + ", \"value\": " + Value(row.value) + "}";
+      out += "      {\"property\": " + Quoted(row.property) + ", \"value\": " + Value(row) + "}";
     }
     out += page.rows.empty() ? "]}" : "\n    ]}";
   }

@@ -2,10 +2,11 @@
 // The processor report as one JSON document, for scripts and inventories:
 //   {"pages": [{"tag": 90, "path": "Processor Count",
 //               "rows": [{"property": "Available processors", "value": 4}, ...]}, ...]}
-// Pages in report order, rows in page order. A value is typed by what it shows: the
-// Yes/No texts are booleans, a whole decimal number is a number, every other value (sizes
-// with their unit, hexadecimal commands, names) a string. Every text passes through
-// PrintableText first, so the document is plain, valid UTF-8 JSON.
+// Pages in report order, rows in page order. A value is typed by what the row is
+// (InfoValueKind), never by how its text looks: flags are booleans, counts numbers,
+// sizes exact numbers of bytes (1310720 where the text says "1.3 Mb"), every other value
+// (hexadecimal commands, names, a brand "Yes" or "1234") a string. Every text passes
+// through PrintableText first, so the document is plain, valid UTF-8 JSON.
 
 #include <string>
 

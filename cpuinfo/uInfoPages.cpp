@@ -7,8 +7,6 @@
 namespace cx {
 namespace {
 
-constexpr uint32_t kMaxProcessors = 256;  // processor numbers are 8-bit
-
 using Rows = std::vector<InfoRow>;
 
 InfoNode Leaf(uint16_t caption, int tag) { return {CpuText(caption), tag, {}}; }
@@ -21,11 +19,30 @@ void Add(Rows& rows, uint16_t property, std::string value) {
   rows.push_back({CpuText(property), std::move(value)});
 }
 
+void AddFlag(Rows& rows, uint16_t property, const ICpuBoolean& value) {
+  rows.push_back({CpuText(property), value.AsYesNo(), InfoValueKind::Flag, value.Value() ? 1u : 0u});
+}
+
+void AddCount(Rows& rows, uint16_t property, uint64_t value) {
+  rows.push_back({CpuText(property), std::to_string(value), InfoValueKind::Count, value});
+}
+
+void AddCount(Rows& rows, uint16_t property, const ICpuNumber& value) { AddCount(rows, property, value.Value()); }
+
+void AddSize(Rows& rows, uint16_t property, uint64_t bytes) {
+  rows.push_back({CpuText(property), FormatCpuSize(bytes), InfoValueKind::Size, bytes});
+}
+
 Rows ProcessorCountPage(const TcxCpu& cpu) {
   Rows rows;
   Ref<IProcessorCount> count = cpu.ProcessorCount();
-  Add(rows, IDS_CPU_ROW_AVAILABLE_PROCESSORS, count->Available()->AsString());
-  Add(rows, IDS_CPU_ROW_VIRTUAL_PROCESSORS, count->Virtual()->AsString());
+  AddCount(rows, IDS_CPU_ROW_AVAILABLE_PROCESSORS, *count->Available());
+  AddCount(rows, IDS_CPU_ROW_VIRTUAL_PROCESSORS, *count->Virtual());
+  const uint32_t reported = count->Available()->Value();
+  if (ShownProcessors(reported) < reported)
+    Add(rows, IDS_CPU_ROW_PROCESSORS_SHOWN,
+        FillCpuText(CpuText(IDS_CPU_VALUE_REPORT_CUT),
+                    {MakeCpuNumber(ShownProcessors(reported))->AsString(), count->Available()->AsString()}));
   return rows;
 }
 
@@ -40,7 +57,7 @@ Rows ProcessorPage(const IProcessorInformation& p) {
 
 Rows CpuidPage(const ICpuidInformation& range) {
   Rows rows;
-  Add(rows, IDS_CPU_ROW_AVAILABLE, range.Available()->AsYesNo());
+  AddFlag(rows, IDS_CPU_ROW_AVAILABLE, *range.Available());
   Add(rows, IDS_CPU_ROW_MAXIMUM_COMMAND, range.MaximumCommand()->AsHex());
   return rows;
 }
@@ -48,21 +65,21 @@ Rows CpuidPage(const ICpuidInformation& range) {
 Rows SignaturePage(const IProcessorSignature& s) {
   Rows rows;
   Add(rows, IDS_CPU_ROW_GENERIC, s.GenericName());
-  Add(rows, IDS_CPU_ROW_TYPE, s.ProcessorType()->Value()->AsString());
-  Add(rows, IDS_CPU_ROW_FAMILY, s.Family()->Value()->AsString());
-  Add(rows, IDS_CPU_ROW_MODEL, s.Model()->Value()->AsString());
-  Add(rows, IDS_CPU_ROW_STEPPING, s.Stepping()->Value()->AsString());
-  Add(rows, IDS_CPU_ROW_BRAND, s.Brand()->Value()->AsString());
+  AddCount(rows, IDS_CPU_ROW_TYPE, *s.ProcessorType()->Value());
+  AddCount(rows, IDS_CPU_ROW_FAMILY, *s.Family()->Value());
+  AddCount(rows, IDS_CPU_ROW_MODEL, *s.Model()->Value());
+  AddCount(rows, IDS_CPU_ROW_STEPPING, *s.Stepping()->Value());
+  AddCount(rows, IDS_CPU_ROW_BRAND, *s.Brand()->Value());
   return rows;
 }
 
 // The features' values come from one read of the set's register (what each feature's
 // Available reads), not from 32 reads of it.
-Rows FeatureSetPage(const TcxCpu& cpu, uint8_t p, FeatureSetType type, const ICpuFeatureSet& set) {
+Rows FeatureSetPage(const TcxCpu& cpu, uint32_t p, FeatureSetType type, const ICpuFeatureSet& set) {
   Rows rows;
   Ref<ICpuBoolean> available = set.Available();
-  Add(rows, IDS_CPU_ROW_SET_AVAILABLE, available->AsYesNo());
-  Add(rows, IDS_CPU_ROW_FEATURE_COUNT, set.Count()->AsString());
+  AddFlag(rows, IDS_CPU_ROW_SET_AVAILABLE, *available);
+  AddCount(rows, IDS_CPU_ROW_FEATURE_COUNT, *set.Count());
   if (!available->Value()) return rows;
   const uint32_t bits = ReadFeatureSetRegister(cpu.Context(), p, type);
   const std::string yes = MakeCpuBoolean(true)->AsYesNo(), no = MakeCpuBoolean(false)->AsYesNo();
@@ -70,17 +87,21 @@ Rows FeatureSetPage(const TcxCpu& cpu, uint8_t p, FeatureSetType type, const ICp
   for (uint8_t bit = 0; bit < 32; ++bit) {
     std::string mnemonic = set.FeatureByBit(bit)->Mnemonic();
     if (mnemonic == "RES") continue;  // reserved bits are never listed
-    rows.push_back({std::move(mnemonic), ((bits >> bit) & 1u) != 0 ? yes : no});
+    const bool on = ((bits >> bit) & 1u) != 0;
+    rows.push_back({std::move(mnemonic), on ? yes : no, InfoValueKind::Flag, on ? 1u : 0u});
   }
   return rows;
 }
 
 Rows CachePage(const ICpuCache& cache) {
   Rows rows;
-  Add(rows, IDS_CPU_ROW_AVAILABLE, cache.Available()->AsYesNo());
+  AddFlag(rows, IDS_CPU_ROW_AVAILABLE, *cache.Available());
   Add(rows, IDS_CPU_ROW_ASSOCIATIVITY, cache.Associativity()->Name());
-  Add(rows, IDS_CPU_ROW_LINE_SIZE, cache.LineSize()->AsSize());
-  Add(rows, IDS_CPU_ROW_SIZE, cache.Size()->AsSize());
+  AddSize(rows, IDS_CPU_ROW_LINE_SIZE, cache.LineSize()->Value());
+  if (std::string raw = cache.RawSize(); !raw.empty())
+    Add(rows, IDS_CPU_ROW_SIZE, FillCpuText(CpuText(IDS_CPU_VALUE_INCONSISTENT), {raw}));
+  else
+    AddSize(rows, IDS_CPU_ROW_SIZE, cache.Bytes());
   return rows;
 }
 
@@ -95,8 +116,8 @@ Rows VendorPage(const IProcessorVendor& v) {
 
 Rows ErrataPage(const IProcessorErrata& e) {
   Rows rows;
-  Add(rows, IDS_CPU_ROW_FDIV_ERROR, e.FDivError()->AsYesNo());
-  Add(rows, IDS_CPU_ROW_DURON_CACHE, e.DuronCache()->AsYesNo());
+  AddFlag(rows, IDS_CPU_ROW_FDIV_ERROR, *e.FDivError());
+  AddFlag(rows, IDS_CPU_ROW_DURON_CACHE, *e.DuronCache());
   return rows;
 }
 
@@ -104,38 +125,62 @@ std::string CoreTypeName(CoreType type) {
   return CpuText(type == CoreType::Performance ? IDS_CPU_VALUE_PERFORMANCE : IDS_CPU_VALUE_EFFICIENT);
 }
 
+// A count over the processors the source holds, marked where they are fewer than the
+// package has.
+// A count over the sections a dump holds: the text says so where they may be fewer than
+// the machine's; the value stays the number counted.
+void AddCounted(Rows& rows, uint16_t property, uint32_t value, bool partial) {
+  std::string text = std::to_string(value);
+  if (partial) text = FillCpuText(CpuText(IDS_CPU_VALUE_COUNTED_PRESENT), {text});
+  rows.push_back({CpuText(property), std::move(text), InfoValueKind::Count, value});
+}
+
+void AddPackageFigure(Rows& rows, uint16_t property, const PackageFigure& figure) {
+  if (figure.value == 0) return;
+  std::string text = std::to_string(figure.value);
+  if (figure.atMost) text = FillCpuText(CpuText(IDS_CPU_VALUE_AT_MOST), {text});
+  rows.push_back({CpuText(property), std::move(text), InfoValueKind::Count, figure.value});
+}
+
 Rows MachineTopologyPage(const TcxCpu& cpu) {
   Rows rows;
   MachineTopology m = DecodeMachineTopology(cpu.Context());
-  Add(rows, IDS_CPU_ROW_PACKAGES, std::to_string(m.packages));
-  Add(rows, IDS_CPU_ROW_CORES, std::to_string(m.cores));
-  Add(rows, IDS_CPU_ROW_THREADS_PER_CORE, std::to_string(m.threadsPerCore));
+  const bool partial = CountsArePartial(cpu.Context());
+  AddCounted(rows, IDS_CPU_ROW_PACKAGES, m.packages, partial);
+  AddCounted(rows, IDS_CPU_ROW_CORES, m.cores, partial);
+  AddCounted(rows, IDS_CPU_ROW_THREADS_PER_CORE, m.threadsPerCore, partial);
   if (m.hybrid) {
-    Add(rows, IDS_CPU_ROW_PERFORMANCE_CORES, std::to_string(m.performanceCores));
-    Add(rows, IDS_CPU_ROW_EFFICIENT_CORES, std::to_string(m.efficientCores));
+    AddCounted(rows, IDS_CPU_ROW_PERFORMANCE_CORES, m.performanceCores, partial);
+    AddCounted(rows, IDS_CPU_ROW_EFFICIENT_CORES, m.efficientCores, partial);
   }
+  const PackageFigures package = DecodePackageFigures(cpu.Context(), 0);
+  AddPackageFigure(rows, IDS_CPU_ROW_PACKAGE_LOGICAL, package.logicalProcessors);
+  AddPackageFigure(rows, IDS_CPU_ROW_PACKAGE_CORES, package.cores);
+  AddPackageFigure(rows, IDS_CPU_ROW_PACKAGE_THREADS, package.threadsPerCore);
   return rows;
 }
 
-Rows ProcessorTopologyPage(const TcxCpu& cpu, uint8_t p) {
+Rows ProcessorTopologyPage(const TcxCpu& cpu, uint32_t p) {
   Rows rows;
   ThreadPlace place = DecodeThreadPlace(cpu.Context(), p);
-  Add(rows, IDS_CPU_ROW_APIC_ID, std::to_string(place.apicId));
-  Add(rows, IDS_CPU_ROW_PACKAGE, std::to_string(place.package));
-  Add(rows, IDS_CPU_ROW_CORE, std::to_string(place.core));
-  Add(rows, IDS_CPU_ROW_THREAD, std::to_string(place.thread));
+  AddCount(rows, IDS_CPU_ROW_APIC_ID, place.apicId);
+  AddCount(rows, IDS_CPU_ROW_PACKAGE, place.package);
+  AddCount(rows, IDS_CPU_ROW_CORE, place.core);
+  AddCount(rows, IDS_CPU_ROW_THREAD, place.thread);
   if (place.coreType != CoreType::None) Add(rows, IDS_CPU_ROW_CORE_TYPE, CoreTypeName(place.coreType));
   return rows;
 }
 
 // The size row's neighbour: how many of the cache the machine has, where that is known.
-void AddCacheInstances(Rows& rows, const TcxCpu& cpu, uint8_t p, int item, InfoPageFacts* facts) {
+void AddCacheInstances(Rows& rows, const TcxCpu& cpu, uint32_t p, int item, InfoPageFacts* facts) {
   const auto kind = static_cast<CacheKind>(item);
   auto instances = facts ? facts->CacheInstancesOf(cpu, p, kind) : CountCacheInstances(cpu.Context(), p, kind);
   if (!instances) return;
-  Add(rows, IDS_CPU_ROW_INSTANCES,
-      FillCpuText(CpuText(IDS_CPU_VALUE_INSTANCES),
-                  {std::to_string(instances->count), MakeCpuNumber(instances->size)->AsSize()}));
+  std::string text = FillCpuText(CpuText(IDS_CPU_VALUE_INSTANCES),
+                                 {std::to_string(instances->count), FormatCpuSize(instances->size)});
+  const bool partial = facts ? facts->CountsArePartial(cpu) : CountsArePartial(cpu.Context());
+  if (partial) text = FillCpuText(CpuText(IDS_CPU_VALUE_COUNTED_PRESENT), {text});
+  Add(rows, IDS_CPU_ROW_INSTANCES, std::move(text));
 }
 
 // Items 1..9 are the set types.
@@ -168,7 +213,7 @@ Ref<ICpuidInformation> RangeOf(const IProcessorCpuid& c, int item) {
   }
 }
 
-InfoNode ProcessorSubtree(const TcxCpu& cpu, uint8_t p) {
+InfoNode ProcessorSubtree(const TcxCpu& cpu, uint32_t p) {
   auto tag = [p](InfoSection s) { return ProcessorNodeTag(p, s); };
   InfoNode node;
   node.caption = "#" + std::to_string(p) + " " + cpu.Processors(p)->Name()->Name();
@@ -230,15 +275,20 @@ std::vector<InfoNode> BuildInfoTree(const TcxCpu& cpu) {
   InfoNode processors{FillCpuText(CpuText(IDS_CPU_NODE_PROCESSORS), {available->AsString()}),
                       kTagFolder,
                       {}};
-  uint32_t count = std::min(available->Value(), kMaxProcessors);
+  uint32_t count = ShownProcessors(available->Value());
   for (uint32_t p = 0; p < count; ++p)
-    processors.children.push_back(ProcessorSubtree(cpu, static_cast<uint8_t>(p)));
+    processors.children.push_back(ProcessorSubtree(cpu, p));
   roots.push_back(std::move(processors));
   roots.push_back(Leaf(IDS_CPU_NODE_TOPOLOGY, kTagMachineTopology));
   return roots;
 }
 
-std::optional<CacheInstances> InfoPageFacts::CacheInstancesOf(const TcxCpu& cpu, uint8_t processor,
+bool InfoPageFacts::CountsArePartial(const TcxCpu& cpu) {
+  if (!partial_) partial_ = cx::CountsArePartial(cpu.Context());
+  return *partial_;
+}
+
+std::optional<CacheInstances> InfoPageFacts::CacheInstancesOf(const TcxCpu& cpu, uint32_t processor,
                                                              CacheKind kind) {
   auto it = cacheInstances_.find(kind);
   if (it == cacheInstances_.end())
@@ -258,12 +308,12 @@ std::optional<Rows> InfoPageRows(const TcxCpu& cpu, int tag, InfoPageFacts* fact
   const int p = tag / 100;
   const int group = (tag - 100 * p) / 10 * 10;
   const int item = tag - 100 * p - group;
-  if (p > 255) return Rows{};
+  if (static_cast<uint32_t>(p) >= kMaxProcessors) return Rows{};
   // Groups with a single page list item 0 only.
   bool single = group == 10 || group == 30 || group == 60 || group == 70 || group == 80;
   if (single && item != 0) return std::nullopt;
   if (group == 90 && item > 1) return std::nullopt;
-  Ref<IProcessorInformation> info = cpu.Processors(static_cast<uint8_t>(p));
+  Ref<IProcessorInformation> info = cpu.Processors(p);
   switch (group) {
     case 90: return item == 0 ? ProcessorCountPage(cpu) : MachineTopologyPage(cpu);
     case 10: return ProcessorPage(*info);
@@ -273,7 +323,7 @@ std::optional<Rows> InfoPageRows(const TcxCpu& cpu, int tag, InfoPageFacts* fact
     case 30: return SignaturePage(*info->Signature());
     case 40:
       if (item < 1 || item > static_cast<int>(kLastFeatureSet)) return std::nullopt;
-      return FeatureSetPage(cpu, static_cast<uint8_t>(p), static_cast<FeatureSetType>(item),
+      return FeatureSetPage(cpu, p, static_cast<FeatureSetType>(item),
                             *FeatureSetOf(*info->Features(), item));
     case 50:
       if (item > 5) {
@@ -281,12 +331,14 @@ std::optional<Rows> InfoPageRows(const TcxCpu& cpu, int tag, InfoPageFacts* fact
       } else {
         Ref<ICpuCache> cache = CacheOf(*info->Cache(), item);
         Rows rows = CachePage(*cache);
-        if (cache->Available()->Value()) AddCacheInstances(rows, cpu, static_cast<uint8_t>(p), item, facts);
+        // An inconsistent size has no instance size to print either.
+        if (cache->Available()->Value() && cache->RawSize().empty())
+          AddCacheInstances(rows, cpu, p, item, facts);
         return rows;
       }
     case 60: return VendorPage(*info->Vendor());
     case 70: return ErrataPage(*info->Errata());
-    case 80: return ProcessorTopologyPage(cpu, static_cast<uint8_t>(p));
+    case 80: return ProcessorTopologyPage(cpu, p);
     default: return Rows{};
   }
 }

@@ -31,7 +31,12 @@
 //       Errata (70)
 //       Vendor (60)
 //       Topology (80): APIC id, package, core, thread, core type (hybrid processors)
-//   Topology (91): packages, cores, threads per core, cores of each type (hybrid)
+//   Topology (91): packages, cores, threads per core, cores of each type (hybrid),
+//                  then the package as processor 0's registers give it ("Per package:
+//                  logical processors", "... cores", "... threads per core"); the
+//                  counts and the cache instances are marked "(counted from the
+//                  sections present)" where a dump holds fewer processors than that
+//                  package has
 // A cache page ends in an Instances row ("2 x 16 MB") where the processor says how
 // many logical processors share that cache.
 //
@@ -81,15 +86,29 @@ enum InfoSection : int {
   kSectionTopology = 80,
 };
 
-constexpr int ProcessorNodeTag(uint8_t processor, InfoSection section) {
+constexpr int ProcessorNodeTag(uint32_t processor, InfoSection section) {
   return processor * 100 + section;
 }
 
+// What a row's value is, whatever its text looks like: a printed form (JSON) takes its
+// type from this, never from the text.
+enum class InfoValueKind : uint8_t {
+  Text,   // a name, a speed, a hex number, "2 x 8.0 Mb", ...
+  Flag,   // Yes / No; `number` 1 / 0
+  Count,  // a whole number; `number` is it
+  Size,   // a size shown as "1.3 Mb"; `number` is its exact number of bytes
+};
+
 struct InfoRow {
   std::string property;
-  std::string value;
+  std::string value;  // as shown
+  InfoValueKind kind = InfoValueKind::Text;
+  uint64_t number = 0;
 
-  friend bool operator==(const InfoRow&, const InfoRow&) = default;
+  // Rows compare as they are shown.
+  friend bool operator==(const InfoRow& a, const InfoRow& b) {
+    return a.property == b.property && a.value == b.value;
+  }
 };
 
 struct InfoNode {
@@ -109,9 +128,12 @@ std::vector<InfoNode> BuildInfoTree(const TcxCpu& cpu);
 class InfoPageFacts {
  public:
   // What CountCacheInstances(cpu.Context(), processor, kind) gives.
-  std::optional<CacheInstances> CacheInstancesOf(const TcxCpu& cpu, uint8_t processor, CacheKind kind);
+  std::optional<CacheInstances> CacheInstancesOf(const TcxCpu& cpu, uint32_t processor, CacheKind kind);
+  // What cx::CountsArePartial(cpu.Context()) gives.
+  bool CountsArePartial(const TcxCpu& cpu);
 
  private:
+  std::optional<bool> partial_;
   std::map<CacheKind, std::vector<std::optional<CacheInstances>>> cacheInstances_;
 };
 

@@ -77,6 +77,35 @@ void PerfDataSeeds(const fs::path& dir) {
   WriteFile(dir / "empty-blocks", "\x2b");
 }
 
+// "Processor Information" as the system lists it: the grand total first, then each group
+// from the last with its total ahead of its processors (see PerfLibGroupsTest.cpp).
+Object InformationObject(const std::vector<int>& groups, std::int64_t idle) {
+  Object o{1848, {240, kIdleTimeCounterIndex}, {}, {}};
+  auto add = [&o](const std::string& name, std::int64_t value) {
+    o.Names.push_back(std::u16string(name.begin(), name.end()));
+    o.Instances.push_back(value);
+  };
+  add("_Total", idle);
+  for (int g = static_cast<int>(groups.size()) - 1; g >= 0; --g) {
+    add(std::to_string(g) + ",_Total", idle);
+    for (int n = groups[g] - 1; n >= 0; --n) add(std::to_string(g) + "," + std::to_string(n), idle + n);
+  }
+  return o;
+}
+
+void PerfGroupsSeeds(const fs::path& dir) {
+  const fixture::Time t0{}, t1{2024, 5, 17, 12, 0, 1, 0};
+  // 64 + 2 processors in two groups, as the system has them (control: 2 beyond group 0).
+  PerfSeed(dir / "two-groups", 2, fixture::Build({InformationObject({64, 2}, 0)}, t0),
+           fixture::Build({InformationObject({64, 2}, 5000000)}, t1));
+  // Three small groups among other objects, an idle-times source behind them.
+  PerfSeed(dir / "three-groups", 64 | 6,
+           fixture::Build({Object{230, {6}, {1}}, InformationObject({4, 1, 1}, 0)}, t0),
+           fixture::Build({InformationObject({4, 1, 1}, 9000000)}, t1));
+  // Empty answers: the object's query returned no bytes.
+  WriteFile(dir / "empty-blocks", "\x02");
+}
+
 // The text of `dump` up to the section line of processor `processors` (the first ones).
 std::string FirstProcessors(const std::string& dump, std::string_view sectionStart, int processors) {
   std::size_t at = 0;
@@ -94,6 +123,30 @@ void CpuDumpSeeds(const fs::path& data, const fs::path& dir) {
             FirstProcessors(ReadFile(data / "cpuid-this-machine-leaves.txt"), "CPU#", 2));
 }
 
+// Each spelling of a dump (the raw listing, leaf lines, a collection's text) under a
+// hostile name: quotes, controls, bidirectional controls, broken and overlong UTF-8.
+void CpuJsonSeeds(const fs::path& data, const fs::path& dir) {
+  // One control byte and 48 bytes of text, then the dump.
+  auto seed = [&dir](const char* name, std::uint8_t control, std::string_view text, const std::string& dump) {
+    std::string bytes(1, static_cast<char>(control));
+    std::string padded(text);
+    padded.resize(48, '\0');
+    WriteFile(dir / name, bytes + padded + dump);
+  };
+  const std::string raw = FirstProcessors(ReadFile(data / "cpuid-this-machine.txt"), "CPU ", 1);
+  const std::string leaves = FirstProcessors(ReadFile(data / "cpuid-this-machine-leaves.txt"), "CPU#", 2);
+  const std::string collection =
+      "CPU#000 AffMask: 0x0000000000000001\n"
+      "CPUID 00000000: 0000000B-756E6547-6C65746E-49656E69 [GenuineIntel]\n"
+      "CPUID 00000001: 000106D1-00080800-000CE3BD-BFEBFBFF\n"
+      "  Cache:  L1 32K | L2 3M\n"
+      "------[ Logical CPU #1 ]------\n"
+      "CPUID 00000000: 0000000B-756E6547-6C65746E-49656E69\n";
+  seed("raw-quotes", 1, "Intel(R) \"Core\" \\ i7\t\x01\x7f", raw);
+  seed("leaves-utf8", 3, "Gr\xC3\xBC\xC3\x9F\xE2\x80\xAE\xE2\x81\xA6 \xED\xA0\x80 \xF4\x90\x80\x80 \xC0\xAF", leaves);
+  seed("collection-cut", 5, "\xE6\x97\xA5\xE6\x9C", collection);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,13 +156,15 @@ int main(int argc, char** argv) {
   }
   try {
     const fs::path data = argv[1], out = argv[2];
-    for (const char* target : {"settings", "perfdata", "cpudump"}) {
+    for (const char* target : {"settings", "perfdata", "perfgroups", "cpudump", "cpujson"}) {
       fs::remove_all(out / target);
       fs::create_directories(out / target);
     }
     SettingsSeeds(out / "settings");
     PerfDataSeeds(out / "perfdata");
     CpuDumpSeeds(data, out / "cpudump");
+    PerfGroupsSeeds(out / "perfgroups");
+    CpuJsonSeeds(data, out / "cpujson");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "MakeSeeds: %s\n", e.what());
     return 1;

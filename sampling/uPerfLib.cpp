@@ -513,7 +513,12 @@ bool TLoadMeter::CollectFromProcessorInformation() {
       platform_.QueryProcessorIdleTimes(scratch_.data(), processorCount_, sampleTime);
   if (got != processorCount_) return false;
   if (withTotal) scratch_[processorCount_] = MeanOf(scratch_.data(), processorCount_);
+  std::int64_t busy = 0;
+  const bool busyKnown = platform_.LatestBusyTime(busy);
   Commit(sampleTime);
+  prevBusy_ = busy_;
+  busy_ = busy;
+  busyKnown_ = busyKnown ? std::min(busyKnown_ + 1, 2) : 0;
   return true;
 }
 
@@ -523,6 +528,7 @@ void TLoadMeter::AllocateCounters(std::int32_t count) {
   prevCounters_.assign(count, 0);
   scratch_.assign(count, 0);
   readings_ = 0;
+  busyKnown_ = 0;
 }
 
 void TLoadMeter::Commit(std::int64_t sampleTime) {
@@ -590,7 +596,7 @@ double TLoadMeter::SampleProcessorLoads(std::int32_t n, double* loads) {
 bool TLoadMeter::SampleProcessorLoadsWithin(std::int32_t n, double* loads, std::int64_t min100ns,
                                             std::int64_t max100ns, double& total) {
   CollectLoadSample();
-  if (!LatestIntervalWithin(min100ns, max100ns)) return false;
+  if (!LatestIntervalWithin(min100ns, max100ns) || LatestReadingStalled()) return false;
   total = LoadsOfLatest(n, loads);
   return true;
 }
@@ -601,6 +607,11 @@ bool TLoadMeter::LatestIntervalWithin(std::int64_t min100ns, std::int64_t max100
   const auto span = static_cast<std::int64_t>(static_cast<std::uint64_t>(sampleTime_) -
                                               static_cast<std::uint64_t>(prevSampleTime_));
   return span >= min100ns && span <= max100ns;
+}
+
+bool TLoadMeter::LatestReadingStalled() const {
+  if (source_ != Source::ProcessorInformation || readings_ < 2 || busyKnown_ < 2) return false;
+  return sampleTime_ != prevSampleTime_ && busy_ == prevBusy_ && counters_ == prevCounters_;
 }
 
 double TLoadMeter::LoadsOfLatest(std::int32_t n, double* loads) {
@@ -682,6 +693,7 @@ std::int32_t CountProcessors() { ZEMBRA_METER_CALL(CountProcessors()); }
 double SampleProcessorLoads(std::int32_t n, double* loads) {
   ZEMBRA_METER_CALL(SampleProcessorLoads(n, loads));
 }
+bool LatestReadingStalled() { ZEMBRA_METER_CALL(LatestReadingStalled()); }
 bool SampleProcessorLoadsWithin(std::int32_t n, double* loads, std::int64_t min100ns,
                                 std::int64_t max100ns, double& total) {
   ZEMBRA_METER_CALL(SampleProcessorLoadsWithin(n, loads, min100ns, max100ns, total));

@@ -143,6 +143,12 @@ class IPerfPlatform {
   virtual std::int32_t QueryProcessorIdleTimes(std::int64_t* idle, std::int32_t capacity,
                                                std::int64_t& sampleTime) = 0;
 
+  // The busy time of all processors together (their kernel and user time less the idle
+  // time, 100-ns units, cumulative) as the latest QueryProcessorIdleTimes read it, where
+  // the source counts it apart from the idle time; false where it counts idle time only.
+  // A reading whose idle and busy times both stand still is a source that stopped.
+  virtual bool LatestBusyTime(std::int64_t& /*busy*/) { return false; }
+
   // 9x family statistics in the dynamic registry data.
   // Opens "PerfStats\StartStat", reads "KERNEL\CPUUsage" into `usage`, closes it; false
   // when the key cannot be opened.
@@ -223,7 +229,7 @@ class TLoadMeter {
   // The same for a caller that knows how long its readings should be apart: when the
   // span of the new reading lies within [min100ns, max100ns], writes the loads and the
   // total and returns true; otherwise the reading only starts the next span, nothing is
-  // written, and the result is false.
+  // written, and the result is false. A stalled reading (below) is dropped the same way.
   bool SampleProcessorLoadsWithin(std::int32_t n, double* loads, std::int64_t min100ns,
                                   std::int64_t max100ns, double& total);
   // Whether the latest two readings lie within [min100ns, max100ns] of each other in the
@@ -231,6 +237,11 @@ class TLoadMeter {
   // bounds (negative when the time base went back). The 9x statistic is the system's own
   // figure and has no span: true.
   bool LatestIntervalWithin(std::int64_t min100ns, std::int64_t max100ns) const;
+  // Whether the latest reading is a stalled one: time passed, but neither the idle nor the
+  // busy time of any processor moved since the reading before (a source that stopped,
+  // such as a frozen /proc/stat under Wine). Only a source that counts busy time apart
+  // can tell this from a fully busy machine; for the others: false.
+  bool LatestReadingStalled() const;
 
   bool IsNtFamily() const { return isNtFamily_; }
   std::uint32_t PerfBufferSize() const { return static_cast<std::uint32_t>(perfBuffer_.size()); }
@@ -269,6 +280,10 @@ class TLoadMeter {
   std::int64_t sampleTime_ = 0;
   std::int64_t prevSampleTime_ = 0;
   int readings_ = 0;  // readings committed since the counters were allocated, up to 2
+  // The busy time of the latest two readings, where the source counts it; `busyKnown_`
+  // of those readings, up to 2.
+  std::int64_t busy_ = 0, prevBusy_ = 0;
+  int busyKnown_ = 0;
   std::int32_t processorCount_ = 0;  // processor-information source only
   bool legacyCollecting_ = false;
   std::uint32_t legacyUsage_ = 0;
@@ -299,5 +314,6 @@ bool IsWindows2000OrLater();
 bool IsWindows2000OrLaterOrFalse() noexcept;
 std::int32_t CountProcessors();
 double SampleProcessorLoads(std::int32_t n, double* loads);
+bool LatestReadingStalled();
 bool SampleProcessorLoadsWithin(std::int32_t n, double* loads, std::int64_t min100ns,
                                 std::int64_t max100ns, double& total);

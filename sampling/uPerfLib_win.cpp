@@ -170,11 +170,25 @@ class TWin32PerfSource final : public IPerfPlatform {
     } else {
       if (query(kSystemProcessorPerformanceInformation, raw_.data(), bytes, &got) < 0) return -1;
       const auto* rows = reinterpret_cast<const ProcessorPerformance*>(raw_.data());
-      for (std::int32_t i = 0; i < processors_ && i < capacity; ++i)
+      std::uint64_t busy = 0;  // wraps rather than overflows on wild figures
+      for (std::int32_t i = 0; i < processors_ && i < capacity; ++i) {
         idle[i] = rows[i].IdleTime.QuadPart;
+        // The kernel time includes the idle time.
+        busy += static_cast<std::uint64_t>(rows[i].KernelTime.QuadPart) +
+                static_cast<std::uint64_t>(rows[i].UserTime.QuadPart) -
+                static_cast<std::uint64_t>(rows[i].IdleTime.QuadPart);
+      }
+      busy_ = static_cast<std::int64_t>(busy);
     }
     if (got < bytes) return -1;
     return processors_;
+  }
+
+  // Counted by the performance class only.
+  bool LatestBusyTime(std::int64_t& busy) override {
+    if (grouped_ || useIdleClass_) return false;
+    busy = busy_;
+    return true;
   }
 
   bool StartLegacyStatistics(std::uint32_t& usage) override {
@@ -239,6 +253,7 @@ class TWin32PerfSource final : public IPerfPlatform {
   std::vector<std::uint8_t> raw_;  // one row per processor, sized once
   std::int32_t processors_ = 0;
   bool useIdleClass_ = false;
+  std::int64_t busy_ = 0;  // of the latest query of the performance class
   bool grouped_ = false;
   TWin32GroupQuery groupQuery_;
   TProcessorGroupsIdle groups_;

@@ -89,13 +89,20 @@ void InitialiseSample(ResourceSample& sample, TLoadMeter* meter, MemoryReader re
 
 bool RunSampleCycle(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
                     bool displayMemory, bool physical, TIntervalBounds bounds,
-                    TSharedStatistics& shared) {
+                    TSharedStatistics& shared, bool* stalled) {
   double* loads = sample.ProcessorLoads.data();
   const std::int32_t n = sample.ProcessorCount;
   double total = 0;
-  const bool covered =
-      meter ? meter->SampleProcessorLoadsWithin(n, loads, bounds.Min100ns, bounds.Max100ns, total)
-            : SampleProcessorLoadsWithin(n, loads, bounds.Min100ns, bounds.Max100ns, total);
+  bool covered = false;
+  if (meter) {
+    covered = meter->SampleProcessorLoadsWithin(n, loads, bounds.Min100ns, bounds.Max100ns, total);
+    if (stalled) *stalled = !covered && meter->LatestReadingStalled();
+  } else {
+    // One hold of the lock: the verdict is of this cycle's reading.
+    std::lock_guard<std::recursive_mutex> guard(LoadMeterLock());
+    covered = SampleProcessorLoadsWithin(n, loads, bounds.Min100ns, bounds.Max100ns, total);
+    if (stalled) *stalled = !covered && LatestReadingStalled();
+  }
   if (!covered) return false;
   sample.CpuLoad = total;
   if (displayMemory) ApplyMemoryStatus(readMemory(physical), sample);

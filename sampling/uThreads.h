@@ -94,11 +94,13 @@ void InitialiseSample(ResourceSample& sample, TLoadMeter* meter, MemoryReader re
                       std::uint32_t tickNow, TSharedStatistics& shared);
 // Steps 2-4 of a cycle: loads, memory when displayed, statistics (updated in `shared`
 // under its lock and copied into the sample). No allocation. Returns false, with the
-// sample and the statistics untouched, when the reading's span lies outside `bounds`;
-// the reading then starts the next cycle's span.
+// sample and the statistics untouched, when the reading's span lies outside `bounds` or
+// the reading is a stalled one (TLoadMeter::LatestReadingStalled: no counter moved while
+// time passed); the reading then starts the next cycle's span. `stalled`, when given,
+// tells which of the two dropped it.
 bool RunSampleCycle(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
                     bool displayMemory, bool physical, TIntervalBounds bounds,
-                    TSharedStatistics& shared);
+                    TSharedStatistics& shared, bool* stalled = nullptr);
 
 // The monitor's sleep after a cycle: Rate minus the work's duration, within 10..2000 ms.
 std::uint32_t CycleSleepMs(std::uint32_t rateMs, std::uint32_t elapsedMs);

@@ -145,10 +145,13 @@ void TResMonitor::Step(bool& started, std::uint32_t rateMs) {
       started = true;
       return;
     }
+    bool stalled = false;
     if (RunSampleCycle(sample_, meter_, ReadMemoryStatus, ReadShared<&TConfig::DisplayMemory>(settings_),
                        ReadShared<&TConfig::UsePhysicalMemory>(settings_), MonitorIntervalBounds(rateMs),
-                       statistics_))
+                       statistics_, &stalled))
       HandOver();
+    else if (stalled)
+      stalls_.fetch_add(1);
   } catch (...) {
     // The readings stay as they were; the next cycle reads afresh.
     failures_.fetch_add(1);
@@ -161,9 +164,10 @@ void TResMonitor::Execute() {
   // first load covers a whole cycle from the start's reading.
   bool started = false;
   DWORD t0 = ::GetTickCount();
-  Step(started, ReadShared<&TConfig::Rate>(settings_));
+  // The file may hold any Rate; the monitor keeps to the range the settings window offers.
+  Step(started, UsableRate(ReadShared<&TConfig::Rate>(settings_)));
   while (!Terminated()) {
-    const std::uint32_t rate = ReadShared<&TConfig::Rate>(settings_);
+    const std::uint32_t rate = UsableRate(ReadShared<&TConfig::Rate>(settings_));
     if (SleepOrStop(CycleSleepMs(rate, ::GetTickCount() - t0))) break;
     t0 = ::GetTickCount();
     Step(started, rate);

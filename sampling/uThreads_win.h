@@ -82,7 +82,8 @@ class TBackgroundThread {
 // each cycle then waits its period before it reads, so every load shown covers a whole
 // cycle. A reading whose span is far from the period (see MonitorIntervalBounds) is
 // dropped: nothing is handed over, the statistics stay, and it starts the next span. A
-// cycle that raises is dropped the same way; nothing ends the thread but a stop.
+// stalled reading (no counter moved) and a cycle that raises are dropped the same way and
+// counted; nothing ends the thread but a stop.
 class TResMonitor : public TBackgroundThread, private TWindowBase<TResMonitor> {
  public:
   using PresentCallback = std::function<void(const ResourceSample&)>;
@@ -105,6 +106,8 @@ class TResMonitor : public TBackgroundThread, private TWindowBase<TResMonitor> {
   std::uint32_t CycleCount() const { return cycles_.load(); }
   // Cycles (and starts) that raised and were dropped.
   std::uint32_t FailedCycles() const { return failures_.load(); }
+  // Cycles dropped because no counter moved (a source that stopped).
+  std::uint32_t StalledCycles() const { return stalls_.load(); }
 
  protected:
   void Execute() override;
@@ -128,6 +131,7 @@ class TResMonitor : public TBackgroundThread, private TWindowBase<TResMonitor> {
   TSharedStatistics statistics_;
   std::atomic<std::uint32_t> cycles_{0};
   std::atomic<std::uint32_t> failures_{0};
+  std::atomic<std::uint32_t> stalls_{0};
 };
 
 class TCPUSpeed : public TBackgroundThread {

@@ -4,7 +4,7 @@
 # from the tests' fixtures are read beside it). Inputs that make a target fail land in
 # build/fuzz-artifacts/<target>/, and the script exits non-zero.
 #
-#   scripts/fuzz.sh [-t SECONDS] [TARGET...]    targets: settings perfdata cpudump (default all)
+#   scripts/fuzz.sh [-t SECONDS] [TARGET...]    targets: settings perfdata perfgroups cpudump cpujson (default all)
 #
 # All targets named run at the same time, one process each; -t is each one's time
 # (default 60). A found input replays with build/fuzz/fuzz/fuzz_<target> <file>.
@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 seconds=60
-all=(settings perfdata cpudump)
+all=(settings perfdata perfgroups cpudump cpujson)
 usage() { echo "usage: $0 [-t SECONDS] [${all[*]}]..." >&2; exit 2; }
 while getopts "t:h" opt; do
   case $opt in

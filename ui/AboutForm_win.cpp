@@ -167,7 +167,6 @@ bool TForm_About::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& res
       const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(wParam));
       if (id == IDC_LABEL_EMAIL || id == IDC_LABEL_WEBSITE) {
         ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
-        ::SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, TRUE);
         result = TRUE;
         return true;
       }

@@ -51,11 +51,9 @@ void TMainFormTray::RegisterSwitchHotKey() {
   if (::RegisterHotKey(widget_, kSwitchHotKeyId, static_cast<UINT>(Config.AppModeHotkeyModifiers),
                        static_cast<UINT>(Config.AppModeHotkey))) {
     hotKeyRegistered_ = true;
-  } else {
-    // Another program holds the combination: drop it silently; SaveConfig writes 0 and 0.
-    StoreSetting<&TConfig::AppModeHotkey>(0);
-    StoreSetting<&TConfig::AppModeHotkeyModifiers>(0);
   }
+  // Otherwise another program holds the combination: it stays the stored choice, without
+  // a message, and works again at a start where it is free. Only the user clears it.
 }
 
 void TMainFormTray::SetTrayMode(bool on) {

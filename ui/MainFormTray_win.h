@@ -41,7 +41,7 @@ class TMainFormTray {
   bool ShowAtStart() const { return showAtStart_; }
 
   // Unregisters and registers the tray-mode hot key from Config; a combination another
-  // program holds clears AppModeHotkey and AppModeHotkeyModifiers silently.
+  // program holds is left unregistered (HotKeyRegistered false) and stays in Config.
   void RegisterSwitchHotKey();
   bool HotKeyRegistered() const { return hotKeyRegistered_; }
   void OnHotKey(WPARAM id);

@@ -11,6 +11,7 @@
 
 #include "app/app_res.h"
 #include "app/uConfig.h"
+#include "app/uConfigSave_win.h"
 #include "base/uDialogs_win.h"
 #include "app/uModules_win.h"
 #include "base/uResStrings_win.h"
@@ -142,7 +143,7 @@ void TForm_Main::StopMonitoring() {
 
 void TForm_Main::OnClose() {
   // The close query: save, and always allow the close.
-  SaveConfig();
+  SaveConfigAndReport(TSaveMoment::Close, Window());
   ::DestroyWindow(Window());
 }
 
@@ -153,11 +154,12 @@ void TForm_Main::OnDestroy() {
   UnwatchSessionAndDisplay();
   painter_.FreeBackBuffer();
   tray_.Free();
-  SaveConfig();  // nothing more is written when the close query saved already
+  SaveConfigAndReport(TSaveMoment::Close, nullptr);  // nothing more when the close query saved already
   ::PostQuitMessage(0);
 }
 
 LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == ShowInstanceMessage()) return OnShowInstance(wParam);
   switch (msg) {
     case WM_PAINT: OnPaint(); return 0;
     case WM_ERASEBKGND: return 1;  // the back buffer covers everything
@@ -185,7 +187,7 @@ LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE: OnClose(); return 0;
     case WM_SETTINGCHANGE: OnSettingChange(); return 0;
     case WM_DISPLAYCHANGE: OnDisplayChange(); return 0;
-    case WM_QUERYENDSESSION: SaveConfig(); return TRUE;
+    case WM_QUERYENDSESSION: SaveConfigAndReport(TSaveMoment::SessionEnd, Window()); return TRUE;
     case WM_ENDSESSION: OnEndSession(wParam != 0); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
     case WM_TRAYNOTIFY: OnTrayNotify(lParam); return 0;
@@ -288,9 +290,26 @@ void TForm_Main::OnSettingChange() {
   decimalSeparator_ = LocaleDecimalSeparator();
 }
 
+bool TForm_Main::SwitchHotKeyTaken() const { return Config.AppModeHotkey != 0 && !tray_.HotKeyRegistered(); }
+
+LRESULT TForm_Main::OnShowInstance(WPARAM tag) {
+  // A second start on another settings file leaves this widget alone.
+  if (static_cast<std::uint32_t>(tag) != SettingsFileTag(ConfigFileName)) return 0;
+  tray_.SetTrayMode(false);  // out of the tray, shown and at the front
+  return kShowInstanceAnswer;
+}
+
 void TForm_Main::OnEndSession(bool ending) {
   // A cancelled log-off: the run goes on, and what changes from now on is saved at its end.
-  if (!ending) ReopenConfigSave();
+  if (!ending) {
+    ReopenConfigSave();
+    return;
+  }
+  // The session ends, or a program (an installer, the restart manager) asked this one to
+  // close (ENDSESSION_CLOSEAPP): the settings are saved and the program ends, as at a
+  // close, whether or not the system would end the process itself.
+  SaveConfigAndReport(TSaveMoment::SessionEnd, Window());
+  ::DestroyWindow(Window());
 }
 
 void TForm_Main::OnAfterShow() {

@@ -62,6 +62,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
 
   // --- settings: stored in Config by the caller, applied here; painting reads Config ----
   void Apply(TSettingChange what) override;
+  bool SwitchHotKeyTaken() const override;
   void OpenDocument(const std::wstring& target) override;
 
   // --- monitoring ----------------------------------------------------------------------
@@ -94,6 +95,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void OnSettingChange();
   void OnDisplayChange();
   void OnEndSession(bool ending);
+  LRESULT OnShowInstance(WPARAM tag);  // a second start on this settings file
   void OnDestroy();
   void OnTrayNotify(LPARAM mouseMessage);
   void OnCpuSpeed(WPARAM mhz);

@@ -14,6 +14,7 @@
 #include "ui/SettingsFormColorBox_win.h"
 #include "ui/SettingsFormLogic.h"
 #include "ui/forms_res.h"
+#include "ui/ui_res.h"
 
 namespace {
 constexpr int kTabWidth = 75;
@@ -226,6 +227,12 @@ void TForm_Settings::FillControls() {
   const auto fieldMods = RegisterModifiersToHotKeyField(static_cast<std::uint32_t>(Config.AppModeHotkeyModifiers));
   ::SendMessageW(Item(IDC_HOTKEY_FASTSWITCHAPPMODE), HKM_SETHOTKEY,
                  MAKEWORD(static_cast<BYTE>(Config.AppModeHotkey), static_cast<BYTE>(fieldMods)), 0);
+  // The stored key stays the user's choice while another program holds it; the label says so.
+  if (hotKeyLabel_.empty()) hotKeyLabel_ = WindowTextOf(Item(IDC_LABEL_HOTKEY));
+  ::SetWindowTextW(Item(IDC_LABEL_HOTKEY),
+                   host_.SwitchHotKeyTaken()
+                       ? ResString(IDS_HOTKEY_TAKEN, L"Fast switch Hotkey (held by another program):").c_str()
+                       : hotKeyLabel_.c_str());
   silent_ = false;
 }
 
@@ -266,7 +273,6 @@ bool TForm_Settings::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& 
         ::MapWindowPoints(tabs, Handle(), reinterpret_cast<POINT*>(&page), 2);
         ::FillRect(dc, &page, pageBrush_.get());
       }
-      ::SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, TRUE);
       result = TRUE;
       return true;
     }

@@ -3,6 +3,8 @@
 // the running program apply it the moment it changes (IWidgetHost::Apply). Nothing is saved before exit. The
 // check boxes, colour boxes and track bars are rows of tables in SettingsForm_win.cpp.
 
+#include <string>
+
 #include "base/WinHandles_win.h"
 #include "base/SideFormsDialog_win.h"
 #include "ui/WidgetHost_win.h"
@@ -38,6 +40,7 @@ class TForm_Settings : public TSideDialog {
   IWidgetHost& host_;
   int activeTab_ = 0;
   bool silent_ = false;
+  std::wstring hotKeyLabel_;  // the hot-key field's label as the template has it
   // The colour of the tab control's page area, for the controls lying on it.
   void TakePageColor();
   UniqueFont noteFont_;

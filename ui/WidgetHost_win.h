@@ -36,6 +36,8 @@ class IWidgetHost {
 
   // Applies the settings of `what`, already stored in Config, to the running widget.
   virtual void Apply(TSettingChange what) = 0;
+  // A hot key is stored but another program holds it: it is not registered.
+  virtual bool SwitchHotKeyTaken() const = 0;
 
   // --- statistics and chart -------------------------------------------------------------
   // A copy of the monitor's statistics; false when there is no monitor.

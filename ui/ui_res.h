@@ -30,3 +30,5 @@
 #define IDS_WIDGET_OPEN_FAILED 3104
 #define IDS_WIDGET_MHZ 3105
 #define IDS_WIDGET_SPLASH 3108
+// The hot-key field's label while another program holds the stored key.
+#define IDS_HOTKEY_TAKEN 3109

@@ -431,17 +431,32 @@ TEST(LifecycleE2E, OtherSpellingsOfTheActionsStartTheProgram) {
   }
 }
 
-TEST(LifecycleE2E, SecondInstanceStartsWithItsOwnWindow) {
+// Two instances on one settings file would overwrite each other's changes: a second
+// start brings the running widget to the front (out of the tray) and ends. An instance on
+// another file starts with its own window.
+TEST(LifecycleE2E, SecondStartOnTheSameSettingsFileShowsTheFirstAndEnds) {
   ScratchDir dir("LifecycleSecond");
+  WriteText(dir.ini(), "[General]\r\nFirstLaunch=0\r\nAppTrayMode=1\r\n");
   ZembraProcess first, second;
   ASSERT_TRUE(first.Start(dir.exe()));
-  ASSERT_NE(first.MainWindow(), nullptr);
+  HWND firstMain = first.MainWindow();
+  ASSERT_NE(firstMain, nullptr);
+  EXPECT_FALSE(::IsWindowVisible(firstMain));
   ASSERT_TRUE(second.Start(dir.exe()));
-  HWND secondMain = second.MainWindow();
-  ASSERT_NE(secondMain, nullptr);
-  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(secondMain) != FALSE; }));
-  CloseAndExpectCleanExit(second);
+  EXPECT_EQ(second.WaitExit(), 0);
+  EXPECT_TRUE(WindowsOfProcess(second.pid(), L"TForm_Main").empty());
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(firstMain) != FALSE; }));
+  EXPECT_TRUE(first.Running());
+
+  ScratchDir other("LifecycleSecondOther");
+  ZembraProcess elsewhere;
+  ASSERT_TRUE(elsewhere.Start(other.exe()));
+  HWND otherMain = elsewhere.MainWindow();
+  ASSERT_NE(otherMain, nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(otherMain) != FALSE; }));
+  CloseAndExpectCleanExit(elsewhere);
   CloseAndExpectCleanExit(first);
+  EXPECT_NE(ReadText(dir.ini()).find(L"\r\nAppTrayMode=0\r\n"), std::wstring::npos);
 }
 
 }  // namespace

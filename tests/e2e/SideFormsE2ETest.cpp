@@ -834,3 +834,117 @@ TEST_F(SideFormsE2E, CpuInformationFitsItsValuesAndKeepsItsLabelsClearOfTheClose
   }
   CloseZembra();
 }
+
+namespace {
+
+// The pixels of `form`'s controls `ids` (their window rectangles, on the screen), for
+// comparing two paintings of the same window.
+std::vector<TScreenShot> ControlPixels(HWND form, std::initializer_list<int> ids) {
+  std::vector<TScreenShot> shots;
+  for (int id : ids) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(form, id), &r);
+    shots.push_back(CaptureScreen(r));
+  }
+  return shots;
+}
+
+int DifferingPixels(const TScreenShot& a, const TScreenShot& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Width() * a.Height();
+  int n = 0;
+  for (std::size_t i = 0; i < a.Pixels.size(); ++i) n += (a.Pixels[i] & 0xFFFFFF) != (b.Pixels[i] & 0xFFFFFF);
+  return n;
+}
+
+}  // namespace
+
+// Run at 144 and 192 DPI too: the window made larger, then smaller, paints its bottom
+// labels, its Close button and its list's header as a freshly opened window of that
+// size does, and its least size keeps the list and the labels whole.
+TEST_F(SideFormsE2E, DpiCpuInformationRepaintsEveryControlWhenResized) {
+  StartZembra("SideFormsInfoRepaint");
+  HWND info = OpenByKey(VK_F6, kInfoTitle);
+  ASSERT_NE(info, nullptr);
+  HWND list = ::GetDlgItem(info, IDC_INFO_LVSTANDARD);
+  ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0; }, 5s));
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  ::SetCursorPos(work.right - 1, work.bottom - 1);  // no control hot under the mouse
+  const int ids[] = {IDC_INFO_LABEL_POWEREDBY, IDC_INFO_LABEL_VERSION, IDC_INFO_BUTTON_CLOSE};
+  const SIZE sizes[] = {
+      {AtTestDpi(450), AtTestDpi(400)},
+      {std::min<LONG>(AtTestDpi(720), work.right - work.left), std::min<LONG>(AtTestDpi(600), work.bottom - work.top)},
+      {AtTestDpi(480), AtTestDpi(420)},
+  };
+  for (const SIZE& size : sizes) {
+    SCOPED_TRACE(size.cx);
+    ::SetWindowPos(info, nullptr, work.left, work.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    std::this_thread::sleep_for(1s);
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RECT headerRect{};
+    ::GetWindowRect(header, &headerRect);
+    auto resized = ControlPixels(info, {ids[0], ids[1], ids[2]});
+    resized.push_back(CaptureScreen(headerRect));
+    ASSERT_TRUE(PressKeyUntil(info, VK_ESCAPE, [&] { return !::IsWindowVisible(info); }));
+    ASSERT_EQ(OpenByKey(VK_F6, kInfoTitle), info);
+    std::this_thread::sleep_for(1s);
+    auto fresh = ControlPixels(info, {ids[0], ids[1], ids[2]});
+    fresh.push_back(CaptureScreen(headerRect));
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+      EXPECT_LE(DifferingPixels(resized[i], fresh[i]), 4) << "control " << i << " differs from its fresh painting";
+  }
+
+  // The labels on the feature-set page stand on the page's colour: the end of the
+  // label's box (no text there) against the page just below it.
+  RECT label{};
+  ::GetWindowRect(::GetDlgItem(info, IDC_INFO_LABEL_FEATURESET), &label);
+  const TScreenShot around = CaptureScreen(RECT{label.left, label.top, label.right, label.bottom + AtTestDpi(4)});
+  EXPECT_EQ(around.At(around.Width() - 2, 1), around.At(around.Width() - 2, around.Height() - 2))
+      << "the label's background is not the page's";
+
+  // The least size, scaled: the list keeps rows and the credit line is not cut.
+  ::SetWindowPos(info, nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT listRect{};
+  ::GetClientRect(list, &listRect);
+  EXPECT_GE(listRect.bottom, AtTestDpi(60)) << "the feature list is all but gone";
+  // Measured in the window's font: 8 points of Tahoma at the screen's DPI.
+  HWND credit = ::GetDlgItem(info, IDC_INFO_LABEL_POWEREDBY);
+  LOGFONTW lf{};
+  lf.lfHeight = -::MulDiv(8, AtTestDpi(96), 72);
+  lf.lfCharSet = DEFAULT_CHARSET;
+  wcscpy(lf.lfFaceName, L"Tahoma");
+  HFONT font = ::CreateFontIndirectW(&lf);
+  HDC dc = ::GetDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, font);
+  const std::wstring caption = ControlText(credit);
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(nullptr, dc);
+  ::DeleteObject(font);
+  RECT creditRect{};
+  ::GetClientRect(credit, &creditRect);
+  EXPECT_GE(creditRect.right, extent.cx) << "the credit line is cut";
+  CloseZembra();
+}
+
+// The property list's first column is never narrower than its title.
+TEST_F(SideFormsE2E, DpiCpuInformationShowsThePropertyTitleWhole) {
+  StartZembra("SideFormsInfoProperty");
+  HWND info = OpenByKey(VK_F6, kInfoTitle);
+  ASSERT_NE(info, nullptr);
+  HWND tree = ::GetDlgItem(info, IDC_INFO_TVNAVIGATION);
+  HWND list = ::GetDlgItem(info, IDC_INFO_LVINFORMATION);
+  const auto roots = ReadTree(tree);
+  ASSERT_GE(roots.size(), 2u);
+  ASSERT_FALSE(roots[1].Children.empty());
+  // The first processor's page, whose properties are short words.
+  ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(roots[1].Children[0].Item));
+  ASSERT_TRUE(WaitUntil([&] { return ReadList(list, 2).size() > 1; }, 5s));
+  RemoteBuffer remote(list, 64);
+  ASSERT_TRUE(remote.Write(L"Property", sizeof(L"Property")));
+  const auto title = ::SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(remote.address()));
+  ASSERT_GT(title, 0);
+  EXPECT_GE(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), title + AtTestDpi(12));
+  CloseZembra();
+}

@@ -3,6 +3,7 @@
 // restart, and the two ways out.
 #include <windows.h>
 #include <shellapi.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "sampling/uWindowMessages.h"
 #include "tests/e2e/WidgetE2E.h"
+#include "ui/forms_res.h"
 #include "ui/MainFormLayout.h"
 #include "ui/ui_res.h"
 
@@ -241,7 +243,7 @@ TEST_F(WidgetE2E, HotKeyTogglesTrayModeAndBack) {
   EXPECT_EQ(IniValue(ini, "AppModeHotkeyModifiers"), "3");
 }
 
-TEST_F(WidgetE2E, HotKeyHeldByAnotherProgramIsDroppedSilently) {
+TEST_F(WidgetE2E, HotKeyHeldByAnotherProgramStaysTheStoredChoice) {
   ScratchDir dir("WidgetHotKeyTaken");
   WriteText(dir.ini(), OpaqueIni());
   // This test process holds Ctrl+Alt+F11 while the widget starts.
@@ -251,10 +253,19 @@ TEST_F(WidgetE2E, HotKeyHeldByAnotherProgramIsDroppedSilently) {
   ::UnregisterHotKey(nullptr, 77);
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(FindDialog(z.pid()), nullptr) << "no message about the hot key";
+  // The settings window shows the stored key, and that another program holds it.
+  ::PostMessageW(main, WM_COMMAND, IDM_SETTINGS, 0);
+  HWND settings = nullptr;
+  EXPECT_TRUE(WaitUntil([&] { return (settings = FindDialog(z.pid())) != nullptr; }));
+  if (settings) {
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(settings, IDC_HOTKEY_FASTSWITCHAPPMODE), HKM_GETHOTKEY, 0, 0),
+              MAKEWORD(VK_F11, HOTKEYF_CONTROL | HOTKEYF_ALT));
+    EXPECT_EQ(WindowText(::GetDlgItem(settings, IDC_LABEL_HOTKEY)), L"Fast switch Hotkey (held by another program):");
+  }
   ASSERT_EQ(CloseAndWait(z, main), 0);
   const std::wstring ini = ReadText(dir.ini());
-  EXPECT_EQ(IniValue(ini, "AppModeHotkey"), "0");
-  EXPECT_EQ(IniValue(ini, "AppModeHotkeyModifiers"), "0");
+  EXPECT_EQ(IniValue(ini, "AppModeHotkey"), "122");
+  EXPECT_EQ(IniValue(ini, "AppModeHotkeyModifiers"), "3");
 }
 
 TEST_F(WidgetE2E, TrayDoubleClickTogglesTheMode) {

@@ -123,6 +123,16 @@ TEST_F(LiveConfigPlace, ReadOnlyFileBesideIsTheStartOfTheUserFile) {
   EXPECT_EQ(Read(beside_), pinned);
 }
 
+// A folder named like the settings file beside the executable: the settings live in the
+// user's file, which starts empty, rather than nowhere.
+TEST_F(LiveConfigPlace, FolderBesideLeavesTheSettingsToTheUserFile) {
+  fs::create_directory(beside_);
+  const fs::path user = data_ / "Zembra" / "Zembra.ini";
+  EXPECT_EQ(ChooseConfigFile(beside_, data_), user);
+  EXPECT_TRUE(fs::is_directory(user.parent_path()));
+  EXPECT_FALSE(fs::exists(user));
+}
+
 TEST_F(LiveConfigPlace, WhatCannotTakeTheFileIsNotWritable) {
   IConfigPlaces& live = LiveConfigPlaces();
   EXPECT_FALSE(live.CanWrite(dir_ / "missing" / "Zembra.ini"));

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +16,7 @@
 #include <utility>
 
 #include "app/uConfig.h"
+#include "app/uIniFile.h"
 
 namespace {
 
@@ -155,23 +164,38 @@ TEST_F(ConfigFile, ReadOnlyFileStaysUnchanged) {
   TConfig config = Loaded();
   EXPECT_EQ(config.Rate, 1000);
   config.Rate = 200;
-  EXPECT_FALSE(SaveConfigTo(file_, config));
+  EXPECT_EQ(SaveConfigTo(file_, config).fault, TConfigSaveResult::TFault::ReadOnly);
   EXPECT_EQ(Read(), old);
   EXPECT_FALSE(fs::exists(dir_ / "Zembra.ini.tmp"));
 }
 
 // The file system of a folder the user may not write to, holding a file the user may
-// write: no new file can be made beside it, the file itself can be rewritten.
+// write: no new file can be made beside it, the file itself can be rewritten in place,
+// where each file holds at most `room` bytes (a full disk: a write past it stops at the
+// limit and fails part-way).
 class TLockedFolder final : public IConfigFileSystem {
  public:
+  static constexpr TFileError kNoRoom = 28, kDenied = 13;
   explicit TLockedFolder(TNativePath writable) : writable_(std::move(writable)) {}
-  bool WriteWhole(const TNativePath& file, std::string_view text) override {
-    if (file != writable_ || !allowInPlace) return false;
-    return LiveConfigFileSystem().WriteWhole(file, text);
+  TFileError WriteWhole(const TNativePath& file, std::string_view text) override {
+    if (file != writable_ || !allowInPlace) return kDenied;
+    const std::string_view fits = text.substr(0, room);
+    if (const TFileError e = LiveConfigFileSystem().WriteWhole(file, fits)) return e;
+    return fits.size() == text.size() ? 0 : kNoRoom;
   }
-  bool Replace(const TNativePath&, const TNativePath&) override { return false; }
+  TFileError WriteAt(const TNativePath& file, std::uint64_t offset, std::string_view bytes) override {
+    if (file != writable_ || !allowInPlace) return kDenied;
+    const std::size_t fits = offset >= room ? 0 : std::min<std::size_t>(bytes.size(), room - offset);
+    if (const TFileError e = LiveConfigFileSystem().WriteAt(file, offset, bytes.substr(0, fits))) return e;
+    return fits == bytes.size() ? 0 : kNoRoom;
+  }
+  TFileError Resize(const TNativePath& file, std::uint64_t size) override {
+    return LiveConfigFileSystem().Resize(file, size);
+  }
+  TFileError Replace(const TNativePath&, const TNativePath&) override { return kDenied; }
   void Remove(const TNativePath& file) override { LiveConfigFileSystem().Remove(file); }
   bool allowInPlace = true;
+  std::size_t room = SIZE_MAX;
 
  private:
   TNativePath writable_;
@@ -191,8 +215,99 @@ TEST_F(ConfigFile, FolderWithoutWriteAccessRewritesTheFileInPlace) {
   // Nothing writable at all: the old file stays as it is.
   folder.allowInPlace = false;
   config.Rate = 300;
-  EXPECT_FALSE(SaveConfigTo(file_, config, folder));
+  const TConfigSaveResult refused = SaveConfigTo(file_, config, folder);
+  EXPECT_EQ(refused.fault, TConfigSaveResult::TFault::NotWritten);
+  EXPECT_EQ(refused.error, TLockedFolder::kDenied);
   EXPECT_EQ(Read(), text);
+}
+
+// A full disk under a folder without write access: the rewrite in place happens only when
+// the whole new text fits, and otherwise leaves the old file as it was, byte for byte.
+TEST_F(ConfigFile, FullDiskNeverLeavesLessThanTheOldFile) {
+  // About 4 KB, the user's own section last, a value at its very end.
+  std::string padding;
+  for (int i = 0; padding.size() < 4000; ++i) padding += "Entry" + std::to_string(i) + "=some text\r\n";
+  const std::string mine = "[Mine]\r\n" + padding + "Last=kept\r\n";
+  struct Case {
+    const char* name;
+    std::string old;   // the file before the save
+    std::size_t room;  // bytes the disk lets the file hold
+    bool saved;
+  };
+  const std::string shortOld = "[General]\r\nRate=1000\r\n" + mine;  // the save adds 33 entries
+  const std::string longOld = "; " + std::string(3000, 'x') + "\r\n" + kDefaultFile + mine;  // it drops the comment
+  const Case cases[] = {
+      {"growing, no room", shortOld, shortOld.size() + 100, false},
+      {"growing, with room", shortOld, shortOld.size() + 2000, true},
+      {"shrinking on a full disk", longOld, longOld.size(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.old);
+    TConfig config = Loaded();
+    config.Rate = 1000;
+    config.FirstLaunch = false;
+    TLockedFolder folder(file_);
+    folder.room = c.room;
+    const TConfigSaveResult result = SaveConfigTo(file_, config, folder);
+    EXPECT_EQ(result.Saved(), c.saved);
+    const std::string text = Read();
+    if (c.saved) {
+      EXPECT_EQ(Loaded(), config);
+      EXPECT_NE(text.find("\r\nLast=kept\r\n\r\n"), std::string::npos);
+      EXPECT_EQ(text.find('\0'), std::string::npos);
+      EXPECT_EQ(text.find("; "), std::string::npos);  // nothing of the longer old file is left
+    } else {
+      EXPECT_EQ(result.fault, TConfigSaveResult::TFault::NotWritten);
+      EXPECT_EQ(result.error, TLockedFolder::kNoRoom);
+      EXPECT_EQ(text, c.old);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "Zembra.ini.tmp"));
+  }
+}
+
+// The same on a real, small file system that is full, where the machine lets the test
+// mount one (it needs the right to mount; skipped elsewhere).
+TEST_F(ConfigFile, FullFileSystemKeepsTheOldFileWhole) {
+  const fs::path disk = dir_ / "disk";
+  fs::create_directory(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount: " << errno;
+  struct Unmount {
+    const fs::path& at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  // A file of one page, Rate last, as the user left it; then the rest of the disk filled.
+  std::string old = "[Mine]\r\n";
+  for (int i = 0; old.size() < 4000; ++i) old += "Entry" + std::to_string(i) + "=some text\r\n";
+  old += "[General]\r\nRate=1000\r\n";
+  ASSERT_LT(old.size(), 4096u);
+  const fs::path file = disk / "Zembra.ini";
+  std::ofstream(file, std::ios::binary) << old;
+  {
+    const int fill = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fill, 0);
+    const std::string page(4096, 'x');
+    while (::write(fill, page.data(), page.size()) > 0) {
+    }
+    ::close(fill);
+  }
+  TConfig config;
+  LoadConfigFrom(file, config);
+  ASSERT_EQ(config.Rate, 1000);
+  config.FirstLaunch = false;
+  const TConfigSaveResult result = SaveConfigTo(file, config);
+  EXPECT_EQ(result.fault, TConfigSaveResult::TFault::NotWritten);
+  EXPECT_EQ(result.error, static_cast<TFileError>(ENOSPC));
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+  EXPECT_FALSE(fs::exists(disk / "Zembra.ini.tmp"));
+
+  // Room again: the save goes through.
+  fs::remove(disk / "filler");
+  EXPECT_TRUE(SaveConfigTo(file, config));
+  TConfig again;
+  LoadConfigFrom(file, again);
+  EXPECT_EQ(again, config);
 }
 
 TEST_F(ConfigFile, SomethingInThePlaceOfTheTemporaryFileIsLeftAlone) {
@@ -203,12 +318,28 @@ TEST_F(ConfigFile, SomethingInThePlaceOfTheTemporaryFileIsLeftAlone) {
   EXPECT_TRUE(fs::is_directory(dir_ / "Zembra.ini.tmp"));
 }
 
+// A save ended part-way (the process killed) leaves its temporary file; the next start
+// removes it, and leaves alone whatever else stands at that name.
+TEST_F(ConfigFile, StaleTemporaryFileGoesAtStart) {
+  Write("[General]\r\nRate=1000\r\n");
+  std::ofstream(dir_ / "Zembra.ini.tmp", std::ios::binary) << "";
+  ConfigFileName = file_;
+  Config = TConfig{};
+  LoadConfig();
+  EXPECT_FALSE(fs::exists(dir_ / "Zembra.ini.tmp"));
+  EXPECT_EQ(Config.Rate, 1000);
+  fs::create_directory(dir_ / "Zembra.ini.tmp");
+  LoadConfig();
+  EXPECT_TRUE(fs::is_directory(dir_ / "Zembra.ini.tmp"));
+  Config = TConfig{};
+}
+
 TEST_F(ConfigFile, MissingFolderIsSilent) {
   const fs::path nowhere = dir_ / "missing" / "Zembra.ini";
   TConfig config;
   LoadConfigFrom(nowhere, config);
   EXPECT_EQ(config, TConfig{});
-  EXPECT_FALSE(SaveConfigTo(nowhere, config));
+  EXPECT_EQ(SaveConfigTo(nowhere, config).fault, TConfigSaveResult::TFault::NotWritten);
   EXPECT_FALSE(fs::exists(nowhere.parent_path()));
 }
 
@@ -221,46 +352,61 @@ TEST_F(ConfigFile, SaveConfigWritesOncePerProcess) {
   Config.Rate = 1234;
   SaveConfig();
   EXPECT_EQ(Read(), kDefaultFile);
-  // A save that failed still counts as the one save.
   // A cancelled log-off reopens it: the next save writes what changed since.
   ReopenConfigSave();
   SaveConfig();
   EXPECT_NE(Read().find("\r\nRate=1234\r\n"), std::string::npos);
+  // A save that failed is reported once, and still counts as the one save.
   ConfigSaved = false;
   ConfigFileName = dir_ / "missing" / "Zembra.ini";
-  SaveConfig();
+  EXPECT_FALSE(SaveConfig().Saved());
   EXPECT_TRUE(ConfigSaved);
+  EXPECT_TRUE(SaveConfig().Saved());
   ConfigSaved = false;
   Config = TConfig{};
 }
 
-// UTF-16 of an 8-bit text that holds only ASCII, with its mark.
-std::string Utf16(std::string_view text, bool littleEndian) {
+// UTF-16 of a UTF-8 text of the first plane, with its mark.
+std::string Utf16(std::string_view utf8, bool littleEndian) {
   std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  for (char c : text) {
-    if (littleEndian) out += {c, '\0'};
-    else out += {'\0', c};
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(utf8[i + k])); };
+    unsigned c;
+    if (b(0) < 0x80) c = b(0), i += 1;
+    else if (b(0) < 0xE0) c = ((b(0) & 0x1F) << 6) | (b(1) & 0x3F), i += 2;
+    else c = ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F), i += 3;
+    const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+    if (littleEndian) out += {lo, hi};
+    else out += {hi, lo};
   }
   return out;
 }
 
-TEST_F(ConfigFile, MarkedFilesAreReadAndRewrittenAsEightBitText) {
-  const std::string plain = "[General]\r\nRate=1000\r\n[Location] ; where it sits\r\nPosX=40\r\n";
+// The user's own text in a section the program only carries comes back as it was, in
+// the file's own encoding and with its mark.
+TEST_F(ConfigFile, MarkedFilesAreWrittenBackInTheirEncoding) {
+  const std::string note = "Note=Gr\xC3\xBC\xC3\x9F" "e \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE6\x97\xA5\xE6\x9C\xAC";
+  const std::string plain = "[General]\r\nRate=1000\r\n[Location] ; where it sits\r\nPosX=40\r\n[Mine]\r\n" + note + "\r\n";
+  const std::string saved = "[General]\r\nRate=1000\r\nFirstLaunch=1\r\n";
   const std::pair<const char*, std::string> files[] = {
-      {"UTF-8 mark", "\xEF\xBB\xBF" + plain},
-      {"UTF-16 LE", Utf16(plain, true)},
-      {"UTF-16 BE", Utf16(plain, false)},
+      {"\xEF\xBB\xBF", "\xEF\xBB\xBF" + plain},
+      {"\xFF\xFE", Utf16(plain, true)},
+      {"\xFE\xFF", Utf16(plain, false)},
   };
-  for (const auto& [name, bytes] : files) {
-    SCOPED_TRACE(name);
+  for (const auto& [mark, bytes] : files) {
+    SCOPED_TRACE(testing::PrintToString(std::string(mark)));
     Write(bytes);
     TConfig config = Loaded();
     EXPECT_EQ(config.Rate, 1000);
     EXPECT_EQ(config.PosX, 40);
     ASSERT_TRUE(SaveConfigTo(file_, config));
     const std::string text = Read();
-    EXPECT_EQ(text.rfind("[General]\r\nRate=1000\r\nFirstLaunch=1\r\n", 0), 0u) << text;
-    EXPECT_NE(text.find("[Location]\r\nPosX=40\r\nPosY=0\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind(mark, 0), 0u);
+    const std::string expectedStart = mark[0] == '\xEF' ? "\xEF\xBB\xBF" + saved : Utf16(saved, mark[0] == '\xFF');
+    EXPECT_EQ(text.rfind(expectedStart, 0), 0u);
+    const std::string decoded = IniTextFromFileBytes(text);
+    EXPECT_NE(decoded.find("[Location]\r\nPosX=40\r\nPosY=0\r\n"), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("[Mine]\r\n" + note + "\r\n"), std::string::npos) << decoded;
     EXPECT_EQ(Loaded(), config);
   }
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "CpuFixture.h"
+#include "cpuinfo/uInfoPages.h"
+#include "cpuinfo/uCpuDumpSource.h"
 
 namespace cx {
 namespace {
@@ -104,9 +106,84 @@ TEST(CpuCacheTest, IntelTakesFromCommand4WhatTheTableLeavesOut) {
   ExpectCache(CacheOf(f, CacheKind::Trace), kNoCache);
 }
 
-TEST(CpuCacheTest, TableAnswerStandsBeforeCommand4) {
-  CpuFixture f = CurrentIntel(/*withLevel2Descriptor=*/true);
-  ExpectCache(CacheOf(f, CacheKind::Level2), {true, "8-Way", 64, 256 * 1024});
+// One row, one meaning: where the deterministic leaf describes a cache, its size and
+// ways are that leaf's (one instance), not a descriptor's or 0x80000006's (on AMD the
+// package's level 3, on a virtual machine the host's).
+TEST(CpuCacheTest, DeterministicLeafWinsOverTheLegacyFields) {
+  {
+    SCOPED_TRACE("Intel: descriptor 0x7A beside command 4");
+    CpuFixture f = CurrentIntel(/*withLevel2Descriptor=*/true);
+    ExpectCache(CacheOf(f, CacheKind::Level2), {true, "16-Way", 64, 2 * 1024 * 1024});
+  }
+  {
+    // A QEMU guest's shape: leaf 2 names 0x2C, 0x30, 0x7D (level 2, 2 MB 8-way) and
+    // 0x4D, while leaf 4 gives a level 2 of 4 MB 16-way.
+    SCOPED_TRACE("QEMU: descriptor 0x7D beside leaf 4");
+    CpuFixture f;
+    f.Vendor("GenuineIntel", 4).Leaf(2, {0x00000001, 0, 0x0000004D, 0x002C307D});
+    f.map->Set(0, 4, 0, {0x121, (7u << 22) | 63, 63, 0});
+    f.map->Set(0, 4, 1, {0x122, (7u << 22) | 63, 63, 0});
+    f.map->Set(0, 4, 2, {0x143, (15u << 22) | 63, 4095, 0});
+    ExpectCache(CacheOf(f, CacheKind::Level2), {true, "16-Way", 64, 4 * 1024 * 1024});
+    // Leaf 4 has no level 3 here: the descriptor 0x4D (16 MB 16-way) stands.
+    ExpectCache(CacheOf(f, CacheKind::Level3), {true, "16-Way", 64, 16 * 1024 * 1024});
+  }
+  // 0x8000001D sub-leaf 3 of a Zen CCX: 8 MB 16-way, shared by 8 threads.
+  const CpuidRegisters zenL3{0x0001C163, 0x03C0003F, 0x00001FFF, 0x00000001};
+  const struct {
+    const char* what;
+    const char* vendor;
+    uint32_t signature;
+    uint32_t leaf6Edx;
+    CpuidRegisters topologyL3;
+    Expected level3;
+  } amd[] = {
+      // As a Threadripper 1950X reports its package: 32 MB 32-way in 0x80000006.
+      {"Threadripper 1950X", "AuthenticAMD", 0x00800F11, (64u << 18) | (10u << 12) | 64, zenL3,
+       {true, "16-Way", 64, 8 * 1024 * 1024}},
+      // A KVM guest of an EPYC host: 0x80000006 gives the host's 384 MB, 0x8000001D the
+      // guest's one L3 of 32 MB 16-way.
+      {"KVM guest of an EPYC host", "AuthenticAMD", 0x00A00F11, (768u << 18) | (9u << 12) | 64,
+       {0x0003C163, 0x03C0003F, 0x00007FFF, 0}, {true, "16-Way", 64, 32 * 1024 * 1024}},
+      {"Hygon", "HygonGenuine", 0x00900F01, (16u << 18) | (8u << 12) | 64, zenL3,
+       {true, "16-Way", 64, 8 * 1024 * 1024}},
+      {"no 0x8000001D level 3: 0x80000006 stands", "AuthenticAMD", 0x00800F11, (64u << 18) | (10u << 12) | 64,
+       {}, {true, "32-Way", 64, 32 * 1024 * 1024}},
+  };
+  for (const auto& c : amd) {
+    SCOPED_TRACE(c.what);
+    CpuFixture f;
+    f.Vendor(c.vendor, 0xD).Signature(c.signature).MaxExtended(0x8000001F);
+    f.Leaf(0x80000006, {0, 0, 0x02006140, c.leaf6Edx});
+    f.map->Set(0, 0x8000001D, 0, {0x00004121, 0x01C0003F, 0x0000003F, 0});
+    f.map->Set(0, 0x8000001D, 1, {0x00004122, 0x00C0003F, 0x000000FF, 0});
+    f.map->Set(0, 0x8000001D, 2, {0x00004143, 0x01C0003F, 0x000003FF, 2});
+    f.map->Set(0, 0x8000001D, 3, c.topologyL3);
+    ExpectCache(CacheOf(f, CacheKind::Level3), c.level3);
+    ExpectCache(CacheOf(f, CacheKind::Level2), {true, "8-Way", 64, 512 * 1024});
+    ExpectCache(CacheOf(f, CacheKind::Level1Code), {true, "4-Way", 64, 64 * 1024});
+  }
+}
+
+// The same on a real register set, through the page: the Ryzen 7 1800X's 0x80000006
+// gives its two CCXs' 16 MB, 0x8000001D one CCX's 8 MB.
+TEST(CpuCacheTest, RealZenLevel3IsOneInstance) {
+  std::vector<DumpLineError> errors;
+  auto dump = std::make_shared<const TCpuDump>(TCpuDump::Parse(
+      "# source: libcpuid tests/amd/zen/amd-ryzen-7-1800x-eight-core-processor.test\n"
+      "CPUID 00000000: 0000000D-68747541-444D4163-69746E65\n"
+      "CPUID 00000001: 00800F11-00100800-7ED8320B-178BFBFF\n"
+      "CPUID 80000000: 8000001F-68747541-444D4163-69746E65\n"
+      "CPUID 80000006: 26006400-66006400-02006140-00808140\n"
+      "CPUID 8000001D: 00004121-01C0003F-0000003F-00000000 [SL 00]\n"
+      "CPUID 8000001D: 00004122-00C0003F-000000FF-00000000 [SL 01]\n"
+      "CPUID 8000001D: 00004143-01C0003F-000003FF-00000002 [SL 02]\n"
+      "CPUID 8000001D: 0001C163-03C0003F-00001FFF-00000001 [SL 03]\n",
+      errors));
+  ASSERT_TRUE(errors.empty());
+  TProcessorCache cache(MakeDumpCpuContext(dump, 0), 0);
+  ExpectCache(cache.Level3(), {true, "16-Way", 64, 8 * 1024 * 1024});
+  ExpectCache(cache.Level2(), {true, "8-Way", 64, 512 * 1024});
 }
 
 TEST(CpuCacheTest, Command4IsNotReadBeyondTheHighestCommand) {
@@ -256,6 +333,58 @@ TEST(CpuCacheTest, Descriptor49DependsOnTheProcessor) {
     const Expected fourMb{true, "16-Way", 64, 4096 * 1024};
     ExpectCache(CacheOf(f, CacheKind::Level2), xeonMp ? kNoCache : fourMb);
     ExpectCache(CacheOf(f, CacheKind::Level3), xeonMp ? fourMb : kNoCache);
+  }
+}
+
+// Absurd register values stay what they say: sizes are computed in 64 bits, and a
+// geometry whose product is no 64-bit number is a cache whose size is shown raw.
+TEST(CpuCacheTest, AbsurdSizesAreNotClampedOrLost) {
+  {
+    SCOPED_TRACE("0x80000006 level-3 field all ones: 16383 x 512 KB");
+    CpuFixture f;
+    f.Vendor("AuthenticAMD", 1).Signature(0x100F42).MaxExtended(0x80000008);
+    f.Leaf(0x80000006, {0, 0, 0, 0xFFFC8040});
+    Ref<ICpuCache> l3 = CacheOf(f, CacheKind::Level3);
+    EXPECT_EQ(l3->Bytes(), 16383ull * 512 * 1024);
+    EXPECT_EQ(l3->Size()->Value(), 0xFFFFFFFFu);  // the 32-bit accessor saturates
+    EXPECT_TRUE(l3->RawSize().empty());
+    auto rows = InfoPageRows(TcxCpu(f.context), ProcessorNodeTag(0, kSectionCacheLevel3));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ((*rows)[3], (InfoRow{"Size", "8.0 Gb"}));
+    EXPECT_EQ((*rows)[3].number, 16383ull * 512 * 1024);
+  }
+  const struct {
+    const char* what;
+    CpuidRegisters leaf4;
+    uint64_t bytes;
+    std::string raw;
+  } cases[] = {
+      // 1024 ways x 1024 partitions x 4096 bytes x 2^32 sets = 2^64.
+      {"every field at its largest", {0x163, 0xFFFFFFFF, 0xFFFFFFFF, 0}, UINT64_MAX,
+       "1024 x 1024 x 4096 x 4294967296"},
+      {"just below 2^64 fits", {0x163, 0xFFFFFFFF, 0x7FFFFFFF, 0}, 1ull << 63, ""},
+      {"above 4 GB", {0x163, (15u << 22) | 63, 0x00FFFFFF, 0}, 16ull * 64 * (1ull << 24), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CpuFixture f;
+    f.Vendor("GenuineIntel", 4).Leaf(2, {0x00FF0001, 0, 0, 0});
+    f.map->Set(0, 4, 0, c.leaf4);
+    Ref<ICpuCache> l3 = CacheOf(f, CacheKind::Level3);
+    EXPECT_TRUE(l3->Available()->Value());
+    EXPECT_EQ(l3->Bytes(), c.bytes);
+    EXPECT_EQ(l3->RawSize(), c.raw);
+    auto rows = InfoPageRows(TcxCpu(f.context), ProcessorNodeTag(0, kSectionCacheLevel3));
+    ASSERT_TRUE(rows);
+    ASSERT_GE(rows->size(), 4u);
+    EXPECT_EQ((*rows)[0].value, "Yes");
+    if (!c.raw.empty()) {
+      EXPECT_EQ((*rows)[3].value, c.raw + " (inconsistent)");
+      EXPECT_EQ((*rows)[3].kind, InfoValueKind::Text);
+    } else {
+      EXPECT_EQ((*rows)[3].kind, InfoValueKind::Size);
+      EXPECT_EQ((*rows)[3].number, c.bytes);
+    }
   }
 }
 

@@ -94,6 +94,12 @@ TEST(CpuDumpTest, UnreadableLinesAreReportedWithTheirNumbers) {
   }
 }
 
+std::string Repeat(const std::string& s, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
+
 // The message shows the start of the line, escaped, however long or binary the line is.
 TEST(CpuDumpTest, UnreadableLineIsShownShortAndEscaped) {
   const struct {
@@ -102,6 +108,8 @@ TEST(CpuDumpTest, UnreadableLineIsShownShortAndEscaped) {
   } cases[] = {
       {"CPUID " + std::string(20'000'000, 'Z'), "CPUID " + std::string(74, 'Z') + "..."},
       {"CPU\tID\x1B[2J\\\xFF junk", "CPU\\tID\\x1B[2J\\\\\\xFF junk"},
+      // the cut counts the escaped text, and never splits an escape: 6 + 18 x 4 characters
+      {"CPUID " + std::string(300, '\xFF'), "CPUID " + Repeat("\\xFF", 18) + "..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);

@@ -50,7 +50,7 @@ TEST(CpuFeatureTableTest, EveryRowOfEveryTableIsWellFormed) {
     for (char c : row.mnemonic) EXPECT_FALSE(std::islower(static_cast<unsigned char>(c)));
     EXPECT_FALSE(CpuText(row.description).empty());
   };
-  ASSERT_EQ(FeatureTable().size(), 81u);
+  ASSERT_EQ(FeatureTable().size(), 91u);
   for (size_t i = 0; i < FeatureTable().size(); ++i) {
     const FeatureRecord& row = FeatureTable()[i];
     SCOPED_TRACE(i);
@@ -60,11 +60,15 @@ TEST(CpuFeatureTableTest, EveryRowOfEveryTableIsWellFormed) {
       EXPECT_NE(row.sets, 0);
       EXPECT_EQ(row.sets & ~0x1E, 0);  // only set types 1..4
       EXPECT_NE(row.vendor, FS::Intel);
-    } else {
+    } else if (i <= 80) {
       EXPECT_TRUE(row.sets == SetBit(FT::StandardEx) || row.sets == SetBit(FT::Extended));
-      EXPECT_EQ(row.vendor, row.mnemonic == "SYSCALL" ? FS::Intel : FS::Common);
+      EXPECT_EQ(row.vendor, FS::Common);
+    } else {
+      // AMD's FFXSR, then the rest of 0x80000007 EDX: Amd's but for the invariant TSC.
+      EXPECT_EQ(row.sets, SetBit(i == 81 ? FT::Extended : FT::Power));
+      EXPECT_EQ(row.vendor, row.mnemonic == "INVARIANT_TSC" ? FS::Common : FS::Amd);
     }
-    if (i > 0 && i != 48 && row.sets == FeatureTable()[i - 1].sets) {
+    if (i > 0 && i != 48 && i != 81 && row.sets == FeatureTable()[i - 1].sets) {
       EXPECT_GE(row.bit, FeatureTable()[i - 1].bit);  // rows ordered by bit
     }
   }
@@ -118,7 +122,7 @@ TEST(CpuFeatureSetDefinitionTest, LayoutsPerVendor) {
   auto common = extended;
   common.insert(common.end(), {19, 20, 23, 24, 26, 27, 29});
   auto amd = extended;
-  amd.insert(amd.end(), {19, 20, 22, 23, 24, 26, 27, 29, 30, 31});
+  amd.insert(amd.end(), {19, 20, 22, 23, 24, 25, 26, 27, 29, 30, 31});
   auto cyrix = extended;
   cyrix.insert(cyrix.end(), {19, 20, 23, 24, 26, 27, 29});
   const struct {
@@ -132,15 +136,15 @@ TEST(CpuFeatureSetDefinitionTest, LayoutsPerVendor) {
       {FS::Common, FT::StandardEx, 31, standardEx}, {FS::Amd, FT::StandardEx, 31, standardEx},
       {FS::Cyrix, FT::StandardEx, 31, standardEx},  {FS::Intel, FT::StandardEx, 31, standardEx},
       {FS::Common, FT::Extended, 23, common},   {FS::Intel, FT::Extended, 23, common},
-      {FS::Amd, FT::Extended, 26, amd},         {FS::Cyrix, FT::Extended, 23, cyrix},
-      {FS::Common, FT::Power, 0, {}},           {FS::Intel, FT::Power, 0, {}},
-      {FS::Amd, FT::Power, 6, Range(0, 5)},     {FS::Cyrix, FT::Power, 0, {}},
+      {FS::Amd, FT::Extended, 27, amd},         {FS::Cyrix, FT::Extended, 23, cyrix},
+      {FS::Common, FT::Power, 1, {8}},          {FS::Intel, FT::Power, 1, {8}},
+      {FS::Amd, FT::Power, 15, Range(0, 14)},   {FS::Cyrix, FT::Power, 1, {8}},
       {FS::Amd, FT::None, 0, {}},               {FS::Amd, static_cast<FT>(10), 0, {}},
-      {FS::Intel, FT::StructuredEbx, 26, Without(Range(0, 31), {1, 6, 12, 13, 15, 22})},
-      {FS::Amd, FT::StructuredEcx, 17, {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 22, 25, 27, 28}},
-      {FS::Common, FT::StructuredEdx, 10, {4, 8, 14, 15, 16, 20, 22, 23, 24, 25}},
-      {FS::Cyrix, FT::Structured1Eax, 5, {4, 5, 7, 21, 23}},
-      {FS::Amd, FT::ExtendedEx, 19, Without(Range(0, 22), {14, 18, 19, 20})},
+      {FS::Intel, FT::StructuredEbx, 31, Without(Range(0, 31), {22})},
+      {FS::Amd, FT::StructuredEcx, 25, Without(Range(0, 31), {15, 17, 18, 19, 20, 21, 26})},
+      {FS::Common, FT::StructuredEdx, 26, Without(Range(1, 31), {6, 7, 12, 17, 21})},
+      {FS::Cyrix, FT::Structured1Eax, 21, Without(Range(0, 30), {9, 13, 14, 15, 16, 20, 24, 25, 28, 29})},
+      {FS::Amd, FT::ExtendedEx, 27, Without(Range(0, 30), {14, 18, 20, 25})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.vendor));
@@ -155,11 +159,13 @@ TEST(CpuFeatureSetDefinitionTest, LayoutsPerVendor) {
   EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Extended, FS::Cyrix), 24), "MMX+");
   EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Standard, FS::Amd), 29), "TM");
   EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Power, FS::Amd), 4), "TM");
-  // Bit 11 of 0x80000001 EDX is SYSCALL on Intel only; the Amd and Cyrix rows of bits 20
-  // and 29 still win over the common ones.
-  EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Extended, FS::Intel), 11), "SYSCALL");
-  EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Extended, FS::Common), 11), "SEP");
-  EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Extended, FS::Amd), 11), "SEP");
+  // Bit 11 of 0x80000001 EDX is SYSCALL for every maker (AMD, Hygon and Transmeta take
+  // the Amd rows, Centaur/VIA and Zhaoxin the common ones); SEP stays in command 1. The
+  // Amd and Cyrix rows of bits 20 and 29 still win over the common ones.
+  for (FS vendor : {FS::Common, FS::Intel, FS::Amd, FS::Cyrix}) {
+    EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Extended, vendor), 11), "SYSCALL");
+    EXPECT_EQ(MnemonicAt(TFeatureSetDefinition(FT::Standard, vendor), 11), "SEP");
+  }
   EXPECT_EQ(TFeatureSetDefinition(FT::Extended, FS::Amd).RowAt(20), 29);
   EXPECT_EQ(TFeatureSetDefinition(FT::Extended, FS::Cyrix).RowAt(29), 43);
   EXPECT_EQ(TFeatureSetDefinition(FT::Extended, FS::Intel).RowAt(29), 80);
@@ -180,11 +186,11 @@ TEST(CpuFeatureSetTest, CountsAndExistencePerProcessor) {
     uint32_t standard, standardEx, extended, power;
     bool powerExists;
   } cases[] = {
-      {"GenuineIntel", 0x80000008, 30, 31, 23, 0, true},
-      {"AuthenticAMD", 0x80000008, 30, 31, 26, 6, true},
-      {"AuthenticAMD", 0x80000006, 30, 31, 26, 0, false},
+      {"GenuineIntel", 0x80000008, 30, 31, 23, 1, true},  // Intel: the invariant TSC
+      {"AuthenticAMD", 0x80000008, 30, 31, 27, 15, true},
+      {"AuthenticAMD", 0x80000006, 30, 31, 27, 0, false},
       {"CyrixInstead", 0x80000001, 30, 31, 23, 0, false},
-      {"GenuineTMx86", 0x80000007, 30, 31, 26, 6, true},
+      {"GenuineTMx86", 0x80000007, 30, 31, 27, 15, true},
       {"GenuineIntel", 0x00000002, 30, 31, 0, 0, false},  // no extended range
   };
   for (const auto& c : cases) {
@@ -199,7 +205,7 @@ TEST(CpuFeatureSetTest, CountsAndExistencePerProcessor) {
     EXPECT_EQ(features.Power()->Available()->Value(), c.powerExists);
     EXPECT_EQ(features.Extended()->Available()->Value(), c.maxExtended >= 0x80000001);
     EXPECT_EQ(features.Set(FT::ExtendedEx)->Available()->Value(), c.maxExtended >= 0x80000001);
-    EXPECT_EQ(features.Set(FT::ExtendedEx)->Count()->Value(), c.maxExtended >= 0x80000001 ? 19u : 0u);
+    EXPECT_EQ(features.Set(FT::ExtendedEx)->Count()->Value(), c.maxExtended >= 0x80000001 ? 27u : 0u);
   }
   CpuFixture noCommand1;
   noCommand1.Vendor("GenuineIntel", 0);
@@ -282,7 +288,10 @@ TEST(CpuFeatureSetTest, FeatureByNameWithVendorCorrections) {
       {"AuthenticAMD", 0x6FB, FT::None, "FPU", 0, "FPU"},
       {"GenuineIntel", 0x6FB, FT::None, "NX", 20, "NX"},
       {"GenuineIntel", 0x6FB, FT::None, "syscall", 11, "SYSCALL"},
-      {"AuthenticAMD", 0x6FB, FT::None, "SYSCALL", 255, "RES"},    // SEP there
+      {"AuthenticAMD", 0x6FB, FT::None, "SYSCALL", 11, "SYSCALL"},
+      {"HygonGenuine", 0x900F01, FT::Extended, "syscall", 11, "SYSCALL"},
+      {"CentaurHauls", 0x6F2, FT::Extended, "SYSCALL", 11, "SYSCALL"},
+      {"  Shanghai  ", 0x7F3, FT::Extended, "SYSCALL", 11, "SYSCALL"},
       {"GenuineIntel", 0x6FB, FT::None, "sse4.2", 20, "SSE4.2"},   // StandardEx, row 64
       {"GenuineIntel", 0x6FB, FT::None, "avx2", 5, "AVX2"},        // the later sets' tables
       {"AuthenticAMD", 0x6FB, FT::None, "Avx-Vnni", 4, "AVX-VNNI"},
@@ -343,7 +352,7 @@ TEST(CpuFeatureSetTest, CommandSevenSubLeaves) {
     for (FT set : {FT::StructuredEbx, FT::StructuredEcx, FT::StructuredEdx})
       EXPECT_EQ(features.Set(set)->Available()->Value(), c.structured);
     EXPECT_EQ(features.Set(FT::Structured1Eax)->Available()->Value(), c.subLeaf1);
-    EXPECT_EQ(features.Set(FT::Structured1Eax)->Count()->Value(), c.subLeaf1 ? 5u : 0u);
+    EXPECT_EQ(features.Set(FT::Structured1Eax)->Count()->Value(), c.subLeaf1 ? 21u : 0u);
     EXPECT_EQ(features.FeatureByName("AVX2")->Available()->Value(), c.structured);
     EXPECT_EQ(features.FeatureByName("GFNI")->Available()->Value(), c.structured);
     EXPECT_EQ(features.FeatureByName("HYBRID")->Available()->Value(), c.structured);
@@ -365,7 +374,7 @@ TEST(CpuFeatureTest, ExtendedRegistersOnBothMakers) {
     EXPECT_TRUE(ex->FeatureByName("FMA4")->Available()->Value());
     EXPECT_FALSE(ex->FeatureByName("SVM")->Available()->Value());
     Ref<ICpuFeatureSet> extended = features.Extended();
-    EXPECT_EQ(extended->FeatureByBit(11)->Mnemonic(), std::string(vendor) == "GenuineIntel" ? "SYSCALL" : "SEP");
+    EXPECT_EQ(extended->FeatureByBit(11)->Mnemonic(), "SYSCALL");
     EXPECT_TRUE(extended->FeatureByBit(11)->Available()->Value());
     EXPECT_TRUE(extended->FeatureByName("PAGE1GB")->Available()->Value());
     EXPECT_FALSE(extended->FeatureByName("RDTSCP")->Available()->Value());
@@ -390,14 +399,17 @@ const RealProcessor kRealProcessors[] = {
      "CPUID 00000001: 000806C1-00100800-7FFAFBBF-BFEBFBFF\n"
      "CPUID 00000007: 00000000-F3BFA7EB-18C05FCE-FC100510\n"
      "CPUID 80000000: 80000008-00000000-00000000-00000000\n"
-     "CPUID 80000001: 00000000-00000000-00000121-2C100000\n",
+     "CPUID 80000001: 00000000-00000000-00000121-2C100000\n"
+     "CPUID 80000007: 00000000-00000000-00000000-00000100\n",
      {"SSE3", "SSSE3", "SSE4.1", "SSE4.2", "AES", "PCLMULQDQ", "AVX", "FMA", "MOVBE", "POPCNT", "F16C",
       "RDRAND", "X2APIC", "OSXSAVE", "AVX2", "BMI1", "BMI2", "ERMS", "ADX", "RDSEED", "SHA", "AVX512F",
       "AVX512DQ", "AVX512IFMA", "AVX512CD", "AVX512BW", "AVX512VL", "AVX512VBMI", "AVX512VBMI2",
       "AVX512VNNI", "AVX512BITALG", "AVX512VPOPCNTDQ", "AVX512VP2INTERSECT", "GFNI", "VAES", "VPCLMULQDQ",
-      "MOVDIRI", "MOVDIR64B", "FSRM", "LAHF", "ABM", "3DNOWPREFETCH", "NX", "PAGE1GB", "RDTSCP", "LM"},
+      "MOVDIRI", "MOVDIR64B", "FSRM", "LAHF", "ABM", "3DNOWPREFETCH", "NX", "PAGE1GB", "RDTSCP", "LM",
+      "TSC_ADJUST", "FDP_EXCPTN_ONLY", "ZERO_FCS_FDS", "RDT-A", "KL", "MD_CLEAR", "IBRS_IBPB", "STIBP",
+      "L1D_FLUSH", "ARCH_CAPABILITIES", "CORE_CAPABILITIES", "SSBD", "INVARIANT_TSC"},
      {"HYPERVISOR", "HYBRID", "AMX-TILE", "AVX512FP16", "AVX512ER", "HLE", "RTM", "SSE4A", "XOP",
-      "AVX-VNNI"}},
+      "AVX-VNNI", "TME", "OSPKE", "UINTR"}},
     {"Hybrid Core: Core i9-12900K",
      "# source: libcpuid tests/intel/x86-64/golden-cove/12th-gen-intel-core-i9-12900k.test\n"
      "CPUID 00000000: 00000020-756E6547-6C65746E-49656E69\n"
@@ -415,12 +427,15 @@ const RealProcessor kRealProcessors[] = {
      "CPUID 00000001: 00A60F12-00100800-7EF8320B-178BFBFF\n"
      "CPUID 00000007: 00000001-F1BF97A9-00405FCE-10000010\n"
      "CPUID 80000000: 80000028-68747541-444D4163-69746E65\n"
-     "CPUID 80000001: 00A60F12-00000000-75C237FF-2FD3FBFF\n",
+     "CPUID 80000001: 00A60F12-00000000-75C237FF-2FD3FBFF\n"
+     "CPUID 80000007: 00000000-0000003B-00000000-00006799\n",
      {"AVX512F", "AVX512DQ", "AVX512IFMA", "AVX512CD", "AVX512BW", "AVX512VL", "AVX512VBMI", "AVX512VBMI2",
       "AVX512VNNI", "AVX512BITALG", "AVX512VPOPCNTDQ", "GFNI", "VAES", "SHA", "FSRM", "LAHF", "SVM", "ABM",
-      "SSE4A", "MISALIGNSSE", "3DNOWPREFETCH", "TOPOEXT", "NX", "PAGE1GB", "RDTSCP", "LM", "MMX+"},
+      "SSE4A", "MISALIGNSSE", "3DNOWPREFETCH", "TOPOEXT", "NX", "PAGE1GB", "RDTSCP", "LM", "MMX+",
+      "SYSCALL", "FFXSR", "PERFCTR_CORE", "PERFCTR_NB", "BPEXT", "PERFCTR_LLC", "MONITORX", "ADMSKEXTN",
+      "TS", "TPP", "TM", "HWPSTATE", "INVARIANT_TSC", "CPB", "EFFFREQRO", "CONNECTEDSTANDBY", "RAPL"},
      {"AVX512VP2INTERSECT", "AVX512FP16", "AMX-TILE", "XOP", "FMA4", "TBM", "HYBRID", "HYPERVISOR",
-      "TSC-DEADLINE", "HLE"}},
+      "TSC-DEADLINE", "HLE", "PTSC", "NODEID_MSR", "FID", "VID", "PFI", "PPR"}},
     {"Bulldozer: FX-8350",
      "# source: libcpuid tests/amd/bulldozer/amd-fx-8350-eight-core-processor.test\n"
      "CPUID 00000000: 0000000D-68747541-444D4163-69746E65\n"

@@ -30,21 +30,21 @@ struct CpuFixture {
   }
 
   // Command 0: the highest standard command and the 12-character vendor string.
-  CpuFixture& Vendor(const std::string& vendor, uint32_t maxStandard = 1, uint8_t p = 0) {
+  CpuFixture& Vendor(const std::string& vendor, uint32_t maxStandard = 1, uint32_t p = 0) {
     map->Set(p, 0, {maxStandard, Chars(vendor, 0), Chars(vendor, 8), Chars(vendor, 4)});
     return *this;
   }
-  CpuFixture& Leaf(uint32_t command, CpuidRegisters r, uint8_t p = 0) {
+  CpuFixture& Leaf(uint32_t command, CpuidRegisters r, uint32_t p = 0) {
     map->Set(p, command, r);
     return *this;
   }
-  CpuFixture& Signature(uint32_t eax, uint32_t ebx = 0, uint8_t p = 0) {
+  CpuFixture& Signature(uint32_t eax, uint32_t ebx = 0, uint32_t p = 0) {
     return Leaf(1, {eax, ebx, 0, 0}, p);
   }
-  CpuFixture& MaxExtended(uint32_t max, uint8_t p = 0) { return Leaf(0x80000000, {max, 0, 0, 0}, p); }
+  CpuFixture& MaxExtended(uint32_t max, uint32_t p = 0) { return Leaf(0x80000000, {max, 0, 0, 0}, p); }
   // The brand string in commands base..base+n-1, 16 characters each.
   CpuFixture& BrandString(const std::string& text, uint32_t first = 0x80000002, int commands = 3,
-                          uint8_t p = 0) {
+                          uint32_t p = 0) {
     std::string padded = text;
     padded.resize(static_cast<size_t>(commands) * 16, '\0');
     for (int i = 0; i < commands; ++i) {
@@ -55,7 +55,7 @@ struct CpuFixture {
     return *this;
   }
   CpuFixture& Level2(uint32_t bytes) {
-    mutableContext->SetLevel2Size([bytes](const CpuContextRef&, uint8_t) { return bytes; });
+    mutableContext->SetLevel2Size([bytes](const CpuContextRef&, uint32_t) { return bytes; });
     return *this;
   }
 

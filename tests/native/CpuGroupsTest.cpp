@@ -5,8 +5,10 @@
 #include <set>
 
 #include "ManyProcessorDump.h"
+#include "ServerDump.h"
 #include "cpuinfo/cxCpuRegisterMap.h"
 #include "cpuinfo/cxCpuReports.h"
+#include "cpuinfo/cxCpuTopology.h"
 #include "cpuinfo/cxCpuid.h"
 #include "cpuinfo/uCpuDumpSource.h"
 #include "cpuinfo/uCpuReport.h"
@@ -67,7 +69,7 @@ class FakeGroupSystem final : public ICpuSystem {
 class RunningProcessorRegisters final : public ICpuRegisterSource {
  public:
   explicit RunningProcessorRegisters(const FakeGroupSystem& system) : system_(system) {}
-  CpuidRegisters Execute(uint8_t, uint32_t command, uint32_t subLeaf, int32_t repeats) override {
+  CpuidRegisters Execute(uint32_t, uint32_t command, uint32_t subLeaf, int32_t repeats) override {
     if (repeats < 1) return {};
     const uint32_t p = system_.RunningOn();
     switch (command) {
@@ -83,7 +85,8 @@ class RunningProcessorRegisters final : public ICpuRegisterSource {
 };
 
 TEST(CpuGroups, EveryProcessorIsReadOnItselfThroughItsGroup) {
-  for (const std::vector<uint32_t>& groups : {std::vector<uint32_t>{64, 64, 64}, std::vector<uint32_t>{64, 32, 32}}) {
+  for (const std::vector<uint32_t>& groups : {std::vector<uint32_t>{64, 64, 64}, std::vector<uint32_t>{64, 32, 32},
+                                              std::vector<uint32_t>{64, 64, 64, 64, 64}}) {
     SCOPED_TRACE(testing::Message() << groups.size() << " groups of " << groups[1]);
     auto system = std::make_shared<FakeGroupSystem>(groups);
     auto context = MakeCpuContext(std::make_shared<RunningProcessorRegisters>(*system),
@@ -91,9 +94,11 @@ TEST(CpuGroups, EveryProcessorIsReadOnItselfThroughItsGroup) {
     const uint32_t count = system->ProcessorCount();
     // Each processor answers with its own id only when the pin reached it.
     EXPECT_EQ(TProcessorCount(context).Virtual()->Value(), count);
-    for (uint32_t p : {0u, 31u, 32u, 63u, 64u, 100u, count - 1}) {
+    for (uint32_t p : {0u, 31u, 32u, 63u, 64u, 100u, 255u, 256u, count - 1}) {
+      if (p >= count) continue;
       SCOPED_TRACE(p);
-      EXPECT_EQ(ReadCpuid(context, static_cast<uint8_t>(p), 1).EBX >> 24, p);
+      EXPECT_EQ(ReadCpuid(context, p, 0x0B).EDX, p);
+      EXPECT_EQ(DecodeThreadPlace(context, p).apicId, p);
     }
     EXPECT_TRUE(system->current.empty());  // every pin undone
     EXPECT_EQ(system->restores, static_cast<int>(system->pins.size()));
@@ -114,7 +119,7 @@ TEST(CpuGroups, GroupAndMaskOfAPin) {
     SCOPED_TRACE(c.processor);
     auto system = std::make_shared<FakeGroupSystem>(std::vector<uint32_t>{64, 32, 32});
     auto context = MakeCpuContext(std::make_shared<TCpuRegisterMap>(), std::make_shared<TFixedCpuTimers>(), system);
-    { TCpuAffinity pin(*context, static_cast<uint8_t>(c.processor)); }
+    { TCpuAffinity pin(*context, c.processor); }
     ASSERT_EQ(system->pins.size(), 1u);
     EXPECT_EQ(system->pins[0], c.pin);
     EXPECT_EQ(system->restores, 1);
@@ -174,6 +179,59 @@ TEST(CpuGroups, ADumpOf192ProcessorsListsThemAll) {
   ASSERT_TRUE(last.has_value());
   ASSERT_FALSE(last->empty());
   EXPECT_EQ(last->front().value, "191");  // its APIC id
+}
+
+// Past 256: one package of 160 cores with two threads (x2APIC ids 0..319), every
+// processor counted, paged and placed.
+TEST(CpuGroups, ADumpOf320ProcessorsIsCountedPagedAndPlacedWhole) {
+  std::vector<DumpLineError> errors;
+  auto dump = std::make_shared<TCpuDump>(TCpuDump::Parse(fixture::ServerDump(1, 160), errors));
+  ASSERT_TRUE(errors.empty()) << errors.front().line << ": " << errors.front().message;
+  ASSERT_EQ(dump->ProcessorCount(), 320u);
+  TcxCpu cpu(MakeDumpCpuContext(dump, 0));
+  EXPECT_EQ(cpu.ProcessorCount()->Available()->Value(), 320u);
+  EXPECT_EQ(cpu.ProcessorCount()->Virtual()->Value(), 320u);
+  const MachineTopology machine = DecodeMachineTopology(cpu.Context());
+  EXPECT_EQ(machine.packages, 1u);
+  EXPECT_EQ(machine.cores, 160u);
+  EXPECT_EQ(machine.threadsPerCore, 2u);
+
+  const CpuReport report = BuildCpuReport(cpu);
+  std::set<int> pagedProcessors;
+  for (const ReportPage& page : report.pages)
+    if (page.tag % 100 == kSectionTopology) pagedProcessors.insert(page.tag / 100);
+  EXPECT_EQ(pagedProcessors.size(), 320u);
+  EXPECT_EQ(*pagedProcessors.rbegin(), 319);
+  const struct {
+    uint32_t processor;
+    std::vector<std::string> place;  // APIC id, package, core, thread
+  } places[] = {{0, {"0", "0", "0", "0"}}, {257, {"257", "0", "128", "1"}}, {319, {"319", "0", "159", "1"}}};
+  for (const auto& c : places) {
+    SCOPED_TRACE(c.processor);
+    auto rows = InfoPageRows(cpu, ProcessorNodeTag(c.processor, kSectionTopology));
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ((*rows)[i].value, c.place[i]);
+  }
+  // Nothing says the report was cut: it was not.
+  const std::vector<InfoRow> count = InfoPageRows(cpu, kTagProcessorCount).value_or(std::vector<InfoRow>{});
+  EXPECT_EQ(count.size(), 2u);
+}
+
+// A source that claims more processors than the library reads is cut, and says so.
+TEST(CpuGroups, ASourceBeyondTheLimitIsCutAndSaysSo) {
+  std::vector<DumpLineError> errors;
+  auto dump = std::make_shared<TCpuDump>(TCpuDump::Parse(fixture::ServerDump(1, 4), errors));
+  ASSERT_TRUE(errors.empty());
+  TcxCpu cpu(MakeCpuContext(std::make_shared<TDumpRegisterSource>(dump), std::make_shared<TFixedClockTimers>(0),
+                            std::make_shared<TDumpSystem>(kMaxProcessors + 904)));
+  EXPECT_EQ(BuildInfoTree(cpu)[1].children.size(), kMaxProcessors);
+  auto rows = InfoPageRows(cpu, kTagProcessorCount);
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_EQ(rows->size(), 3u);
+  EXPECT_EQ((*rows)[0].value, "5000");
+  EXPECT_EQ((*rows)[2].property, "Processors shown");
+  EXPECT_EQ((*rows)[2].value, "4096 of 5000: the report is cut");
 }
 
 }  // namespace

@@ -44,10 +44,11 @@ TEST(CpuNameTest, BrandStringTrimming) {
   }
 }
 
-TEST(CpuNameTest, EmptyBrandStringGivesAnEmptyName) {
+// An empty brand string names nothing: the lookup names the processor instead.
+TEST(CpuNameTest, EmptyBrandStringFallsBackToTheLookup) {
   CpuFixture f;
   f.Vendor("AuthenticAMD", 1).Signature(0xF48).MaxExtended(0x80000004);
-  EXPECT_EQ(TProcessorName(f.context, 0).Name(), "");
+  EXPECT_EQ(TProcessorName(f.context, 0).Name(), "AMD x86 Family 15 Model 4 Stepping 8");
 }
 
 TEST(CpuNameTest, TransmetaReadsItsOwnRange) {

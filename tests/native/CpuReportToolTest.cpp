@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <tuple>
 #include <fstream>
 #include <map>
 #include <set>
@@ -13,6 +20,7 @@
 #include <vector>
 
 #include "cpuinfo/cxCpuLive.h"
+#include "cpuinfo/uCpuDumpFile.h"
 #include "CpuReportRun.h"
 
 namespace cx {
@@ -82,7 +90,7 @@ TEST(CpuReportToolTest, ErrorsAreClearAndFail) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--dump", kData + "/no-such-dump.txt"}, 1, "cannot read the dump file"},
+      {{"--dump", kData + "/no-such-dump.txt"}, 1, "cannot read the dump file '" + kData + "/no-such-dump.txt': No such file or directory"},
       {{"--dump", bad}, 1, bad + ":3: unreadable line"},
       {{"--dump", ::testing::TempDir()}, 1, "is a folder, not a dump file"},
       {{"--dump", kData + "/no\x1B[2Jsuch.txt"}, 1, "no?[2Jsuch.txt"},
@@ -101,6 +109,48 @@ TEST(CpuReportToolTest, ErrorsAreClearAndFail) {
   std::string out, err;
   EXPECT_EQ(RunCpuReport({"--help"}, out, err), 0);
   EXPECT_NE(out.find("--dump FILE"), std::string::npos);
+}
+
+// Only regular files are read, and only up to the limit: a FIFO without a writer, a
+// device that never ends and a file over 64 MB (sparse here, so it costs no disk) are
+// named and refused at once, without waiting and without taking their size in memory.
+TEST(CpuReportToolTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+  const std::string fifo = ::testing::TempDir() + "/cpureport-fifo";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = ::testing::TempDir() + "/cpureport-large.txt";
+  {
+    std::ofstream(large) << "CPUID 00000000: 00000001-68747541-444D4163-69746E65\n";
+    ASSERT_EQ(::truncate(large.c_str(), static_cast<off_t>(kMaxDumpFileBytes + 1)), 0);
+  }
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {fifo, "'" + fifo + "' is a pipe, not a dump file: only regular files are read"},
+      {"/dev/zero", "'/dev/zero' is a character device, not a dump file"},
+      {large, "'" + large + "' is 67108865 bytes long: a dump file may hold at most 64 MB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto run = std::async(std::launch::async, [&] {
+      std::string out, err;
+      const int code = RunCpuReport({"--dump", c.path}, out, err);
+      return std::make_tuple(code, out, err);
+    });
+    if (run.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      // A reader that waits for a writer is let go by one, so that the test can end.
+      const int writer = ::open(c.path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+      ADD_FAILURE() << "the report still waits on " << c.path;
+    }
+    const auto [code, out, err] = run.get();
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(out.empty());
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+  ::unlink(fifo.c_str());
+  ::unlink(large.c_str());
 }
 
 // tag -> property -> value of a --tsv report.
@@ -290,6 +340,21 @@ TEST(CpuReportToolTest, ControlCharactersInTheBrandStayInTheirField) {
   EXPECT_EQ(headings, 1 + 23 + 1);  // count, the processor's pages, the machine's topology
   EXPECT_NE(text.find("== Processors (1) > #0 " + name + " ==\nName: " + name + "\n"), std::string::npos)
       << text;
+}
+
+// Bidirectional controls in a brand could reorder what a terminal shows after them: each
+// form of the report shows them as the control characters they are.
+TEST(CpuReportToolTest, BidirectionalControlsInTheBrandAreShownAsControls) {
+  const std::string dump = WriteBrandDump("Safe \xE2\x80\xAE" "exe.txt\xE2\x81\xA6 CPU\xE2\x81\xA9", "cpureport-bidi.txt");
+  const std::string name = "Safe ?exe.txt? CPU?";
+  for (const char* form : {"--tsv", "--json", "--mhz=0"}) {
+    SCOPED_TRACE(form);
+    std::string out, err;
+    ASSERT_EQ(RunCpuReport({form, "--dump", dump}, out, err), 0) << err;
+    EXPECT_EQ(out.find("\xE2\x80\xAE"), std::string::npos);
+    EXPECT_EQ(out.find("\xE2\x81"), std::string::npos);
+    EXPECT_NE(out.find(name), std::string::npos) << out.substr(0, 400);
+  }
 }
 
 // The largest speed the command line takes is reported as it is, not wrapped round.

@@ -19,7 +19,7 @@ using test::CpuFixture;
 class TFakeLoad final : public ICpuLoad {
  public:
   explicit TFakeLoad(std::vector<double> fractions) : fractions_(std::move(fractions)) {}
-  double CollectFraction(uint8_t processor) override {
+  double CollectFraction(uint32_t processor) override {
     ++collections;
     if (processor >= fractions_.size()) throw std::runtime_error("CPU index out of bounds");
     return fractions_[processor];
@@ -61,8 +61,8 @@ TEST(CpuReportsTest, VirtualCountsDistinctApicIds) {
       }
     CpuFixture f(static_cast<uint32_t>(ebx.size()));
     for (size_t p = 0; p < ebx.size(); ++p) {
-      f.Vendor("GenuineIntel", 1, static_cast<uint8_t>(p));
-      f.Leaf(1, {0x306A9, ebx[p], 0, edx[p]}, static_cast<uint8_t>(p));
+      f.Vendor("GenuineIntel", 1, p);
+      f.Leaf(1, {0x306A9, ebx[p], 0, edx[p]}, p);
     }
     TProcessorCount count(f.context);
     EXPECT_EQ(count.Available()->Value(), ebx.size());

@@ -17,10 +17,14 @@
 #include "cpuinfo/uCpuReport.h"
 #include "cpuinfo/uCpuReportJson.h"
 #include "CpuReportRun.h"
+#include "JsonReader.h"
 
 namespace cx {
 namespace {
 
+using test::Json;
+using test::JsonArray;
+using test::JsonReader;
 using test::RunCpuReport;
 
 const std::string kData = ZEMBRA_TEST_DATA;
@@ -39,7 +43,7 @@ CpuContextRef DumpContext(const std::string& text) {
   return MakeDumpCpuContext(dump, 0);
 }
 
-std::string Instances(const CpuContextRef& c, uint8_t p, CacheKind kind) {
+std::string Instances(const CpuContextRef& c, uint32_t p, CacheKind kind) {
   auto i = CountCacheInstances(c, p, kind);
   return i ? std::to_string(i->count) + " x " + std::to_string(i->size / 1024) + "K" : "-";
 }
@@ -106,8 +110,14 @@ TEST(CpuTopologyTest, MultiProcessorDumps) {
 TEST(CpuTopologyTest, PagesShowPlacesTypesAndInstances) {
   TcxCpu cpu(DumpContext(ReadAll(kData + "/topology/intel-core-i9-14900k-32.txt")));
   EXPECT_EQ(InfoPageRows(cpu, kTagMachineTopology),
-            (std::vector<InfoRow>{{"Packages", "1"}, {"Cores", "24"}, {"Threads per core", "2"},
-                                  {"Performance cores", "8"}, {"Efficient cores", "16"}}));
+            (std::vector<InfoRow>{{"Packages", "1"},
+                                  {"Cores", "24"},
+                                  {"Threads per core", "2"},
+                                  {"Performance cores", "8"},
+                                  {"Efficient cores", "16"},
+                                  {"Per package: logical processors", "32"},
+                                  {"Per package: cores", "up to 64"},
+                                  {"Per package: threads per core", "up to 2"}}));
   EXPECT_EQ(InfoPageRows(cpu, ProcessorNodeTag(17, kSectionTopology)),
             (std::vector<InfoRow>{{"APIC id", "34"}, {"Package", "0"}, {"Core", "17"}, {"Thread", "0"},
                                   {"Core type", "Efficient"}}));
@@ -125,8 +135,135 @@ TEST(CpuTopologyTest, PagesShowPlacesTypesAndInstances) {
   // no core type.
   EXPECT_EQ(InfoPageRows(cpu, ProcessorNodeTag(17, kSectionCacheTrace))->size(), 4u);
   TcxCpu xeon(DumpContext(ReadAll(kData + "/topology/intel-xeon-e7450-2p.txt")));
-  EXPECT_EQ(InfoPageRows(xeon, kTagMachineTopology)->size(), 3u);
+  EXPECT_EQ(InfoPageRows(xeon, kTagMachineTopology)->size(), 6u);
   EXPECT_EQ(InfoPageRows(xeon, ProcessorNodeTag(0, kSectionTopology))->size(), 4u);
+}
+
+// Family 15h: 0x8000001E EBX 15..8 counts the cores of a compute unit, each core one
+// thread. A10-7850K (two compute units of two cores): the FX-8350's family 15h
+// registers from a public dump collection with the A10's signature 00630F01, core count
+// (0x80000008 ECX 7..0 = 3) and 0x8000001E fields (EBX 0x100 | compute unit).
+TEST(CpuTopologyTest, FamilyFifteenCountsTheCoresOfAComputeUnit) {
+  std::string dump;
+  for (uint32_t core = 0; core < 4; ++core) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "CPU#%u\n"
+                  "CPUID 00000000: 0000000D-68747541-444D4163-69746E65\n"
+                  "CPUID 00000001: 00630F01-%08X-3E98320B-178BFBFF\n"
+                  "CPUID 80000000: 8000001E-68747541-444D4163-69746E65\n"
+                  "CPUID 80000001: 00630F01-10000000-01EBBFFF-2FD3FBFF\n"
+                  "CPUID 80000008: 00003030-00000000-00004003-00000000\n"
+                  "CPUID 8000001E: %08X-%08X-00000000-00000000\n",
+                  core, (0x10 + core) << 24 | 0x00040800, 0x10 + core, 0x100 | core / 2);
+    dump += text;
+  }
+  CpuContextRef context = DumpContext(dump);
+  EXPECT_EQ(DecodeMachineTopology(context), (MachineTopology{1, 4, 1, false, 0, 0}));
+  EXPECT_EQ(DecodeThreadPlace(context, 3), (ThreadPlace{0x13, 1, 3, 0, CoreType::None, TopologySource::AmdExtended}));
+}
+
+// Most published dumps hold the first processor only. Its registers still say what its
+// package has; the counts over the one section present are marked as such.
+TEST(CpuTopologyTest, OneSectionDumpsStateThePackageAndMarkTheirCounts) {
+  struct Case {
+    const char* origin;
+    std::string text;
+    std::vector<InfoRow> topology;
+  };
+  const char* counted = " (counted from the sections present)";
+  auto c = [&](const char* n) { return std::string(n) + counted; };
+  const Case cases[] = {
+      {"Core i9-9900K, a public dump collection (skylake/intel-core-i9-9900k-cpu); leaf 0xB sub-leaf 0 only",
+       "CPUID 00000000: 00000016-756E6547-6C65746E-49656E69\n"
+       "CPUID 00000001: 000906EC-00100800-7FFAFBFF-BFEBFBFF\n"
+       "CPUID 00000004: 1C004121-01C0003F-0000003F-00000000 [SL 00]\n"
+       "CPUID 00000004: 1C03C163-03C0003F-00003FFF-00000006 [SL 01]\n"
+       "CPUID 00000007: 00000000-029C6FBF-40000000-BC000000\n"
+       "CPUID 0000000B: 00000001-00000002-00000100-00000000\n",
+       {{"Packages", c("1")}, {"Cores", c("1")}, {"Threads per core", c("1")},
+        {"Per package: logical processors", "up to 16"}, {"Per package: cores", "up to 8"},
+        {"Per package: threads per core", "2"}}},
+      {"the same with the core level of leaf 0xB (sub-leaf 1: 16 logical processors) as the manual lays it out",
+       "CPUID 00000000: 00000016-756E6547-6C65746E-49656E69\n"
+       "CPUID 00000001: 000906EC-00100800-7FFAFBFF-BFEBFBFF\n"
+       "CPUID 00000004: 1C004121-01C0003F-0000003F-00000000 [SL 00]\n"
+       "CPUID 0000000B: 00000001-00000002-00000100-00000000 [SL 00]\n"
+       "CPUID 0000000B: 00000004-00000010-00000201-00000000 [SL 01]\n",
+       {{"Packages", c("1")}, {"Cores", c("1")}, {"Threads per core", c("1")},
+        {"Per package: logical processors", "16"}, {"Per package: cores", "8"},
+        {"Per package: threads per core", "2"}}},
+      {"Ryzen 9 5950X, a public dump collection (zen3/amd-ryzen-9-5950x-16-core-processor)",
+       "CPUID 00000000: 00000010-68747541-444D4163-69746E65\n"
+       "CPUID 00000001: 00A20F10-00200800-7ED8320B-178BFBFF\n"
+       "CPUID 80000000: 80000023-68747541-444D4163-69746E65\n"
+       "CPUID 80000001: 00A20F10-20000000-75C237FF-2FD3FBFF\n"
+       "CPUID 80000008: 00003030-111EF657-0000501F-00010000\n"
+       "CPUID 8000001E: 00000000-00000100-00000000-00000000\n",
+       {{"Packages", c("1")}, {"Cores", c("1")}, {"Threads per core", c("1")},
+        {"Per package: logical processors", "32"}, {"Per package: cores", "16"},
+        {"Per package: threads per core", "2"}}},
+      {"Phenom II X4 940, a public dump collection: family 10h, 0x80000008 ECX 7..0 = 3",
+       "CPUID 00000000: 00000005-68747541-444D4163-69746E65\n"
+       "CPUID 00000001: 00100F42-00040800-00802009-178BFBFF\n"
+       "CPUID 80000000: 8000001B-68747541-444D4163-69746E65\n"
+       "CPUID 80000008: 00003030-00000000-00002003-00000000\n",
+       {{"Packages", c("1")}, {"Cores", c("1")}, {"Threads per core", c("1")},
+        {"Per package: logical processors", "4"}, {"Per package: cores", "4"},
+        {"Per package: threads per core", "1"}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.origin);
+    TcxCpu cpu(DumpContext(k.text));
+    EXPECT_EQ(InfoPageRows(cpu, kTagMachineTopology), k.topology);
+  }
+  // Cache instances over one section are marked too; a complete dump's are not.
+  const std::string amd = cases[2].text + "CPUID 80000006: 48002200-68004200-02006140-02009140\n"
+                                          "CPUID 8000001D: 0003C163-03C0003F-00007FFF-00000001 [SL 00]\n";
+  TcxCpu one(DumpContext(amd));
+  EXPECT_EQ(InfoPageRows(one, ProcessorNodeTag(0, kSectionCacheLevel3))->back(),
+            (InfoRow{"Instances", c("1 x 32.0 Mb")}));
+  TcxCpu whole(DumpContext(ReadAll(kData + "/topology/amd-zen4-two-ccd-32.txt")));
+  EXPECT_EQ(InfoPageRows(whole, ProcessorNodeTag(0, kSectionCacheLevel3))->back(), (InfoRow{"Instances", "2 x 32.0 Mb"}));
+}
+
+// Amd hybrids: the Ryzen AI 9 HX 370 (a public dump collection, zen5/amd-ryzen-ai-9-hx-370)
+// has 4 performance cores (APIC ids 0..7) and 8 efficient cores (16..31), two threads
+// each; its other sections are built from the first with the ids and 0x80000026 EBX
+// 31..28 (the core type) of each.
+TEST(CpuTopologyTest, AmdHybridCoreTypesAreCounted) {
+  std::string dump;
+  unsigned p = 0;
+  for (unsigned core = 0; core < 12; ++core) {
+    const bool efficient = core >= 4;
+    for (unsigned thread = 0; thread < 2; ++thread, ++p) {
+      const unsigned apic = (efficient ? 16 + 2 * (core - 4) : 2 * core) + thread;
+      char text[640];
+      std::snprintf(text, sizeof text,
+                    "CPU#%u\n"
+                    "CPUID 00000000: 00000010-68747541-444D4163-69746E65\n"
+                    "CPUID 00000001: 00B20F40-%08X-7ED8320B-178BFBFF\n"
+                    "CPUID 00000007: 00000001-F1BF97AB-19405FCE-10000110\n"
+                    "CPUID 80000000: 80000028-68747541-444D4163-69746E65\n"
+                    "CPUID 80000001: 00B20F40-10000000-75C237FF-2FD3FBFF\n"
+                    "CPUID 80000008: 00003030-791EF257-00005017-00010000\n"
+                    "CPUID 8000001E: %08X-%08X-00000000-00000000\n"
+                    "CPUID 80000026: 60000001-%08X-00000100-%08X\n",
+                    p, apic << 24 | 0x00180800, apic, 0x100 | apic / 2, (efficient ? 1u : 0u) << 28 | 2, apic);
+      dump += text;
+    }
+  }
+  TcxCpu cpu(DumpContext(dump));
+  EXPECT_EQ(DecodeMachineTopology(cpu.Context()), (MachineTopology{1, 12, 2, true, 4, 8}));
+  const auto rows = InfoPageRows(cpu, kTagMachineTopology);
+  ASSERT_TRUE(rows);
+  ASSERT_GE(rows->size(), 5u);
+  EXPECT_EQ((*rows)[3], (InfoRow{"Performance cores", "4"}));
+  EXPECT_EQ((*rows)[4], (InfoRow{"Efficient cores", "8"}));
+  EXPECT_EQ(InfoPageRows(cpu, ProcessorNodeTag(7, kSectionTopology))->back(), (InfoRow{"Core type", "Performance"}));
+  EXPECT_EQ(InfoPageRows(cpu, ProcessorNodeTag(8, kSectionTopology)),
+            (std::vector<InfoRow>{{"APIC id", "16"}, {"Package", "0"}, {"Core", "8"}, {"Thread", "0"},
+                                  {"Core type", "Efficient"}}));
 }
 
 // Old multi-processor boards: both processors answer leaf 1 with APIC id 0 and no HTT.
@@ -223,125 +360,84 @@ TEST(CpuTopologyTest, CollectionDumpText) {
   EXPECT_EQ(errors.size(), 1u);
 }
 
-// --- a strict JSON reader: RFC 8259 values, nothing after the document ------------------
+// A line that starts as a register line and does not parse is damage in the collections'
+// text as in the other spellings: an error with its line number, not a note passed over.
+TEST(CpuTopologyTest, DamagedCollectionLinesAreErrors) {
+  const std::string head = "Board: X\nCPU#000 AffMask: 0x0000000000000001\n";  // line 3 is the damage
+  const char* damaged[] = {
+      "CPUID 00000001: 000106D1-00080800-000CE3BD-BFEB",               // a register cut short
+      "CPUID 00000001: 000106D1-00080800-000CE3BD-BFEBFBFF0",          // nine digits
+      "CPUID 000000001: 000106D1-00080800-000CE3BD-BFEBFBFF",          // a nine-digit leaf
+      "CPUID 00000004: 1C004143-02C0003F-00000FFF-00000001 [SL 2",     // an open [SL tag
+      "CPUID 00000004: 1C004143-02C0003F-00000FFF-00000001 [SL xy]",   // not a sub-leaf
+      "  CPUID 00000001: 000106D1 00080800 000CE3BD BFEBFBFF",
+  };
+  for (const char* line : damaged) {
+    SCOPED_TRACE(line);
+    std::vector<DumpLineError> errors;
+    TCpuDump::Parse(head + line + "\nCPUID 00000000: 0000000B-756E6547-6C65746E-49656E69\n", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 3);
+    EXPECT_EQ(errors[0].message.rfind("unreadable line: CPUID", 0), 0u) << errors[0].message;
+  }
+  // Headings that only start with the word are not register lines.
+  std::vector<DumpLineError> errors;
+  TCpuDump::Parse(head + "CPUID Dump of board X\nCPUID data: see below\n"
+                         "CPUID 00000000: 0000000B-756E6547-6C65746E-49656E69\n", errors);
+  EXPECT_TRUE(errors.empty());
+}
 
-struct Json;
-using JsonObject = std::vector<std::pair<std::string, Json>>;
-using JsonArray = std::vector<Json>;
-struct Json {
-  std::variant<std::nullptr_t, bool, double, std::string, JsonArray, JsonObject> v;
-  const Json& operator[](const std::string& key) const {
-    for (const auto& [k, value] : std::get<JsonObject>(v))
-      if (k == key) return value;
-    throw std::runtime_error("no member " + key);
-  }
-};
-
-class JsonReader {
- public:
-  explicit JsonReader(std::string_view s) : s_(s) {}
-  Json Document() {
-    Json j = Value();
-    Blanks();
-    if (i_ != s_.size()) Fail("text after the document");
-    return j;
-  }
-
- private:
-  [[noreturn]] void Fail(const std::string& what) {
-    throw std::runtime_error(what + " at " + std::to_string(i_));
-  }
-  void Blanks() {
-    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t')) ++i_;
-  }
-  bool Take(char c) {
-    Blanks();
-    if (i_ < s_.size() && s_[i_] == c) return ++i_, true;
-    return false;
-  }
-  void Expect(char c) {
-    if (!Take(c)) Fail(std::string("expected ") + c);
-  }
-  bool Word(std::string_view w) {
-    if (s_.substr(i_, w.size()) != w) return false;
-    i_ += w.size();
-    return true;
-  }
-  std::string String() {
-    Expect('"');
-    std::string out;
-    while (true) {
-      if (i_ >= s_.size()) Fail("unterminated string");
-      char c = s_[i_++];
-      if (c == '"') return out;
-      if (static_cast<unsigned char>(c) < 0x20) Fail("control character in a string");
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
-      if (i_ >= s_.size()) Fail("cut escape");
-      char e = s_[i_++];
-      switch (e) {
-        case '"': case '\\': case '/': out += e; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'u': {
-          if (i_ + 4 > s_.size()) Fail("cut \\u");
-          unsigned code = std::stoul(std::string(s_.substr(i_, 4)), nullptr, 16);
-          i_ += 4;
-          if (code >= 0x80) Fail("only ASCII escapes expected");
-          out += static_cast<char>(code);
-          break;
-        }
-        default: Fail("bad escape");
-      }
+// Sections in every spelling: a head without register lines is no processor, the heads'
+// numbers order the processors, and a number given twice is an error at its second head.
+TEST(CpuTopologyTest, SectionsAreCheckedAndOrderedByTheirNumbers) {
+  auto leaves = [](uint32_t id) {
+    char line[80];
+    std::snprintf(line, sizeof line, "CPUID 00000001: 000106D1-%08X-000CE3BD-BFEBFBFF\n", id << 24 | 0x00080800);
+    return std::string(line);
+  };
+  auto raw = [](uint32_t id) {
+    char line[96];
+    std::snprintf(line, sizeof line, "   0x00000001 0x00: eax=0x000106d1 ebx=0x%08x ecx=0x000ce3bd edx=0xbfebfbff\n",
+                  id << 24 | 0x00080800);
+    return std::string(line);
+  };
+  struct Case {
+    std::string text;
+    std::vector<uint32_t> apicIds;  // of processors 0, 1, ... (empty: an error)
+    int errorLine = 0;
+  };
+  const Case cases[] = {
+      // a trailing summary of heads, and an empty section between two
+      {"CPU#000 AffMask: 0x1\n" + leaves(0) + "CPU#001 AffMask: 0x2\nCPU#002 AffMask: 0x4\n" + leaves(2) +
+           "Summary\nCPU#000 AffMask: 0x1\nCPU#001 AffMask: 0x2\n",
+       {0, 2}},
+      {"CPU#1\n" + leaves(1) + "CPU#0\n" + leaves(0) + "CPU#2\n", {0, 1}},
+      {"CPU 1:\n" + raw(1) + "CPU 0:\n" + raw(0), {0, 1}},
+      {"------[ Logical CPU #1 ]------\n" + leaves(1) + "------[ Logical CPU #0 ]------\n" + leaves(0), {0, 1}},
+      {"CPU#0\n" + leaves(0) + "CPU#1\n" + leaves(1) + "CPU#0\n" + leaves(0), {}, 5},
+      {"CPU#000 AffMask: 0x1\n" + leaves(0) + "CPU#000 AffMask: 0x1\n" + leaves(0), {}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<DumpLineError> errors;
+    TCpuDump dump = TCpuDump::Parse(c.text, errors);
+    if (c.apicIds.empty()) {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0].line, c.errorLine);
+      EXPECT_NE(errors[0].message.find("second section"), std::string::npos) << errors[0].message;
+      continue;
     }
+    ASSERT_TRUE(errors.empty()) << errors[0].line << ": " << errors[0].message;
+    ASSERT_EQ(dump.ProcessorCount(), c.apicIds.size());
+    for (size_t p = 0; p < c.apicIds.size(); ++p) EXPECT_EQ(dump.Read(p, 1, 0)[1] >> 24, c.apicIds[p]) << p;
   }
-  Json Value() {
-    Blanks();
-    if (i_ >= s_.size()) Fail("no value");
-    char c = s_[i_];
-    if (c == '{') {
-      ++i_;
-      JsonObject o;
-      if (Take('}')) return {o};
-      do {
-        Blanks();
-        std::string key = String();
-        Expect(':');
-        o.emplace_back(std::move(key), Value());
-      } while (Take(','));
-      Expect('}');
-      return {o};
-    }
-    if (c == '[') {
-      ++i_;
-      JsonArray a;
-      if (Take(']')) return {a};
-      do a.push_back(Value());
-      while (Take(','));
-      Expect(']');
-      return {a};
-    }
-    if (c == '"') return {String()};
-    if (Word("true")) return {true};
-    if (Word("false")) return {false};
-    if (Word("null")) return {nullptr};
-    std::size_t start = i_;
-    if (s_[i_] == '-') ++i_;
-    if (i_ < s_.size() && s_[i_] == '0') ++i_;
-    else if (i_ < s_.size() && s_[i_] >= '1' && s_[i_] <= '9')
-      while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) ++i_;
-    else Fail("bad value");
-    return {std::stod(std::string(s_.substr(start, i_ - start)))};
-  }
-
-  std::string_view s_;
-  std::size_t i_ = 0;
-};
+  // The collections' 4-core x 2-thread part written twice over keeps two threads a core.
+  std::string twice;
+  for (uint32_t p = 0; p < 8; ++p) twice += "CPU#00" + std::to_string(p) + " AffMask: 0x1\n" + leaves(p);
+  for (uint32_t p = 0; p < 8; ++p) twice += "CPU#00" + std::to_string(p) + " AffMask: 0x1\n";
+  CpuContextRef context = DumpContext(twice);
+  EXPECT_EQ(context->System().ProcessorCount(), 8u);
+}
 
 TEST(CpuTopologyTest, JsonReportParsesAndKeepsTypes) {
   std::string out, err;
@@ -374,10 +470,10 @@ TEST(CpuTopologyTest, JsonReportParsesAndKeepsTypes) {
   EXPECT_EQ(std::get<std::string>(byPathAndProperty.at(p16 + " > CPUID > Standard / Maximum command").v),
             "$00000020");
 
-  // Quotes, backslashes and control characters stay inside their string; numbers with a
-  // leading zero are not numbers.
+  // Quotes, backslashes and control characters stay inside their string; a count is a
+  // number, a text of digits a string.
   CpuReport odd;
-  odd.pages.push_back({5, "a \"b\" \\ c", {{5, "tab\there", "007"}, {5, "", "12"}}});
+  odd.pages.push_back({5, "a \"b\" \\ c", {{5, "tab\there", "007"}, {5, "", "12", InfoValueKind::Count, 12}}});
   Json oddDoc = JsonReader(FormatReportJson(odd)).Document();
   const Json& page = std::get<JsonArray>(oddDoc["pages"].v).at(0);
   EXPECT_EQ(std::get<std::string>(page["path"].v), "a \"b\" \\ c");

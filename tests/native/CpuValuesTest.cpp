@@ -120,6 +120,10 @@ TEST(CpuTextsTest, PrintableTextReplacesControlCharacters) {
       {"\x9B" "2J \xAE", "?2J ?"},                                  // stray bytes
       {"\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80", "?? ??? ????"},  // overlong, surrogate, too large
       {"ab\xE2\x82", "ab??"},                                      // cut short at the end
+      // bidirectional controls (U+202A, U+202E, U+2066, U+2069) but not their neighbours
+      // (U+2029 is a paragraph separator, which stays; U+202F, U+2070 are plain characters)
+      {"a\xE2\x80\xAA" "b\xE2\x80\xAE" "c\xE2\x81\xA6" "d\xE2\x81\xA9", "a?b?c?d?"},
+      {"\xE2\x80\xAF\xE2\x81\xB0", "\xE2\x80\xAF\xE2\x81\xB0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.printable);

@@ -133,10 +133,10 @@ TEST(InfoPagesTest, FeatureSetPages) {
         << tag;
   auto extendedEx = InfoPageRows(cpu, 49);
   ASSERT_TRUE(extendedEx);
-  ASSERT_EQ(extendedEx->size(), 2u + 19u);
-  EXPECT_EQ((*extendedEx)[1], (InfoRow{"Number of features", "19"}));
+  ASSERT_EQ(extendedEx->size(), 2u + 27u);
+  EXPECT_EQ((*extendedEx)[1], (InfoRow{"Number of features", "27"}));
   EXPECT_EQ((*extendedEx)[2], (InfoRow{"LAHF", "No"}));
-  EXPECT_EQ(extendedEx->back(), (InfoRow{"TOPOEXT", "No"}));
+  EXPECT_EQ(extendedEx->back(), (InfoRow{"ADMSKEXTN", "No"}));
 }
 
 TEST(InfoPagesTest, MissingCachePage) {

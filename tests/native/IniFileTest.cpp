@@ -92,25 +92,34 @@ TEST(IniFile, SectionNameEndsAtTheBracketBeforeAComment) {
   EXPECT_EQ(TIniFile(ini.Text()).Text(), ini.Text());
 }
 
-TEST(IniText, MarksAreDroppedAndUtf16BecomesEightBit) {
+TEST(IniText, MarksAreDroppedUtf16BecomesUtf8AndEachGoesBackAsItWas) {
   struct Case {
     std::string bytes, text;
+    TIniEncoding encoding;
+    bool exact = true;  // written back byte for byte
   };
   const Case cases[] = {
-      {"\xEF\xBB\xBF[S]\r\n", "[S]\r\n"},
-      {"[S]\xEF\xBB\xBF", "[S]\xEF\xBB\xBF"},  // a mark only counts at the start
-      {std::string("\xFF\xFE[\0S\0]\0\xE9\0", 10), "[S]\xE9"},
-      {std::string("\xFE\xFF\0[\0S\0]\0\xE9", 10), "[S]\xE9"},
-      // Beyond U+00FF: one '?' each, a surrogate pair being one character.
-      {std::string("\xFF\xFE\x2D\x4E\x3D\xD8\x00\xDEx\0", 10), "??x"},
-      {std::string("\xFF\xFE\x00\xDCx\0", 6), "?x"},  // a lone low half
-      {std::string("\xFF\xFEx\0y", 5), "x"},          // a lone last byte
-      {"\xFF\xFE", ""},
-      {"\xFF", "\xFF"},
+      {"\xEF\xBB\xBF[S]\r\n", "[S]\r\n", TIniEncoding::Utf8Mark},
+      {"[S]\xEF\xBB\xBF", "[S]\xEF\xBB\xBF", TIniEncoding::Bytes},  // a mark only counts at the start
+      {"[S]\r\nk=Gr\xFC\xDF" "e", "[S]\r\nk=Gr\xFC\xDF" "e", TIniEncoding::Bytes},  // 8-bit stays 8-bit
+      {std::string("\xFF\xFE[\0S\0]\0\xE9\0", 10), "[S]\xC3\xA9", TIniEncoding::Utf16Le},
+      {std::string("\xFE\xFF\0[\0S\0]\0\xE9", 10), "[S]\xC3\xA9", TIniEncoding::Utf16Be},
+      // Beyond U+00FF and beyond the first plane (a surrogate pair): the characters.
+      {std::string("\xFF\xFE\x2D\x4E\x3D\xD8\x00\xDEx\0", 10), "\xE4\xB8\xAD\xF0\x9F\x98\x80x", TIniEncoding::Utf16Le},
+      {std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6), "\xF0\x9F\x98\x80", TIniEncoding::Utf16Be},
+      // Lone halves are kept as their code points.
+      {std::string("\xFF\xFE\x00\xDCx\0\x00\xD8", 8), "\xED\xB0\x80x\xED\xA0\x80", TIniEncoding::Utf16Le},
+      {std::string("\xFF\xFEx\0y", 5), "x", TIniEncoding::Utf16Le, false},  // a lone last byte goes
+      {"\xFF\xFE", "", TIniEncoding::Utf16Le},
+      {"\xFF", "\xFF", TIniEncoding::Bytes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(IniEncodingOf(c.bytes), c.encoding);
     EXPECT_EQ(IniTextFromFileBytes(c.bytes), c.text);
+    if (c.exact) {
+      EXPECT_EQ(IniFileBytesFromText(c.text, c.encoding), c.bytes);
+    }
   }
 }
 

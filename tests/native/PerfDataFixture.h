@@ -144,6 +144,10 @@ class FakePlatform : public IPerfPlatform {
   std::vector<std::int64_t> Idle;
   std::int64_t IdleTime = 0;
   bool IdleAvailable = false;
+  // The busy time of all processors the idle-times source reports beside them, where it
+  // counts one (BusyCounted).
+  bool BusyCounted = false;
+  std::int64_t Busy = 0;
   int IdleQueries = 0;
 
   // Processor groups: every processor of the system (-1 = unknown), and the "Processor
@@ -187,6 +191,10 @@ class FakePlatform : public IPerfPlatform {
     sampleTime = IdleTime;
     return static_cast<std::int32_t>(Idle.size());
   }
+  bool LatestBusyTime(std::int64_t& busy) override {
+    busy = Busy;
+    return BusyCounted;
+  }
   std::int32_t AllProcessorCount() override { return AllProcessors; }
   std::uint32_t ProcessorInformationIndex() override { return InformationIndex; }
   long QueryProcessorInformationData(std::uint8_t* buffer, std::uint32_t size,
@@ -197,7 +205,7 @@ class FakePlatform : public IPerfPlatform {
     if (a.Rc == kErrorSuccess && a.Bytes.size() > size) return kErrorMoreData;
     if (InformationAnswers.size() > 1) InformationAnswers.pop_front();
     if (a.Rc != kErrorSuccess) return a.Rc;
-    std::memcpy(buffer, a.Bytes.data(), a.Bytes.size());
+    if (!a.Bytes.empty()) std::memcpy(buffer, a.Bytes.data(), a.Bytes.size());  // no null source
     returned = static_cast<std::uint32_t>(a.Bytes.size());
     return kErrorSuccess;
   }

@@ -216,6 +216,69 @@ TEST(MonitorCycle, ReadingsOverAWrongSpanAreDropped) {
   }
 }
 
+// A source that stopped (a frozen /proc/stat under Wine): time passes, no counter moves.
+// Read as loads, every processor would be 100 % busy and the statistics would record it;
+// such a reading is dropped and counted as stalled. Where the source counts no busy time
+// it cannot be told from a fully busy machine, and neither can idle times that stand
+// still while the busy time moves.
+TEST(MonitorCycle, AReadingWhereNoCounterMovedIsDroppedAsStalled) {
+  constexpr std::int64_t kMs = 10000;
+  struct Case {
+    const char* name;
+    bool busyCounted;
+    std::int64_t busyStep;  // during the odd cycle
+    bool dropped;
+  };
+  const Case cases[] = {
+      {"idle and busy stand still", true, 0, true},
+      {"fully busy: only the busy time moves", true, 2000 * kMs, false},
+      {"no busy time counted", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::FakePlatform p;
+    p.IdleAvailable = true;
+    p.BusyCounted = c.busyCounted;
+    p.Idle = {0, 0};
+    TLoadMeter meter(p);
+    meter.InitLoadMeter();
+    ResourceSample s;
+    TSharedStatistics shared;
+    InitialiseSample(s, &meter, EightGiBThreeFree, true, {}, 0, shared);
+    const TIntervalBounds bounds = MonitorIntervalBounds(1000);
+    // A cycle a quarter busy on both processors.
+    p.IdleTime += 1000 * kMs;
+    for (auto& idle : p.Idle) idle += 750 * kMs;
+    p.Busy += 2 * 250 * kMs;
+    bool stalled = true;
+    ASSERT_TRUE(RunSampleCycle(s, &meter, EightGiBThreeFree, true, true, bounds, shared, &stalled));
+    EXPECT_FALSE(stalled);
+    ASSERT_DOUBLE_EQ(s.CpuLoad, 25.0);
+    // The odd cycle: a full interval passes, the idle times stand still.
+    p.IdleTime += 1000 * kMs;
+    p.Busy += c.busyStep;
+    EXPECT_EQ(RunSampleCycle(s, &meter, EightGiBThreeFree, true, true, bounds, shared, &stalled), !c.dropped);
+    EXPECT_EQ(stalled, c.dropped);
+    EXPECT_EQ(meter.LatestReadingStalled(), c.dropped);
+    const ResourceStatistics st = shared.Snapshot();
+    if (c.dropped) {
+      EXPECT_DOUBLE_EQ(s.CpuLoad, 25.0);
+      EXPECT_EQ(st.SampleCount, 1u);
+      EXPECT_DOUBLE_EQ(st.CpuMax, 25.0);
+    } else {
+      EXPECT_DOUBLE_EQ(s.CpuLoad, 100.0);
+      EXPECT_EQ(st.SampleCount, 2u);
+    }
+    // The counters move again: the next cycle counts from the odd reading.
+    p.IdleTime += 1000 * kMs;
+    for (auto& idle : p.Idle) idle += 500 * kMs;
+    p.Busy += 2 * 500 * kMs;
+    ASSERT_TRUE(RunSampleCycle(s, &meter, EightGiBThreeFree, true, true, bounds, shared, &stalled));
+    EXPECT_FALSE(stalled);
+    EXPECT_DOUBLE_EQ(s.CpuLoad, 50.0);
+  }
+}
+
 // The performance data's time base is the wall clock: set back, it reads as a negative span.
 TEST(MonitorCycle, PerformanceDataClockSetBackIsDropped) {
   fixture::FakePlatform p;

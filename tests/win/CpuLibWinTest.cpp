@@ -11,6 +11,7 @@
 #include "base/uDynCalls_win.h"
 #include "base/uResStrings_win.h"
 #include "cpuinfo/cxCpuLive.h"
+#include "cpuinfo/cxCpuTexts_win.h"
 #include "cpuinfo/cxCpuVendor.h"
 
 namespace {

@@ -442,6 +442,26 @@ TEST(MonitorLive, FailingCyclesLeaveTheMonitorRunning) {
   monitor.reset();
 }
 
+// A file may hold Rate=0: the monitor still samples at the slider's fastest, every
+// 100 ms, not as fast as its sleep allows (every 10 ms).
+TEST(MonitorLive, StoredRateBelowTheSliderRangeSamplesAtItsFloor) {
+  TConfig settings;
+  settings.Rate = 0;
+  settings.DisplayMemory = false;
+  InitLoadMeter();
+  auto monitor = std::make_unique<TResMonitor>(settings);
+  monitor->SetPresentCallback([](const ResourceSample&) {});
+  CollectLoadSample();
+  monitor->Resume();
+  PumpUntil([] { return false; }, std::chrono::milliseconds(1000));
+  const std::uint32_t cycles = monitor->CycleCount();
+  monitor->Terminate();
+  monitor.reset();
+  EXPECT_GE(cycles, 2u);
+  EXPECT_LE(cycles, 12u);
+  EXPECT_EQ(settings.Rate, 0);  // the record keeps what the file holds
+}
+
 TEST(MonitorLive, AThreadNeverStartedIsReleasedWithoutRunning) {
   std::atomic<int> presented{0};
   {
