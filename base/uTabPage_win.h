@@ -30,3 +30,10 @@ class TTabPageBrush {
   UniqueBrush brush_;
   COLORREF color_ = 0;
 };
+
+// The keys that turn the pages of a dialog's tab control whichever control has the focus:
+// Ctrl+Tab and Ctrl+PageDown the next page, Ctrl+Shift+Tab and Ctrl+PageUp the one before,
+// round the ends. The dialog hears TCN_SELCHANGING and TCN_SELCHANGE as from a click; a
+// focus left on a control of the page that went is given to the tab control. True when
+// `msg` was such a key for `dialog`'s tab control.
+bool TurnTabPageByKey(HWND dialog, const MSG& msg);

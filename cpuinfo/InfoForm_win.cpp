@@ -10,6 +10,7 @@
 #include "base/uResStrings_win.h"
 #include "cpuinfo/InfoFormData.h"
 #include "cpuinfo/uInfoPages.h"
+#include "cpuinfo/uReadableUnits.h"
 #include "cpuinfo/InfoForm_res.h"
 
 namespace {
@@ -318,11 +319,11 @@ void TForm_Info::cbActiveSetChange() {
   const TFeatureList features = FeatureListOf(cx::cxCpu(), setType);
   if (!features.Available) {
     ::SetWindowTextW(Item(IDC_INFO_LABEL_AVAILABLEFEATURES),
-                     ResString(IDS_INFO_SET_UNAVAILABLE, L"Feature Set Unavailable.").c_str());
+                     ResString(IDS_INFO_SET_UNAVAILABLE, L"Feature Set Un&available.").c_str());
     return;
   }
   ::SetWindowTextW(Item(IDC_INFO_LABEL_AVAILABLEFEATURES),
-                   FormatCount(ResString(IDS_INFO_SET_AVAILABLE, L"Available Features (%d):"), features.Count).c_str());
+                   FormatCount(ResString(IDS_INFO_SET_AVAILABLE, L"&Available Features (%d):"), features.Count).c_str());
   for (const auto& f : features.Rows) {
     const int row = AddRow(list, L"", f.Available ? 1 : 0);
     SetItemText(list, row, 1, std::to_wstring(f.Bit));
@@ -340,7 +341,7 @@ void TForm_Info::tvNavigationChange(LPARAM tag) {
   ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   for (const auto& r : *rows) {
     const int row = AddRow(list, Caption(r.property));
-    SetItemText(list, row, 1, Caption(r.value));
+    SetItemText(list, row, 1, Caption(cx::ReadableUnits(r.value)));
   }
   FitInformationColumns(list, Px(kHeaderPadding));
 }

@@ -8,6 +8,7 @@
 #include "cpuinfo/uCpuDumpFile.h"
 #include "cpuinfo/uCpuDumpSource.h"
 #include "cpuinfo/uCpuReportJson.h"
+#include "cpuinfo/uReadableUnits.h"
 
 namespace cx {
 namespace {
@@ -179,7 +180,7 @@ std::string FormatReportText(const CpuReport& report) {
     if (i > 0) out += '\n';
     out += "== " + PrintableText(page.path) + " ==\n";
     for (const ReportRow& row : page.rows)
-      out += PrintableText(row.property) + ": " + PrintableText(row.value) + "\n";
+      out += PrintableText(row.property) + ": " + ReadableUnits(PrintableText(row.value)) + "\n";
   }
   return out;
 }

@@ -15,7 +15,7 @@ std::string AboutDateText(std::string_view designCaption) {
 }
 
 std::string TranslatorText(std::string_view caption) {
-  if (caption.empty() || caption.front() == '#') return "---";
+  if (caption.empty() || caption.front() == '#') return {};
   return std::string(caption);
 }
 

@@ -15,8 +15,8 @@ std::string AboutCopyLine();
 // "Version: 2.1" and "Date: 2016-04-28" from the labels' design captions.
 std::string AboutVersionText(std::string_view designCaption);
 std::string AboutDateText(std::string_view designCaption);
-// The translator row: a translation's caption as it stands, "---" while it is the
-// untranslated placeholder (first character "#").
+// The translator row: a translation's caption as it stands, empty (no row) while it is
+// the untranslated placeholder (first character "#").
 std::string TranslatorText(std::string_view caption);
 // The shell target that opens a new mail to the support address about Zembra.
 std::string SupportMailTarget();

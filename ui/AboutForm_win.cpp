@@ -8,7 +8,6 @@
 #include "app/uConfig.h"
 #include "app/uModules.h"
 #include "base/uResStrings_win.h"
-#include "sampling/uWindowMessages.h"
 #include "ui/AboutFormInfo.h"
 #include "ui/forms_res.h"
 
@@ -19,6 +18,9 @@ constexpr int kClientHeight = 337;
 constexpr int kPictureSize = 81;
 constexpr int kPictureX = 24, kPictureY = 8;
 constexpr int kTitleFontHeight = 32;
+// Posted to itself after each showing. From WM_APP up: numbers from WM_USER up are the
+// dialog manager's own (WM_USER + 1 is DM_SETDEFID).
+constexpr UINT kShown = WM_APP + 1;
 }  // namespace
 
 bool TForm_About::Create(HINSTANCE instance) {
@@ -37,11 +39,23 @@ void TForm_About::OnCreate() {
                           IDC_ABOUT_CAPTION_TRANSLATION, IDC_ABOUT_CAPTION_SETTINGS};
   const int values[] = {IDC_LABEL_AUTHOR, IDC_LABEL_EMAIL, IDC_LABEL_WEBSITE, IDC_LABEL_TRANSLATOR,
                         IDC_LABEL_SETTINGS};
-  for (int i = 0; i < 5; ++i) {
-    Place(captions[i], 32, 112 + 24 * i, 78, 16);
-    Place(values[i], 112, 112 + 24 * i, 215, 16);
+  // Without a translation there is no translator row; the rows below it move up.
+  const std::wstring translator =
+      Widen(TranslatorText(Narrow(ResString(IDS_TRANSLATOR, Widen(kTranslatorDesignCaption).c_str()))));
+  for (int i = 0, row = 0; i < 5; ++i) {
+    if (values[i] == IDC_LABEL_TRANSLATOR && translator.empty()) {
+      ::ShowWindow(Item(captions[i]), SW_HIDE);
+      ::ShowWindow(Item(values[i]), SW_HIDE);
+      continue;
+    }
+    Place(captions[i], 32, 104 + 22 * row, 78, 16);
+    Place(values[i], 112, 104 + 22 * row, 215, 16);
+    ++row;
   }
-  Place(IDC_MEMO_LICENSE, 0, kClientHeight - 98, 337, 98);
+  // The terms inset from the edges, above the Close button.
+  Place(IDC_MEMO_LICENSE, 8, 216, 337 - 16, kClientHeight - 216 - 39);
+  Place(IDCANCEL, 337 - 8 - 75, kClientHeight - 31, 75, 23);
+  ::SendMessageW(Handle(), DM_SETDEFID, IDCANCEL, 0);
 
   boldFont_ = SetBoldFont({IDC_ABOUT_CAPTION_AUTHOR, IDC_ABOUT_CAPTION_EMAIL, IDC_ABOUT_CAPTION_WEBSITE,
                            IDC_ABOUT_CAPTION_TRANSLATION, IDC_ABOUT_CAPTION_SETTINGS});
@@ -55,8 +69,7 @@ void TForm_About::OnCreate() {
   ::SetWindowTextW(Item(IDC_LABEL_DATE),
                    Widen(AboutDateText(Narrow(WindowTextOf(Item(IDC_LABEL_DATE))))).c_str());
   ::SetWindowTextW(Item(IDC_LABEL_AUTHOR), Widen(kAuthor).c_str());
-  const std::wstring translator = ResString(IDS_TRANSLATOR, Widen(kTranslatorDesignCaption).c_str());
-  ::SetWindowTextW(Item(IDC_LABEL_TRANSLATOR), Widen(TranslatorText(Narrow(translator))).c_str());
+  ::SetWindowTextW(Item(IDC_LABEL_TRANSLATOR), translator.c_str());
   ::SetWindowTextW(Item(IDC_LABEL_EMAIL), Widen(kSupportEmail).c_str());
   ::SetWindowTextW(Item(IDC_LABEL_WEBSITE), Widen(kWebSite).c_str());
   ShowSettingsFile();
@@ -98,7 +111,7 @@ void TForm_About::OnShow() {
   ::SetWindowTextW(memo, Widen(LicenseText()).c_str());
   ::SendMessageW(memo, EM_SETSEL, 0, 0);
   ::SendMessageW(memo, WM_VSCROLL, SB_TOP, 0);
-  ::PostMessageW(Handle(), WM_AFTERSHOW, 0, 0);
+  ::PostMessageW(Handle(), kShown, 0, 0);
 }
 
 bool TForm_About::CopyVersionLine() {
@@ -188,9 +201,9 @@ bool TForm_About::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& res
       }
       return false;
     default:
-      if (msg == WM_AFTERSHOW) {
-        // No control shows the focus.
-        ::SetFocus(Handle());
+      if (msg == kShown) {
+        // The Close button, the window's default, takes the keys.
+        ::SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(IDCANCEL)), TRUE);
         return true;
       }
       return false;

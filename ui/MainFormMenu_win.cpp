@@ -135,10 +135,19 @@ void TForm_Main::CreateLocationPictures() {
   }
 }
 
-void TForm_Main::PopupMenuAt(int x, int y) {
+void TForm_Main::PopupMenuAt(int x, int y, bool fromTray) {
   if (!menu_) return;
   HMENU popup = ::GetSubMenu(menu_.get(), 0);
   ::CheckMenuItem(menu_.get(), IDM_LOCK_FORM, MF_BYCOMMAND | (Config.LockForm ? MF_CHECKED : MF_UNCHECKED));
+  // The item says what it will do: in tray mode the widget is hidden.
+  std::wstring showHide = Config.AppTrayMode ? ResString(IDS_WIDGET_MENU_SHOW, L"Show &widget")
+                                             : ResString(IDS_WIDGET_MENU_HIDE, L"Hide &widget");
+  MENUITEMINFOW mii{};
+  mii.cbSize = sizeof mii;
+  mii.fMask = MIIM_STRING;
+  mii.dwTypeData = showHide.data();
+  ::SetMenuItemInfoW(menu_.get(), IDM_SHOW_HIDE, FALSE, &mii);
+  ::SetMenuDefaultItem(popup, fromTray ? IDM_SHOW_HIDE : static_cast<UINT>(-1), FALSE);
   // Without the foreground the menu would not close when the user clicks elsewhere.
   ::SetForegroundWindow(Window());
   ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, x, y, 0, Window(), nullptr);

@@ -325,7 +325,7 @@ void TForm_Main::OnTrayNotify(LPARAM mouseMessage) {
       ::SetForegroundWindow(Window());
       POINT p{};
       if (!::GetCursorPos(&p)) p = {0, 0};
-      PopupMenuAt(p.x, p.y);
+      PopupMenuAt(p.x, p.y, true);
       break;
     }
     default:

@@ -126,7 +126,8 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void AssignLocationShortcuts();
   void CreateAccelerators();
   void CreateLocationPictures();
-  void PopupMenuAt(int x, int y);
+  // From the tray, the double-click's item is the menu's default (bold).
+  void PopupMenuAt(int x, int y, bool fromTray = false);
   void OnCommand(UINT id);
   void PlaceWindow();
   void MoveToPreset(int preset);  // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right, 4 centre

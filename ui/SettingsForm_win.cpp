@@ -127,10 +127,11 @@ bool TForm_Settings::Create(HINSTANCE instance) {
 }
 
 void TForm_Settings::OnCreate() {
-  // 322 x 420 pixels: the tabs above a 17-pixel note across the full width.
+  // 322 x 420 pixels: the tabs above a strip with the note and the Close button.
   SetClientSize(322, 420);
-  Place(IDC_SET_TABS, 2, 2, 318, 420 - 17 - 4);
-  Place(IDC_SET_NOTE, 0, 420 - 17, 322, 17);
+  Place(IDC_SET_TABS, 2, 2, 318, 420 - 39 - 2);
+  Place(IDC_SET_NOTE, 8, 420 - 31, 322 - 75 - 24, 23);
+  Place(IDCANCEL, 322 - 8 - 75, 420 - 31, 75, 23);
   HWND tabs = Item(IDC_SET_TABS);
   const UINT tabNames[] = {IDS_TAB_GENERAL, IDS_TAB_DISPLAY, IDS_TAB_COLORS, IDS_TAB_EXTENDED};
   const wchar_t* fallbacks[] = {L"General", L"Display", L"Colors", L"Extended"};
@@ -144,13 +145,6 @@ void TForm_Settings::OnCreate() {
   RECT first{};
   ::SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
   ::SendMessageW(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM(Px(kTabWidth), first.bottom - first.top));
-
-  // The note at the bottom: the dialog font, underlined.
-  LOGFONTW lf{};
-  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
-  lf.lfUnderline = TRUE;
-  noteFont_.reset(::CreateFontIndirectW(&lf));
-  ::SendMessageW(Item(IDC_SET_NOTE), WM_SETFONT, reinterpret_cast<WPARAM>(noteFont_.get()), FALSE);
 
   for (const auto& row : kColorBoxes) color_box::Fill(Item(row.id));
   for (const auto& s : kSliders) {

@@ -43,7 +43,6 @@ class TForm_Settings : public TSideDialog {
   std::wstring hotKeyLabel_;  // the hot-key field's label as the template has it
   // The colour of the tab control's page area, for the controls lying on it.
   void TakePageColor();
-  UniqueFont noteFont_;
   UniqueBrush pageBrush_;
   COLORREF pageColor_ = 0;
   COLORREF colorBefore_[kColorBoxCount] = {};  // each picker's colour before a change, for "Custom..."

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/uDialogs_win.h"
+#include "base/uTabPage_win.h"
 #include "cpuinfo/InfoForm_win.h"
 #include "ui/AboutForm_win.h"
 #include "ui/SettingsForm_win.h"
@@ -100,6 +101,7 @@ bool IsSideFormMessage(MSG* msg) {
       form->Hide();
       return true;
     }
+    if (TurnTabPageByKey(dlg, *msg)) return true;
     return ::IsDialogMessageW(dlg, msg) != FALSE;
   }
   return false;

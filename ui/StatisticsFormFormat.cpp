@@ -38,9 +38,12 @@ std::string FormatMemoryStatistic(double load, double totalMB, const std::string
 
 std::string FormatRunningTime(std::uint32_t secs, const StatisticsWords& words) {
   const std::uint32_t h = secs / 3600, m = (secs % 3600) / 60, r = secs % 60;
-  std::string text = std::to_string(r) + " " + words.Secs;
-  if (m > 0) text = std::to_string(m) + " " + words.Mins + " " + text;
-  if (h > 0) text = std::to_string(h) + " " + words.Hours + " " + text;
+  const auto count = [](std::uint32_t n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string text = count(r, words.Sec, words.Secs);
+  if (m > 0) text = count(m, words.Min, words.Mins) + " " + text;
+  if (h > 0) text = count(h, words.Hour, words.Hours) + " " + text;
   return text;
 }
 

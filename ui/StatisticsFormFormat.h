@@ -12,6 +12,10 @@ struct StatisticsWords {
   std::string Mins = "mins";
   std::string Hours = "hours";
   std::string Seconds = "s";
+  // The words for one: "1 min 1 sec", not "1 mins 1 secs".
+  std::string Sec = "sec";
+  std::string Min = "min";
+  std::string Hour = "hour";
 };
 
 struct LocalDateTime {

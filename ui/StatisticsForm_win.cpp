@@ -28,6 +28,9 @@ StatisticsWords Words() {
   w.Mins = Narrow(ResString(IDS_STAT_MINS, L"mins"));
   w.Hours = Narrow(ResString(IDS_STAT_HOURS, L"hours"));
   w.Seconds = Narrow(ResString(IDS_STAT_S, L"s"));
+  w.Sec = Narrow(ResString(IDS_STAT_SEC, L"sec"));
+  w.Min = Narrow(ResString(IDS_STAT_MIN, L"min"));
+  w.Hour = Narrow(ResString(IDS_STAT_HOUR, L"hour"));
   return w;
 }
 }  // namespace
@@ -64,7 +67,8 @@ void TForm_Statistics::OnCreate() {
       Place(p.values[row], p.valueX, y, 225 - p.valueX, 16);
     }
   }
-  Place(IDC_SPEEDBUTTON_RESET, 8, 360, 225, 22);
+  Place(IDC_SPEEDBUTTON_RESET, 8, 360, 110, 22);
+  Place(IDCANCEL, 123, 360, 110, 22);
 
   titleFont_ = SetBoldFont({IDC_STAT_TITLE_CPU, IDC_STAT_TITLE_MEMORY, IDC_STAT_TITLE_COUNTER, IDC_STAT_TITLE_TIME});
   // The reset button's small picture: the program's icon.

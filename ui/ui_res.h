@@ -32,3 +32,5 @@
 #define IDS_WIDGET_SPLASH 3108
 // The hot-key field's label while another program holds the stored key.
 #define IDS_HOTKEY_TAKEN 3109
+#define IDS_WIDGET_MENU_SHOW 3111
+#define IDS_WIDGET_MENU_HIDE 3112

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <sddl.h>
 
+#include <cwctype>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "tests/e2e/WidgetE2E.h"
 #include "ui/MainFormLayout.h"
 #include "ui/forms_res.h"
+#include "ui/ui_res.h"
 
 using namespace e2e;
 
@@ -619,7 +621,13 @@ TEST_F(SideFormsE2E, AboutCopiesTheVersionLineOnARightClickOfTheHeader) {
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(Text(about, IDC_LABEL_VERSION), L"Version: 2.1");
   EXPECT_EQ(Text(about, IDC_LABEL_DATE), L"Date: 2016-04-28");
-  EXPECT_EQ(Text(about, IDC_LABEL_TRANSLATOR), L"---");
+  // Untranslated: no translator row, and the settings row takes its place.
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(about, IDC_LABEL_TRANSLATOR)));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(about, IDC_ABOUT_CAPTION_TRANSLATION)));
+  RECT website{}, settingsRow{};
+  ::GetWindowRect(::GetDlgItem(about, IDC_LABEL_WEBSITE), &website);
+  ::GetWindowRect(::GetDlgItem(about, IDC_LABEL_SETTINGS), &settingsRow);
+  EXPECT_EQ(settingsRow.top - website.top, AtTestDpi(22));
   EXPECT_NE(Text(about, IDC_LABEL_EMAIL).find(L"@example.com"), std::wstring::npos);
   // A writable folder: the settings are those beside the executable.
   EXPECT_EQ(Text(about, IDC_LABEL_SETTINGS), dir_->ini());
@@ -749,7 +757,7 @@ TEST_F(SideFormsE2E, CpuInformationListsTheLaterFeatureSets) {
   HWND list = ::GetDlgItem(info, IDC_INFO_LVSTANDARD);
   std::vector<std::vector<std::wstring>> rows;
   if (page->second[0] == "Feature Set Available: No") {
-    EXPECT_EQ(Text(info, IDC_INFO_LABEL_AVAILABLEFEATURES), L"Feature Set Unavailable.");
+    EXPECT_EQ(Text(info, IDC_INFO_LABEL_AVAILABLEFEATURES), L"Feature Set Un&available.");
   } else {
     // The report's rows after the two heading rows: "MNEMONIC: Yes|No", in bit order.
     ASSERT_TRUE(WaitUntil([&] { return (rows = ReadList(list, 3)).size() == page->second.size() - 2; }, 5s));
@@ -758,7 +766,7 @@ TEST_F(SideFormsE2E, CpuInformationListsTheLaterFeatureSets) {
       EXPECT_EQ(Utf8(rows[r][2]), line.substr(0, line.find(':'))) << r;
     }
     EXPECT_EQ(Utf8(Text(info, IDC_INFO_LABEL_AVAILABLEFEATURES)),
-              "Available Features (" + page->second[1].substr(page->second[1].find(": ") + 2) + "):");
+              "&Available Features (" + page->second[1].substr(page->second[1].find(": ") + 2) + "):");
   }
   CloseZembra();
 }
@@ -946,5 +954,177 @@ TEST_F(SideFormsE2E, DpiCpuInformationShowsThePropertyTitleWhole) {
   const auto title = ::SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(remote.address()));
   ASSERT_GT(title, 0);
   EXPECT_GE(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), title + AtTestDpi(12));
+  CloseZembra();
+}
+
+namespace {
+
+// The access key of a caption: the letter after a single '&', upper case; 0 for none.
+wchar_t AccessKeyOf(const std::wstring& text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != L'&') continue;
+    if (text[i + 1] == L'&') {
+      ++i;
+      continue;
+    }
+    return std::towupper(text[i + 1]);
+  }
+  return 0;
+}
+
+// Every item of `menu` and of its submenus has an access key, unique on its level.
+void ExpectAccessKeys(HMENU menu, const std::wstring& path) {
+  std::map<wchar_t, std::wstring> taken;
+  for (int i = 0, n = ::GetMenuItemCount(menu); i < n; ++i) {
+    wchar_t text[128] = {};
+    MENUITEMINFOW mii{};
+    mii.cbSize = sizeof mii;
+    mii.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_SUBMENU;
+    mii.dwTypeData = text;
+    mii.cch = 128;
+    ASSERT_TRUE(::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &mii));
+    if (mii.fType & MFT_SEPARATOR) continue;
+    const wchar_t key = AccessKeyOf(text);
+    EXPECT_NE(key, 0) << Narrow(path + L" > " + text) << " has no access key";
+    if (key && !taken.emplace(key, text).second)
+      ADD_FAILURE() << Narrow(path + L" > " + text) << " shares its key with " << Narrow(taken[key]);
+    if (mii.hSubMenu) ExpectAccessKeys(mii.hSubMenu, path + L" > " + text);
+  }
+}
+
+// The labelled controls of a dialog page: the visible buttons of every kind (check
+// boxes, push buttons, group boxes) and the labels of controls that take the focus (a
+// label before one in the tab order). Texts shown as they stand (SS_NOPREFIX) label
+// nothing.
+std::vector<std::wstring> LabelledControls(HWND form) {
+  std::vector<std::wstring> texts;
+  for (HWND c = ::GetWindow(form, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(c)) continue;
+    const std::wstring cls = ClassName(c), text = WindowText(c);
+    if (text.empty()) continue;
+    const LONG_PTR style = ::GetWindowLongPtrW(c, GWL_STYLE);
+    if (cls == L"Static") {
+      if (style & SS_NOPREFIX) continue;
+      HWND next = ::GetWindow(c, GW_HWNDNEXT);
+      while (next && !::IsWindowVisible(next)) next = ::GetWindow(next, GW_HWNDNEXT);
+      if (!next || !(::GetWindowLongPtrW(next, GWL_STYLE) & WS_TABSTOP)) continue;
+    } else if (cls != L"Button") {
+      continue;
+    }
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+void ExpectAccessKeys(HWND form, const std::wstring& page) {
+  std::map<wchar_t, std::wstring> taken;
+  for (const std::wstring& text : LabelledControls(form)) {
+    const wchar_t key = AccessKeyOf(text);
+    EXPECT_NE(key, 0) << Narrow(page + L": " + text) << " has no access key";
+    if (key && !taken.emplace(key, text).second)
+      ADD_FAILURE() << Narrow(page + L": " + text) << " shares its key with " << Narrow(taken[key]);
+  }
+}
+
+int CurrentTab(HWND tabs) { return static_cast<int>(::SendMessageW(tabs, TCM_GETCURSEL, 0, 0)); }
+
+// Presses a tab-turning key until the tab control shows `want`, a few times (a try
+// whose key went nowhere is repeated; one that turned the page is not).
+bool TurnTabTo(HWND form, HWND tabs, WORD vk, std::initializer_list<WORD> modifiers, int want) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int before = CurrentTab(tabs);
+    BringToFront(form);
+    PressKey(vk, modifiers);
+    if (WaitUntil([&] { return CurrentTab(tabs) != before; }, 2s)) return CurrentTab(tabs) == want;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_F(SideFormsE2E, EveryMenuItemHasAnAccessKeyUniqueOnItsLevel) {
+  dir_ = std::make_unique<ScratchDir>("SideFormsMenuKeys");
+  HMODULE exe = ::LoadLibraryExW(dir_->exe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(exe, nullptr);
+  HMENU menu = ::LoadMenuW(exe, MAKEINTRESOURCEW(IDM_WIDGET_POPUP));
+  ASSERT_NE(menu, nullptr);
+  ExpectAccessKeys(::GetSubMenu(menu, 0), L"menu");
+  ::DestroyMenu(menu);
+  ::FreeLibrary(exe);
+}
+
+// Every labelled control of each page of each side window has an access key unique on
+// that page; Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp turn the pages of
+// Settings and CPU information, round the ends.
+TEST_F(SideFormsE2E, AccessKeysOnEveryPageAndCtrlTabTurnsThePages) {
+  StartZembra("SideFormsAccessKeys");
+  const struct {
+    WORD vk;
+    std::initializer_list<WORD> modifiers;
+    const wchar_t* title;
+    int tabsId, pages;
+  } cases[] = {
+      {VK_F4, {}, kSettingsTitle, IDC_SET_TABS, 4},
+      {VK_F5, {}, kStatisticsTitle, 0, 1},
+      {VK_F1, {VK_SHIFT}, kAboutTitle, 0, 1},
+      {VK_F6, {}, kInfoTitle, IDC_INFO_PAGECONTROL, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    HWND form = OpenByKey(c.vk, c.title, c.modifiers);
+    ASSERT_NE(form, nullptr);
+    HWND tabs = c.tabsId ? ::GetDlgItem(form, c.tabsId) : nullptr;
+    for (int page = 0; page < c.pages; ++page) {
+      ExpectAccessKeys(form, std::wstring(c.title) + L" page " + std::to_wstring(page));
+      if (tabs) {
+        EXPECT_TRUE(TurnTabTo(form, tabs, VK_TAB, {VK_CONTROL}, (page + 1) % c.pages)) << "Ctrl+Tab";
+      }
+    }
+    if (tabs) {
+      ASSERT_EQ(CurrentTab(tabs), 0);
+      EXPECT_TRUE(TurnTabTo(form, tabs, VK_TAB, {VK_CONTROL, VK_SHIFT}, c.pages - 1)) << "Ctrl+Shift+Tab";
+      EXPECT_TRUE(TurnTabTo(form, tabs, VK_NEXT, {VK_CONTROL}, 0)) << "Ctrl+PageDown";
+      EXPECT_TRUE(TurnTabTo(form, tabs, VK_PRIOR, {VK_CONTROL}, c.pages - 1)) << "Ctrl+PageUp";
+      EXPECT_TRUE(TurnTabTo(form, tabs, VK_NEXT, {VK_CONTROL}, 0));
+    }
+    EXPECT_TRUE(PressKeyUntil(form, VK_ESCAPE, [&] { return !::IsWindowVisible(form); }));
+  }
+  CloseZembra();
+}
+
+// Each side window has a Close button, its default: Alt with the button's access key
+// closes the window, and so does Enter.
+TEST_F(SideFormsE2E, EachSideWindowClosesFromItsCloseButtonByKeyboard) {
+  StartZembra("SideFormsCloseKeys");
+  const struct {
+    WORD vk;
+    std::initializer_list<WORD> modifiers;
+    const wchar_t* title;
+    int closeId;
+  } cases[] = {
+      {VK_F4, {}, kSettingsTitle, IDCANCEL},
+      {VK_F5, {}, kStatisticsTitle, IDCANCEL},
+      {VK_F1, {VK_SHIFT}, kAboutTitle, IDCANCEL},
+      {VK_F6, {}, kInfoTitle, IDC_INFO_BUTTON_CLOSE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    HWND form = OpenByKey(c.vk, c.title, c.modifiers);
+    ASSERT_NE(form, nullptr);
+    HWND close = ::GetDlgItem(form, c.closeId);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(WindowText(close), L"&Close");
+    EXPECT_EQ(::GetWindowLongPtrW(close, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    const wchar_t key = AccessKeyOf(WindowText(close));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          BringToFront(form);
+          PressKey(key, {VK_MENU});
+          return WaitUntil([&] { return !::IsWindowVisible(form); }, 2s);
+        },
+        10s, 100ms));
+    ASSERT_EQ(OpenByKey(c.vk, c.title, c.modifiers), form);
+    EXPECT_TRUE(PressKeyUntil(form, VK_RETURN, [&] { return !::IsWindowVisible(form); }));
+  }
   CloseZembra();
 }

@@ -72,7 +72,7 @@ TEST(CpuFeatureTableTest, EveryRowOfEveryTableIsWellFormed) {
       EXPECT_GE(row.bit, FeatureTable()[i - 1].bit);  // rows ordered by bit
     }
   }
-  EXPECT_EQ(CpuText(FeatureTable()[15].description), "CMPXCHG8 instrucion support");
+  EXPECT_EQ(CpuText(FeatureTable()[15].description), "CMPXCHG8 instruction support");
   EXPECT_EQ(FeatureTable(FT::Power).data(), FeatureTable().data());
   EXPECT_TRUE(FeatureTable(FT::None).empty());
   EXPECT_TRUE(FeatureTable(static_cast<FT>(10)).empty());

@@ -65,7 +65,7 @@ class FakeGroupSystem final : public ICpuSystem {
 
 // The live processor's way: the registers are those of the processor the thread runs
 // on, whatever processor the caller names. Each answers leaf 1 and leaf 0x0B with its
-// own APIC id.
+// own APIC id: one thread a core (no thread bits), 320 cores in 9 id bits.
 class RunningProcessorRegisters final : public ICpuRegisterSource {
  public:
   explicit RunningProcessorRegisters(const FakeGroupSystem& system) : system_(system) {}
@@ -75,7 +75,7 @@ class RunningProcessorRegisters final : public ICpuRegisterSource {
     switch (command) {
       case 0: return {0x0B, 0x756E6547, 0x6C65746E, 0x49656E69};
       case 1: return {0x000906A3, (p & 0xFF) << 24, 0, 0x10000000};
-      case 0x0B: return {subLeaf == 0 ? 1u : 7u, subLeaf == 0 ? 1u : 192u, subLeaf == 0 ? 0x100u : 0x201u, p};
+      case 0x0B: return {subLeaf == 0 ? 0u : 9u, subLeaf == 0 ? 1u : 320u, subLeaf == 0 ? 0x100u : 0x201u, p};
       default: return {};
     }
   }

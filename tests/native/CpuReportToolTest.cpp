@@ -289,7 +289,7 @@ TEST(CpuReportToolTest, TextPagesFollowTheTree) {
   EXPECT_EQ(headings.back(), "== Topology ==");
   EXPECT_NE(out.find("== Processor Count ==\nAvailable processors: 15\nVirtual processors: 15\n\n"),
             std::string::npos);
-  EXPECT_NE(out.find(p0 + " ==\nName: AMD EPYC\nSpeed: 0 Mhz\n\n"), std::string::npos)
+  EXPECT_NE(out.find(p0 + " ==\nName: AMD EPYC\nSpeed: 0 MHz\n\n"), std::string::npos)
       << "a dump without --mhz has no speed";
 }
 

@@ -77,8 +77,8 @@ TEST(AboutInfo, TextsFromVersionAndCaptions) {
   EXPECT_EQ(AboutCopyLine(), "Zembra 2.1 (2016-04-28)");
   EXPECT_EQ(AboutVersionText("Version:"), "Version: 2.1");
   EXPECT_EQ(AboutDateText("Date:"), "Date: 2016-04-28");
-  EXPECT_EQ(TranslatorText(kTranslatorDesignCaption), "---");
-  EXPECT_EQ(TranslatorText(""), "---");
+  EXPECT_EQ(TranslatorText(kTranslatorDesignCaption), "");
+  EXPECT_EQ(TranslatorText(""), "");
   EXPECT_EQ(TranslatorText("Jan Novak"), "Jan Novak");
   EXPECT_EQ(SupportMailTarget(), "mailto:support@example.com?subject=Zembra");
   EXPECT_NE(std::string(kWebSite).find("example.com"), std::string::npos);

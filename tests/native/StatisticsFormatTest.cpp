@@ -14,14 +14,15 @@ TEST(StatisticsFormat, RunningTimeWords) {
     std::uint32_t secs;
     const char* want;
   } cases[] = {
-      {0, "0 secs"},           {1, "1 secs"},
-      {42, "42 secs"},         {60, "1 mins 0 secs"},
-      {303, "5 mins 3 secs"},  {3600, "1 hours 0 secs"},
-      {3605, "1 hours 5 secs"}, {3725, "1 hours 2 mins 5 secs"},
-      {7207, "2 hours 7 secs"}, {90061, "25 hours 1 mins 1 secs"},
+      {0, "0 secs"},           {1, "1 sec"},
+      {42, "42 secs"},         {60, "1 min 0 secs"},
+      {303, "5 mins 3 secs"},  {3600, "1 hour 0 secs"},
+      {3605, "1 hour 5 secs"}, {3725, "1 hour 2 mins 5 secs"},
+      {7207, "2 hours 7 secs"}, {90061, "25 hours 1 min 1 sec"},
+      {7322, "2 hours 2 mins 2 secs"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatRunningTime(c.secs, w), c.want) << c.secs;
-  StatisticsWords other{"Mo", "s", "m", "h", "x"};
+  StatisticsWords other{"Mo", "s", "m", "h", "x", "s", "m", "h"};
   EXPECT_EQ(FormatRunningTime(3725, other), "1 h 2 m 5 s");
 }
 
@@ -74,7 +75,7 @@ TEST(StatisticsFormat, WholeRecordAndUnknown) {
   s.SampleCount = 1234567;
   t = FormatStatistics(s, 5000 + 60'000, kMonths, {});
   EXPECT_EQ(t.Samples, "1234567");  // no separators
-  EXPECT_EQ(t.TimeRunning, "1 mins 0 secs");
+  EXPECT_EQ(t.TimeRunning, "1 min 0 secs");
 
   const StatisticsTexts u = UnknownStatistics();
   for (const std::string* p : {&u.CpuMax, &u.CpuAverage, &u.CpuMin, &u.MemoryMax, &u.MemoryAverage,
