@@ -170,7 +170,7 @@ class THostileNames final : public cx::ICpuRegisterSource {
   THostileNames(std::shared_ptr<const TCpuDump> dump, const std::array<std::uint8_t, 48>& text,
                 bool brand, bool vendor)
       : dump_(std::move(dump)), text_(text), brand_(brand), vendor_(vendor) {}
-  cx::CpuidRegisters Execute(uint8_t processor, uint32_t command, uint32_t subLeaf, int32_t repeats) override {
+  cx::CpuidRegisters Execute(uint32_t processor, uint32_t command, uint32_t subLeaf, int32_t repeats) override {
     cx::CpuidRegisters r = dump_.Execute(processor, command, subLeaf, repeats);
     if (repeats < 1) return r;
     if (brand_ && command == 0x80000000u) r.EAX = std::max(r.EAX, 0x80000004u);
