@@ -46,7 +46,8 @@ void RegisterAppClass(HINSTANCE instance) {
 
 }  // namespace
 
-TForm_Main::TForm_Main(HINSTANCE instance) : instance_(instance), tray_([this] { ShowMainWindow(); }) {}
+TForm_Main::TForm_Main(HINSTANCE instance, ISideWindows& sides)
+    : instance_(instance), sides_(sides), tray_([this] { ShowMainWindow(); }) {}
 
 TForm_Main::~TForm_Main() {
   // A window still open (the loop ended by another's quit message) closes as in an exit,
@@ -54,8 +55,8 @@ TForm_Main::~TForm_Main() {
   if (Window()) ::DestroyWindow(Window());
 }
 
-std::unique_ptr<TForm_Main> TForm_Main::Create(HINSTANCE instance) {
-  std::unique_ptr<TForm_Main> form(new TForm_Main(instance));
+std::unique_ptr<TForm_Main> TForm_Main::Create(HINSTANCE instance, ISideWindows& sides) {
+  std::unique_ptr<TForm_Main> form(new TForm_Main(instance, sides));
   form->CreateWindows();
   return form;
 }

@@ -31,6 +31,7 @@
 #include "ui/MainFormLayout.h"
 #include "ui/MainFormPaint_win.h"
 #include "ui/MainFormTray_win.h"
+#include "ui/SideForms_win.h"
 #include "ui/WidgetHost_win.h"
 #include "ui/uBarGauge.h"
 #include "ui/uStripChart.h"
@@ -51,7 +52,9 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   // display settings, monitoring). The widget shows itself when the message loop starts,
   // unless tray mode is on. The caller owns the widget for the rest of the run; its
   // window is destroyed by the widget's own close or exit, which ends the message loop.
-  static std::unique_ptr<TForm_Main> Create(HINSTANCE instance);
+  // Its menu and keys show the side windows through `sides`, which the caller owns and
+  // keeps for the widget's life.
+  static std::unique_ptr<TForm_Main> Create(HINSTANCE instance, ISideWindows& sides);
   ~TForm_Main();
 
   HWND Handle() const override { return Window(); }
@@ -74,7 +77,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
 
  private:
   friend TWindowBase<TForm_Main>;
-  explicit TForm_Main(HINSTANCE instance);
+  TForm_Main(HINSTANCE instance, ISideWindows& sides);
   void CreateWindows();
   void StartMonitoring();
   void StopMonitoring();
@@ -133,6 +136,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void MoveToPreset(int preset);  // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right, 4 centre
 
   HINSTANCE instance_;
+  ISideWindows& sides_;
   UniqueWindow appWindow_;  // hidden owner with WS_EX_TOOLWINDOW; outlives the widget's window
   UniqueMenu menu_;
   UniqueAccelerators accelerators_;
