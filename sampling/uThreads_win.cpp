@@ -10,7 +10,6 @@
 #include "sampling/uPerfLib.h"
 #include "sampling/uPowerInfo_win.h"
 #include "sampling/uWMI_win.h"
-#include "sampling/uWindowMessages.h"
 
 // --- TBackgroundThread -------------------------------------------------------------------
 
@@ -232,7 +231,8 @@ double MeasureTscSpeed(HANDLE stopEvent) {
   return TscSpeedMhz(t1, t2);
 }
 
-TCPUSpeed::TCPUSpeed(HWND target, const TConfig& settings) : target_(target), settings_(settings) {
+TCPUSpeed::TCPUSpeed(SpeedCallback onSpeed, const TConfig& settings)
+    : onSpeed_(std::move(onSpeed)), settings_(settings) {
   if (IsWindows2000OrLaterOrFalse() && Handle()) ::SetThreadAffinityMask(Handle(), 1);
 }
 
@@ -290,9 +290,7 @@ void TCPUSpeed::Execute() {
         source_ = chooser.Source();
         if (reading.Stopped) break;
         speed_ = chooser.Speed();
-        // (No window, no message: a null handle would post to this thread's own queue.)
-        if (reading.Post && target_)
-          ::PostMessageW(target_, WM_CPUSPEED, static_cast<WPARAM>(reading.Rounded), 0);
+        if (reading.Post && onSpeed_) onSpeed_(reading.Rounded);
       }
       if (SleepOrStop(500)) break;
     }

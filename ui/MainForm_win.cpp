@@ -21,10 +21,10 @@
 #include "sampling/uMemory_win.h"
 #include "sampling/uPerfLib.h"
 #include "sampling/uThreads_win.h"
-#include "sampling/uWindowMessages.h"
 #include "ui/MainFormIds_win.h"
 #include "ui/uMonitors_win.h"
 #include "ui/uTrayReadout.h"
+#include "ui/uWindowMessages.h"
 #include "ui/ui_res.h"
 
 namespace {
@@ -115,7 +115,10 @@ void TForm_Main::StartMonitoring() {
   try {
     monitor_ = std::make_unique<TResMonitor>(Config);
     monitor_->SetPresentCallback([this](const ResourceSample& s) { PresentSample(s); });
-    cpuSpeed_ = std::make_unique<TCPUSpeed>(Window(), Config);
+    // The clock thread's speed reaches the widget as its own message, on the GUI thread.
+    HWND window = Window();
+    cpuSpeed_ = std::make_unique<TCPUSpeed>(
+        [window](std::int64_t mhz) { ::PostMessageW(window, WM_CPUSPEED, static_cast<WPARAM>(mhz), 0); }, Config);
     cpuSpeed_->Resume();
   } catch (const std::exception& e) {
     MessageDlg(Widen(e.what()), TMsgDlgType::Error, mbOK, Window());

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "sampling/uWindowMessages.h"
+#include "ui/uWindowMessages.h"
 #include "tests/e2e/WidgetE2E.h"
 #include "ui/forms_res.h"
 #include "ui/MainFormLayout.h"
