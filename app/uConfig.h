@@ -142,6 +142,10 @@ std::uint16_t UsableRate(std::uint16_t storedRate);
 int UsableFormWidth(const TConfig& config);
 int UsableFormHeight(const TConfig& config);
 std::uint8_t UsableAlphaBlendValue(const TConfig& config);
+// The points kept per chart line, as the length slider offers them.
+inline constexpr int kMinGraphLength = 10;
+inline constexpr int kMaxGraphLength = 100;
+std::uint16_t UsableGraphLength(const TConfig& config);
 
 // --- the settings the monitor and clock-speed threads read ----------------------------
 // Rate, DisplayMemory and UsePhysicalMemory (monitor), UpdateSpeed and AppTrayMode

@@ -433,7 +433,7 @@ void TForm_Main::PresentSample(const ResourceSample& s) {
   c.DisplayEachCpu = Config.DisplayEachCPU;
   c.DisplayMemory = Config.DisplayMemory;
   c.MemoryLoad = s.MemoryLoad;
-  chart_.AddSample(c, Config.GraphLength);  // a GraphLength of 0 keeps one point
+  chart_.AddSample(c, UsableGraphLength(Config));
   if (Config.DisplayMemory)
     memoryText_ = Widen(FormatMemoryReadout(s, Config.MemoryAsPercentage, Config.ShowFreeMemory,
                                             decimalSeparator_));

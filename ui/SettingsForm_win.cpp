@@ -82,8 +82,9 @@ struct SliderRow {
   int label, min, max, tick;
 };
 constexpr SliderRow kSliders[] = {
-    {Row<&TConfig::Rate, int>(IDC_TRACKBAR_RATE), IDC_LABEL_RATE, 100, 2000, 50},
-    {Row<&TConfig::GraphLength, int>(IDC_TRACKBAR_GRAPHLENGTH), IDC_LABEL_GRAPHLENGTH, 10, 100, 5},
+    {Row<&TConfig::Rate, int>(IDC_TRACKBAR_RATE), IDC_LABEL_RATE, kMinUsableRate, kMaxUsableRate, 50},
+    {Row<&TConfig::GraphLength, int>(IDC_TRACKBAR_GRAPHLENGTH), IDC_LABEL_GRAPHLENGTH, kMinGraphLength,
+     kMaxGraphLength, 5},
     {Row<&TConfig::AlphaBlendValue, int>(IDC_TRACKBAR_ALPHABLENDING, TSettingChange::Layered),
      IDC_LABEL_ALPHABLENDING, kMinAlphaBlendValue, 255, 16},
 };
