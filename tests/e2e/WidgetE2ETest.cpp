@@ -260,7 +260,7 @@ TEST_F(WidgetE2E, HotKeyHeldByAnotherProgramStaysTheStoredChoice) {
   if (settings) {
     EXPECT_EQ(::SendMessageW(::GetDlgItem(settings, IDC_HOTKEY_FASTSWITCHAPPMODE), HKM_GETHOTKEY, 0, 0),
               MAKEWORD(VK_F11, HOTKEYF_CONTROL | HOTKEYF_ALT));
-    EXPECT_EQ(WindowText(::GetDlgItem(settings, IDC_LABEL_HOTKEY)), L"Fast switch Hotkey (held by another program):");
+    EXPECT_EQ(WindowText(::GetDlgItem(settings, IDC_LABEL_HOTKEY)), L"Fast switch &hotkey (held by another program):");
   }
   ASSERT_EQ(CloseAndWait(z, main), 0);
   const std::wstring ini = ReadText(dir.ini());

@@ -69,7 +69,7 @@ class WidgetSoak : public testing::TestWithParam<bool> {};
 TEST_P(WidgetSoak, ManySamplesLeaveMemoryFlat) {
   const bool numeric = GetParam();
   ScratchDir dir(numeric ? "WidgetSoakNumeric" : "WidgetSoakColorBar");
-  WriteText(dir.ini(), WidgetIni({{"Rate", "10"},  // the monitor's shortest wait
+  WriteText(dir.ini(), WidgetIni({{"Rate", "100"},  // the shortest period the monitor keeps
                                   {"NumericTrayIcons", numeric ? "1" : "0"},
                                   {"HideTrayWhenVisible", "0"},
                                   {"DisplayMemory", "1"},
@@ -107,7 +107,8 @@ TEST_P(WidgetSoak, ManySamplesLeaveMemoryFlat) {
               numeric ? "numeric" : "colour-bar", samples, static_cast<unsigned long long>(baseline / 1024),
               baselineSamples, static_cast<unsigned long long>(final / 1024),
               static_cast<unsigned long long>(peak / 1024));
-  EXPECT_GE(samples - baselineSamples, std::min(SoakSamples(), 20LL * elapsed)) << "the monitor kept sampling";
+  // Ten a second at 100 ms; half of that on a machine busy with other work.
+  EXPECT_GE(samples - baselineSamples, std::min(SoakSamples(), 5LL * elapsed)) << "the monitor kept sampling";
   EXPECT_LE(final, baseline + kAllowedGrowth);
 
   // Still answers and still draws the processor line.

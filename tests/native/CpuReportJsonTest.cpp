@@ -92,7 +92,7 @@ TEST(CpuReportJsonTest, SizesAreExactBytes) {
   EXPECT_EQ(std::get<double>(values.at(cache + "Trace / Size").v), 0);
   EXPECT_EQ(std::get<std::string>(values.at(cache + "Level 2 / Associativity").v), "20-Way");
   const std::string text = FormatReportText(report);
-  EXPECT_NE(text.find("\nSize: 1.3 Mb\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nSize: 1.3 MB\n"), std::string::npos) << text;  // read as people write it
   EXPECT_NE(text.find("\nLine Size: 64 bytes\n"), std::string::npos);
 }
 
