@@ -31,7 +31,7 @@ constexpr char kGeneral[] = "General";
 constexpr char kLocation[] = "Location";
 constexpr char kColors[] = "Colors";
 
-// The 34 entries in the order in which the file is written.
+// The 35 entries in the order in which the file is written.
 const TConfigField kConfigFields[] = {
     {kGeneral, "FirstLaunch", &TConfig::FirstLaunch},
     {kGeneral, "AlwaysOnTop", &TConfig::AlwaysOnTop},
@@ -55,6 +55,7 @@ const TConfigField kConfigFields[] = {
     {kGeneral, "AppTrayMode", &TConfig::AppTrayMode},
     {kGeneral, "AppModeHotkey", &TConfig::AppModeHotkey},
     {kGeneral, "AppModeHotkeyModifiers", &TConfig::AppModeHotkeyModifiers},
+    {kGeneral, "PeakThreshold", &TConfig::PeakThreshold},
     {kLocation, "PosX", &TConfig::PosX},
     {kLocation, "PosY", &TConfig::PosY},
     {kLocation, "PosWidth", &TConfig::PosWidth},
@@ -68,7 +69,20 @@ const TConfigField kConfigFields[] = {
     {kColors, "BarColor", &TConfig::BarColor, true},
     {kColors, "TextColor", &TConfig::TextColor, true},
 };
-static_assert(std::size(kConfigFields) == 34);
+static_assert(std::size(kConfigFields) == 35);
+
+// The one key whose value is a word, not a number.
+constexpr char kLoadMeasureKey[] = "LoadMeasure";
+
+// ASCII letters compared without case.
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
 
 // Narrowing keeps the low bits of the value read; booleans are any non-zero value.
 struct TStoreValue {
@@ -196,6 +210,10 @@ void LoadConfigFrom(const TNativePath& file, TConfig& config) {
       if (const std::optional<std::int32_t> v = ParseIniInteger(*raw))
         std::visit(TStoreValue{config, f.colour ? (*v & kColourBits) : *v}, f.field);
     }
+    if (const std::optional<std::string> raw = ini.Read(kGeneral, kLoadMeasureKey)) {
+      if (SameLetters(*raw, "Time")) config.LoadMeasure = TLoadMeasure::Time;
+      if (SameLetters(*raw, "Utility")) config.LoadMeasure = TLoadMeasure::Utility;
+    }
   } catch (...) {
     // A settings file never stops the program: what was read so far stays in force.
   }
@@ -217,6 +235,7 @@ TConfigSaveResult SaveConfigTo(const TNativePath& file, const TConfig& config, I
       if (f.colour && StoredColourIs(ini, f, config)) continue;
       ini.Write(f.section, f.key, ValueText(config, f.field));
     }
+    ini.Write(kGeneral, kLoadMeasureKey, config.LoadMeasure == TLoadMeasure::Time ? "Time" : "Utility");
     const std::string bytes = IniFileBytesFromText(ini.Text(), old ? IniEncodingOf(*old) : TIniEncoding::Bytes);
     if (old && *old == bytes) return {};
     // A read-only file is the user's way of pinning the settings: it stays as it is.
@@ -251,6 +270,11 @@ std::uint16_t UsableGraphLength(const TConfig& config) {
 
 std::uint8_t UsableAlphaBlendValue(const TConfig& config) {
   return std::max<std::uint8_t>(config.AlphaBlendValue, kMinAlphaBlendValue);
+}
+
+int UsablePeakThreshold(int stored) {
+  if (stored <= 0) return 0;
+  return std::clamp(stored, kMinPeakThreshold, 100);
 }
 
 void LoadConfig() {

@@ -11,6 +11,12 @@
 
 #include "app/uFiles.h"
 
+// How the processor load is counted. Time: the share of wall time a processor was busy
+// ("% Processor Time"). Utility: that busy time scaled by the clock against the nominal
+// one, capped at 100 ("% Processor Utility", Windows 8 and later); where the system has no
+// such counter the monitor counts Time. In the file: "Time" / "Utility".
+enum class TLoadMeasure : std::uint8_t { Time, Utility };
+
 struct TConfig {
   // [General]
   bool FirstLaunch = true;
@@ -35,6 +41,8 @@ struct TConfig {
   bool AppTrayMode = false;
   std::int32_t AppModeHotkey = 122;          // virtual-key code (F11); 0 = none
   std::int32_t AppModeHotkeyModifiers = 3;   // RegisterHotKey flags: 1 Alt, 2 Ctrl, 4 Shift, 8 Win
+  std::uint8_t PeakThreshold = 90;           // per cent a load peak starts at; 0 = no log
+  TLoadMeasure LoadMeasure = TLoadMeasure::Utility;
   // [Location]
   std::int32_t PosX = 0;
   std::int32_t PosY = 0;
@@ -146,10 +154,13 @@ std::uint8_t UsableAlphaBlendValue(const TConfig& config);
 inline constexpr int kMinGraphLength = 10;
 inline constexpr int kMaxGraphLength = 100;
 std::uint16_t UsableGraphLength(const TConfig& config);
+// The peak log's threshold: 0 (off) or within 50..100, whatever the file holds.
+inline constexpr int kMinPeakThreshold = 50;
+int UsablePeakThreshold(int stored);
 
 // --- the settings the monitor and clock-speed threads read ----------------------------
-// Rate, DisplayMemory and UsePhysicalMemory (monitor), UpdateSpeed and AppTrayMode
-// (clock speed). The threads read them with ReadShared; once the threads may run, every
+// Rate, DisplayMemory, UsePhysicalMemory, LoadMeasure and PeakThreshold (monitor),
+// UpdateSpeed and AppTrayMode (clock speed). The threads read them with ReadShared; once the threads may run, every
 // write of them goes through WriteShared (both relaxed std::atomic_ref accesses: the
 // thread sees the new value from its next cycle). The GUI thread, their only writer, may
 // read them plainly. No other field is touched off the GUI thread, so no other field
@@ -176,7 +187,9 @@ concept ThreadReadSetting =
     config_detail::SameField<Field, &TConfig::Rate>() || config_detail::SameField<Field, &TConfig::DisplayMemory>() ||
     config_detail::SameField<Field, &TConfig::UsePhysicalMemory>() ||
     config_detail::SameField<Field, &TConfig::UpdateSpeed>() ||
-    config_detail::SameField<Field, &TConfig::AppTrayMode>();
+    config_detail::SameField<Field, &TConfig::AppTrayMode>() ||
+    config_detail::SameField<Field, &TConfig::LoadMeasure>() ||
+    config_detail::SameField<Field, &TConfig::PeakThreshold>();
 
 // `settings` is the record the thread was given (Config in the program).
 template <auto Field>

@@ -48,9 +48,10 @@ std::uint64_t PathHash(const TNativePath& file) {
 }  // namespace
 
 std::wstring SettingsFileMarkerName(const TNativePath& file) {
+  const std::uint64_t hash = PathHash(file);
   wchar_t hex[17];
-  ::wsprintfW(hex, L"%08lX%08lX", static_cast<unsigned long>(PathHash(file) >> 32),
-              static_cast<unsigned long>(PathHash(file) & 0xFFFFFFFFu));
+  ::wsprintfW(hex, L"%08lX%08lX", static_cast<unsigned long>(hash >> 32),
+              static_cast<unsigned long>(hash & 0xFFFFFFFFu));
   return std::wstring(L"Zembra settings file ") + hex;
 }
 

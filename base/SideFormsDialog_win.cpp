@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 TSideDialog::~TSideDialog() {
   // A window still alive is detached first: its last messages go to the dialog manager.
@@ -18,7 +19,13 @@ bool TSideDialog::Create(HINSTANCE instance, HWND owner, int templateId) {
   instance_ = instance;
   hwnd_ = ::CreateDialogParamW(instance, MAKEINTRESOURCEW(templateId), owner, DialogProc,
                                reinterpret_cast<LPARAM>(this));
-  return hwnd_ != nullptr;
+  if (!hwnd_) return false;
+  // The program's icon on the title bar and the taskbar button (shared: nothing to free).
+  for (auto [which, size] : {std::pair{ICON_SMALL, 16}, std::pair{ICON_BIG, 32}}) {
+    if (HANDLE icon = ::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, Px(size), Px(size), LR_SHARED))
+      ::SendMessageW(hwnd_, WM_SETICON, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(icon));
+  }
+  return true;
 }
 
 UniqueFont TSideDialog::SetBoldFont(std::initializer_list<int> ids) {

@@ -11,6 +11,7 @@
 #include "cpuinfo/uCpuReport.h"
 #include "cpuinfo/uInfoPages.h"
 #include "tests/native/ManyProcessorDump.h"
+#include "tests/native/ServerDump.h"
 
 namespace {
 
@@ -72,6 +73,29 @@ void BM_ReportOfHybridThirtyTwoProcessors(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_ReportOfHybridThirtyTwoProcessors)->Unit(benchmark::kMicrosecond);
+
+// The whole report of a four-socket server of 1,024 logical processors (4 x 128 cores x
+// 2 threads), from the dump's text to the printed text: goal under 1 s natively without
+// sanitizers. scripts/measure-cpureport.sh runs the program itself on the same dump and
+// prints its time and peak memory (goal under 100 MB).
+void BM_ReportOf1024Processors(benchmark::State& state) {
+  const std::string text = fixture::ServerDump(4, 128);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::vector<DumpLineError> errors;
+    auto dump = std::make_shared<TCpuDump>(TCpuDump::Parse(text, errors));
+    if (!errors.empty() || dump->ProcessorCount() != 1024) {
+      state.SkipWithError("the 1,024-processor dump could not be read");
+      return;
+    }
+    cx::TcxCpu cpu(cx::MakeDumpCpuContext(dump, 0));
+    const std::string out = cx::FormatReportText(cx::BuildCpuReport(cpu));
+    bytes = out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["output_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ReportOf1024Processors)->Unit(benchmark::kMillisecond);
 
 // The CPU information window's tree at 256 processors (the most a processor number
 // names): what the window builds before it inserts a node. Goal: under 100 ms.

@@ -86,19 +86,19 @@ MemoryStatus FixedMemory(bool) { return MemoryStatus{8ull << 30, 3ull << 30}; }
 void SamplingCycle(benchmark::State& state) {
   const int processors = static_cast<int>(state.range(0));
   TBenchSource source(processors, state.range(1) != 0);
-  TLoadMeter meter(source);
-  meter.InitLoadMeter();
-  meter.CollectLoadSample();
+  TSharedLoadMeter meter(source);
+  meter.Lock()->InitLoadMeter();
+  meter.Lock()->CollectLoadSample();
   ResourceSample sample;
   TSharedStatistics shared;
   const std::uint64_t atStart = gAllocations.load();
-  InitialiseSample(sample, &meter, FixedMemory, true, {}, 0, shared);
+  InitialiseSample(sample, meter, FixedMemory, true, {}, 0, shared);
   // The thread's start sizes the processor array: proof that the counter counts.
   state.counters["allocs_at_start"] = static_cast<double>(gAllocations.load() - atStart);
-  RunSampleCycle(sample, &meter, FixedMemory, true, true, kAnyInterval, shared);  // the first cycle
+  RunSampleCycle(sample, meter, FixedMemory, true, true, kAnyInterval, shared);  // the first cycle
   const std::uint64_t before = gAllocations.load();
   for (auto _ : state) {
-    RunSampleCycle(sample, &meter, FixedMemory, true, true, kAnyInterval, shared);
+    RunSampleCycle(sample, meter, FixedMemory, true, true, kAnyInterval, shared);
     benchmark::DoNotOptimize(sample.CpuLoad);
   }
   const std::uint64_t allocations = gAllocations.load() - before;

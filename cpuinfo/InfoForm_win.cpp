@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 #include <string>
 
 #include "base/uDynCalls_win.h"
@@ -113,17 +114,28 @@ bool FontInstalled(const wchar_t* face) {
   return found;
 }
 
-// The two feature marks: a red cross (image 0, unavailable), a green tick (image 1).
+bool HighContrastOn() {
+  HIGHCONTRASTW hc{};
+  hc.cbSize = sizeof hc;
+  return ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+// The two feature marks: a red cross (image 0, unavailable), a green tick (image 1), on
+// the list's own background; in high contrast both in the list's text colour (the
+// shapes tell them apart).
 UniqueBitmap DrawMark(bool available, int size) {
   TMemoryCanvas canvas(nullptr, size, size);
   if (!canvas) return {};
   const HDC dc = canvas.DC();
   {
     RECT all{0, 0, size, size};
-    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_WINDOW));
     // Designed at 16 pixels; strokes and insets grow with the size.
     const int a = std::max(3, size * 3 / 16), b = std::max(4, size / 4);
-    UniquePen pen(::CreatePen(PS_SOLID, std::max(2, size / 8), available ? RGB(0, 160, 0) : RGB(200, 0, 0)));
+    const COLORREF ink = HighContrastOn() ? ::GetSysColor(COLOR_WINDOWTEXT)
+                         : available      ? RGB(0, 160, 0)
+                                          : RGB(200, 0, 0);
+    UniquePen pen(::CreatePen(PS_SOLID, std::max(2, size / 8), ink));
     SelectScope selectPen(dc, pen.get());
     if (available) {
       ::MoveToEx(dc, a, size / 2, nullptr);
@@ -222,6 +234,20 @@ void TForm_Info::AddColumn(HWND list, int index, const std::wstring& title, int 
   ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&col));
 }
 
+void TForm_Info::MakeMarks() {
+  const auto forDpi = dyn::GetSystemMetricsForDpi();
+  const int imageSize = forDpi ? forDpi(SM_CXSMICON, WindowDpi(Handle())) : ::GetSystemMetrics(SM_CXSMICON);
+  UniqueImageList marks(::ImageList_Create(imageSize, imageSize, ILC_COLOR24, 2, 0));
+  for (bool available : {false, true}) {
+    const UniqueBitmap mark = DrawMark(available, imageSize);
+    ::ImageList_Add(marks.get(), mark.get(), nullptr);
+  }
+  // The list shares the image list (LVS_SHAREIMAGELISTS); the window frees it, after the
+  // list has taken the new one.
+  ::SendMessageW(Item(IDC_INFO_LVSTANDARD), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(marks.get()));
+  ilAvailable_ = std::move(marks);
+}
+
 void TForm_Info::SetupControls() {
   HWND tabs = Item(IDC_INFO_PAGECONTROL);
   const UINT pages[] = {IDS_INFO_FEATURES_PAGE, IDS_INFO_EXPLORER_PAGE};
@@ -250,17 +276,9 @@ void TForm_Info::SetupControls() {
   ::SendMessageW(sets, CB_SETCURSEL, 0, 0);
   ::SetWindowSubclass(sets, AutoDropDown, 1, 0);
 
-  const auto forDpi = dyn::GetSystemMetricsForDpi();
-  const int imageSize = forDpi ? forDpi(SM_CXSMICON, WindowDpi(Handle())) : ::GetSystemMetrics(SM_CXSMICON);
-  ilAvailable_.reset(::ImageList_Create(imageSize, imageSize, ILC_COLOR24, 2, 0));
-  for (bool available : {false, true}) {
-    const UniqueBitmap mark = DrawMark(available, imageSize);
-    ::ImageList_Add(ilAvailable_.get(), mark.get(), nullptr);
-  }
+  MakeMarks();
   HWND standard = Item(IDC_INFO_LVSTANDARD);
   ::SendMessageW(standard, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-  // The list shares the image list (LVS_SHAREIMAGELISTS); the window frees it.
-  ::SendMessageW(standard, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(ilAvailable_.get()));
   AddColumn(standard, 0, L"", 25);
   AddColumn(standard, 1, ResString(IDS_INFO_COL_INDEX, L"Index"), 60);
   AddColumn(standard, 2, ResString(IDS_INFO_COL_MNEMONIC, L"Mnemonic"), 90);
@@ -407,6 +425,7 @@ bool TForm_Info::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resu
     case WM_DPICHANGED: {
       // Moved to a monitor of another scale: fonts, marks and layout at the new DPI.
       ChooseFont();
+      MakeMarks();
       const RECT& r = *reinterpret_cast<const RECT*>(lParam);
       ::SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
@@ -422,7 +441,9 @@ bool TForm_Info::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resu
     }
     case WM_THEMECHANGED:
     case WM_SYSCOLORCHANGE:
+      // A colour scheme chosen (high contrast on or off): the page colour and the marks.
       page_.Take(Item(IDC_INFO_PAGECONTROL));
+      MakeMarks();
       ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
       return false;
     case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam), result);

@@ -43,6 +43,7 @@ class TForm_Info : public TSideDialog {
  private:
   void ChooseFont();
   void SetupControls();
+  void MakeMarks();
   void BuildNavigationTree();
   void ShowPage(int page);
   void Layout();

@@ -2,8 +2,6 @@
 // same code for every build.
 #include "cpuinfo/cxCpuLive.h"
 
-#include <mutex>
-
 #include "sampling/uPerfLib.h"
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -49,15 +47,16 @@ class TLiveRegisterSource final : public ICpuRegisterSource {
 class TLiveLoad final : public ICpuLoad {
  public:
   double CollectFraction(uint32_t processor) override {
-    std::lock_guard<std::recursive_mutex> lock(LoadMeterLock());
-    CollectLoadSample();
-    return LoadFraction(processor);
+    const TSharedLoadMeter::TAccess meter = ProcessLoadMeter().Lock();
+    meter->CollectLoadSample();
+    return meter->LoadFraction(processor);
   }
   std::vector<double> CollectFractions() override {
-    std::lock_guard<std::recursive_mutex> lock(LoadMeterLock());
-    CollectLoadSample();
+    const TSharedLoadMeter::TAccess meter = ProcessLoadMeter().Lock();
+    meter->CollectLoadSample();
     std::vector<double> fractions;
-    for (int32_t i = 0, n = LoadInstanceCount(); i < n; ++i) fractions.push_back(LoadFraction(i));
+    for (int32_t i = 0, n = meter->LoadInstanceCount(); i < n; ++i)
+      fractions.push_back(meter->LoadFraction(i));
     return fractions;
   }
 };

@@ -14,7 +14,7 @@ std::shared_ptr<ICpuRegisterSource> LiveRegisterSource();
 std::shared_ptr<ICpuTimers> LiveTimers();  // on Windows they raise the measurement's priority
 std::shared_ptr<ICpuSystem> LiveSystem();
 // The process-wide load meter (uPerfLib.h), over whatever platform the program installed
-// in it; each call holds LoadMeterLock() from its collection to its last fraction.
+// in it; each call holds its lock from its collection to its last fraction.
 std::shared_ptr<ICpuLoad> LiveLoad();
 
 // A context of all four. On Windows this is also library start-up: it loads the

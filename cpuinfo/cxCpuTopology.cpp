@@ -253,21 +253,11 @@ std::optional<CacheInstances> InstancesOf(const CacheSharing& own, const std::ve
 
 PackageFigures DecodePackageFigures(const CpuContextRef& context, uint32_t processor) {
   TProcessorLeaves leaves(context, processor);
-  PackageFigures out;
   const CpuidRegisters leaf1 = leaves.Read(1);
   const bool htt = Bits(leaf1.EDX, 28, 28) != 0;
-  if (leaves.AmdRules()) {
-    const bool threadsField = leaves.Family() >= kAmdThreadsPerCoreFamily;
-    if (!threadsField) out.threadsPerCore = {1, false};
-    else if (leaves.TopologyExtensions()) out.threadsPerCore = {Bits(leaves.Read(kAmdTopology).EBX, 15, 8) + 1, false};
-    const CpuidRegisters sizes = leaves.Read(kAmdSizes);
-    if (sizes != CpuidRegisters{}) out.logicalProcessors = {Bits(sizes.ECX, 7, 0) + 1, false};
-    else out.logicalProcessors = {htt ? std::max(1u, Bits(leaf1.EBX, 23, 16)) : 1u, false};
-    if (!threadsField) out.cores = out.logicalProcessors;
-    else if (out.threadsPerCore.value != 0) out.cores = {out.logicalProcessors.value / out.threadsPerCore.value, false};
-    return out;
-  }
-  const bool hybrid = leaves.MaxStandard() >= 7 && Bits(leaves.Read(7).EDX, 15, 15) != 0;
+  const bool hybrid = !leaves.AmdRules() && leaves.MaxStandard() >= 7 && Bits(leaves.Read(7).EDX, 15, 15) != 0;
+  // The levels of leaf 0x1F, else 0xB: counts of 16 bits, which no 8-bit field caps.
+  PackageFigures out;
   for (uint32_t leaf : {0x1Fu, 0x0Bu}) {
     if (leaves.MaxStandard() < leaf || out.threadsPerCore.value != 0) continue;
     for (uint32_t sub = 0; sub < kMaxSubLeaves; ++sub) {
@@ -277,6 +267,22 @@ PackageFigures DecodePackageFigures(const CpuContextRef& context, uint32_t proce
       if (type == 1) out.threadsPerCore = {Bits(r.EBX, 15, 0), hybrid};
       else out.logicalProcessors = {Bits(r.EBX, 15, 0), false};
     }
+  }
+  if (leaves.AmdRules()) {
+    const bool threadsField = leaves.Family() >= kAmdThreadsPerCoreFamily;
+    if (!threadsField) out.threadsPerCore = {1, false};
+    else if (leaves.TopologyExtensions()) out.threadsPerCore = {Bits(leaves.Read(kAmdTopology).EBX, 15, 8) + 1, false};
+    const CpuidRegisters sizes = leaves.Read(kAmdSizes);
+    if (out.logicalProcessors.value != 0) {
+      // leaf 0xB's core level, where 0x80000008 ECX 7..0 stops at 256
+    } else if (sizes != CpuidRegisters{}) {
+      out.logicalProcessors = {Bits(sizes.ECX, 7, 0) + 1, false};
+    } else {
+      out.logicalProcessors = {htt ? std::max(1u, Bits(leaf1.EBX, 23, 16)) : 1u, false};
+    }
+    if (!threadsField) out.cores = out.logicalProcessors;
+    else if (out.threadsPerCore.value != 0) out.cores = {out.logicalProcessors.value / out.threadsPerCore.value, false};
+    return out;
   }
   if (out.logicalProcessors.value == 0) {
     out.logicalProcessors = htt ? PackageFigure{std::max(1u, Bits(leaf1.EBX, 23, 16)), true} : PackageFigure{1, false};

@@ -89,8 +89,8 @@ struct PackageFigures {
 // The package of `processor`, from its registers alone:
 //  - threads per core: the SMT level's EBX 15..0 of leaf 0x1F/0xB; Amd and Hygon from
 //    family 17h 0x8000001E EBX 15..8 + 1, before it 1;
-//  - logical processors: the last level's EBX 15..0 of leaf 0x1F/0xB; Amd and Hygon
-//    0x80000008 ECX 7..0 + 1; else leaf 1 EBX 23..16 where HTT is set (1 where not);
+//  - logical processors: the last level's EBX 15..0 of leaf 0x1F/0xB; else Amd and
+//    Hygon 0x80000008 ECX 7..0 + 1; else leaf 1 EBX 23..16 where HTT is set (1 where not);
 //  - cores: Amd and Hygon 0x80000008 ECX 7..0 + 1 (threads from family 17h on, so
 //    divided by the threads per core); else the logical processors over the threads
 //    per core where leaf 0xB gives both, or leaf 4 EAX 31..26 + 1.

@@ -125,21 +125,18 @@ std::string CoreTypeName(CoreType type) {
   return CpuText(type == CoreType::Performance ? IDS_CPU_VALUE_PERFORMANCE : IDS_CPU_VALUE_EFFICIENT);
 }
 
-// A count over the processors the source holds, marked where they are fewer than the
-// package has.
-// A count over the sections a dump holds: the text says so where they may be fewer than
-// the machine's; the value stays the number counted.
+// A count over the sections of a dump that holds fewer processors than the package has
+// is no count of the machine: its row is the marked text, in JSON too.
 void AddCounted(Rows& rows, uint16_t property, uint32_t value, bool partial) {
-  std::string text = std::to_string(value);
-  if (partial) text = FillCpuText(CpuText(IDS_CPU_VALUE_COUNTED_PRESENT), {text});
-  rows.push_back({CpuText(property), std::move(text), InfoValueKind::Count, value});
+  if (!partial) return AddCount(rows, property, value);
+  Add(rows, property, FillCpuText(CpuText(IDS_CPU_VALUE_COUNTED_PRESENT), {std::to_string(value)}));
 }
 
 void AddPackageFigure(Rows& rows, uint16_t property, const PackageFigure& figure) {
   if (figure.value == 0) return;
-  std::string text = std::to_string(figure.value);
-  if (figure.atMost) text = FillCpuText(CpuText(IDS_CPU_VALUE_AT_MOST), {text});
-  rows.push_back({CpuText(property), std::move(text), InfoValueKind::Count, figure.value});
+  // The most the id fields address is no count either: "up to 64" stays a text.
+  if (!figure.atMost) return AddCount(rows, property, figure.value);
+  Add(rows, property, FillCpuText(CpuText(IDS_CPU_VALUE_AT_MOST), {std::to_string(figure.value)}));
 }
 
 Rows MachineTopologyPage(const TcxCpu& cpu) {

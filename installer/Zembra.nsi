@@ -4,9 +4,15 @@
 ; passes ZEMBRA_ARCH (win32|win64), ZEMBRA_FACTS, ZEMBRA_STAGE (the four files), ZEMBRA_ICON
 ; and ZEMBRA_OUTFILE.
 ;
-; Command line: /S silent; /D=folder the installation folder (last, unquoted);
-; /AUTORUN start with Windows (also in silent mode). An upgrade keeps the choice it finds.
-; The uninstaller: /S silent; /REMOVESETTINGS removes the user's settings too.
+; Command line: /S silent; /D=folder the installation folder (last, unquoted, a full
+; path: a relative one is refused with exit code 2); /AUTORUN start with Windows (also in
+; silent mode). An upgrade keeps the choice it finds; a silent one that had to close a
+; running Zembra starts it again, as the user of the desktop.
+; One installation per machine: installing to another folder moves the installation (the
+; old one is uninstalled first, its settings file moves along when the new folder has
+; none); if the old one cannot be uninstalled, nothing changes and the setup says so.
+; The uninstaller: /S silent; /REMOVESETTINGS removes the user's settings too. Its copy in
+; the temporary folder is removed as it ends, or at the next restart.
 
 Unicode true
 !include "${ZEMBRA_FACTS}"
@@ -60,8 +66,9 @@ VIAddVersionKey "LegalCopyright" "Copyright (C) ${ZEMBRA_RELEASE_YEAR} ${ZEMBRA_
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_RUN "$INSTDIR\${ZEMBRA_EXE}"
+!define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "$(TextStartNow)"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartAsDesktopUser
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -77,6 +84,13 @@ LangString TextRemoveSettings ${LANG_ENGLISH} "Remove my ${ZEMBRA_TITLE} setting
 LangString TextClosing ${LANG_ENGLISH} "${ZEMBRA_TITLE} is running. It will be closed now (its settings are saved) so that its files can be replaced.$\r$\n$\r$\nChoose OK to go on, Cancel to stop."
 LangString TextStillRunning ${LANG_ENGLISH} "${ZEMBRA_TITLE} is still running. Close it, then choose Retry."
 LangString TextAbort ${LANG_ENGLISH} "${ZEMBRA_TITLE} is still running: nothing was changed."
+LangString TextRelativeFolder ${LANG_ENGLISH} "The installation folder must be a full path, such as C:\Program Files\${ZEMBRA_TITLE}."
+LangString TextMoveFailed ${LANG_ENGLISH} "${ZEMBRA_TITLE} is installed in $OldDir and could not be uninstalled there. Uninstall it first, then install it again: nothing was changed."
+
+; The installation found at the start (empty when none) and whether a running copy was
+; closed for this run.
+Var OldDir
+Var ClosedRunning
 
 ; --- a running Zembra --------------------------------------------------------------
 ; Every running copy holds the instance marker (a named mutex) for as long as it lives:
@@ -103,6 +117,7 @@ Function ${un}ZembraClose
     MessageBox MB_OKCANCEL|MB_ICONINFORMATION "$(TextClosing)" /SD IDOK IDOK close
     Abort "$(TextAbort)"
   close:
+    StrCpy $ClosedRunning 1
     StrCpy $2 0
     ${Do}
       ; Another window of the class appears when one copy ends and the next is found.
@@ -132,7 +147,8 @@ FunctionEnd
 !insertmacro ZEMBRA_CLOSE_RUNNING ""
 !insertmacro ZEMBRA_CLOSE_RUNNING "un."
 
-; The Run value names the executable in quotes, as "Zembra.exe /install" writes it.
+; The Run value names the executable in quotes, as "Zembra.exe /install" writes it; that
+; of this folder or of the installation found at the start is ours.
 Function RunValueIsOurs
   ClearErrors
   ReadRegStr $0 HKLM "${ZEMBRA_RUN_KEY}" "${ZEMBRA_RUN_VALUE}"
@@ -141,15 +157,82 @@ Function RunValueIsOurs
   ${ElseIf} $0 == '"$INSTDIR\${ZEMBRA_EXE}"'
   ${OrIf} $0 == "$INSTDIR\${ZEMBRA_EXE}"
     StrCpy $0 1
+  ${ElseIf} $OldDir != ""
+  ${AndIf} $0 == '"$OldDir\${ZEMBRA_EXE}"'
+    StrCpy $0 1
+  ${ElseIf} $OldDir != ""
+  ${AndIf} $0 == "$OldDir\${ZEMBRA_EXE}"
+    StrCpy $0 1
   ${Else}
     StrCpy $0 0
   ${EndIf}
+FunctionEnd
+
+; $0: 1 when $0 is a full path ("C:\..." or "\\server\..."), else 0.
+Function IsFullPath
+  Push $1
+  StrCpy $1 $0 2 1
+  ${If} $1 == ":\"
+    StrCpy $0 1
+  ${Else}
+    StrCpy $1 $0 2
+    ${If} $1 == "\\"
+      StrCpy $0 1
+    ${Else}
+      StrCpy $0 0
+    ${EndIf}
+  ${EndIf}
+  Pop $1
+FunctionEnd
+
+; Started through the desktop's shell, so that the program runs as the desktop's user and
+; not with the setup's raised rights.
+Function StartAsDesktopUser
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\${ZEMBRA_EXE}"'
+FunctionEnd
+
+; The installation found at the start is elsewhere: it is uninstalled (its uninstaller,
+; run in place, removes its files, shortcut, Run value and entry), and its settings file
+; moves here unless this folder has one.
+Function MoveInstallation
+  ${If} ${FileExists} "$OldDir\${ZEMBRA_UNINSTALLER}"
+    ClearErrors
+    ExecWait '"$OldDir\${ZEMBRA_UNINSTALLER}" /S _?=$OldDir' $0
+    ${If} ${Errors}
+    ${OrIf} $0 <> 0
+      MessageBox MB_OK|MB_ICONSTOP "$(TextMoveFailed)" /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+    ; Run in place, it could not remove itself.
+    Delete "$OldDir\${ZEMBRA_UNINSTALLER}"
+  ${Else}
+    ; Its folder is gone: what it left in the registry is this setup's to remove.
+    Call RunValueIsOurs
+    ${If} $0 = 1
+      DeleteRegValue HKLM "${ZEMBRA_RUN_KEY}" "${ZEMBRA_RUN_VALUE}"
+    ${EndIf}
+    DeleteRegKey HKLM "${ZEMBRA_UNINSTALL_KEY}"
+  ${EndIf}
+  ${If} ${FileExists} "$OldDir\${ZEMBRA_SETTINGS}"
+  ${AndIfNot} ${FileExists} "$INSTDIR\${ZEMBRA_SETTINGS}"
+    CreateDirectory "$INSTDIR"
+    CopyFiles /SILENT "$OldDir\${ZEMBRA_SETTINGS}" "$INSTDIR"
+    ${If} ${FileExists} "$INSTDIR\${ZEMBRA_SETTINGS}"
+      Delete "$OldDir\${ZEMBRA_SETTINGS}"
+    ${EndIf}
+  ${EndIf}
+  RMDir "$OldDir"
 FunctionEnd
 
 ; --- installing ----------------------------------------------------------------------
 Section "$(TextProgram)" SecProgram
   SectionIn RO
   Call ZembraClose
+  ${If} $OldDir != ""
+  ${AndIf} $OldDir != $INSTDIR
+    Call MoveInstallation
+  ${EndIf}
   SetOutPath "$INSTDIR"
   ; Only the program's own files: a Zembra.ini here is the user's, and an upgrade keeps it.
   File "${ZEMBRA_STAGE}\${ZEMBRA_EXE}"
@@ -191,7 +274,31 @@ Section "-AutoRunOff"
   ${EndIf}
 SectionEnd
 
+; A silent upgrade puts back the Zembra it closed (the finish page offers it otherwise).
+Section "-RestartClosed"
+  ${If} ${Silent}
+  ${AndIf} $ClosedRunning = 1
+    Call StartAsDesktopUser
+  ${EndIf}
+SectionEnd
+
 Function .onInit
+  StrCpy $ClosedRunning 0
+  ; A /D= that is no full path never reaches $INSTDIR (the setup falls back to the
+  ; folder of the last installation or the default), nor $CMDLINE: read it from the
+  ; process's own command line.
+  System::Call 'kernel32::GetCommandLineW() t .r1'
+  ClearErrors
+  ${GetOptions} $1 "/D=" $0
+  ${IfNot} ${Errors}
+    Call IsFullPath
+    ${If} $0 = 0
+      MessageBox MB_OK|MB_ICONSTOP "$(TextRelativeFolder)" /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${EndIf}
+  ReadRegStr $OldDir HKLM "${ZEMBRA_UNINSTALL_KEY}" "InstallLocation"
   ; Preselected when asked for, or when the copy being upgraded starts with Windows.
   ${GetParameters} $1
   ClearErrors
@@ -203,6 +310,15 @@ Function .onInit
     ${If} $0 = 1
       !insertmacro SelectSection ${SecAutoRun}
     ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; The folder page takes full paths only.
+Function .onVerifyInstDir
+  StrCpy $0 $INSTDIR
+  Call IsFullPath
+  ${If} $0 = 0
+    Abort
   ${EndIf}
 FunctionEnd
 
@@ -232,6 +348,28 @@ Section /o "un.$(TextRemoveSettings)" UnSecSettings
   Delete "$APPDATA\${ZEMBRA_TITLE}\${ZEMBRA_SETTINGS}"
   RMDir "$APPDATA\${ZEMBRA_TITLE}"
 SectionEnd
+
+; Started from the installation, the uninstaller runs as a copy of itself in a folder of
+; its own under the temporary folder (~nsuN.tmp): that copy and its folder go now if the
+; system lets them, else at the next restart. Run in place (_?=), it is no copy.
+Function un.RemoveOwnCopy
+  ${GetFileName} "$EXEDIR" $0
+  StrCpy $0 $0 4
+  ${GetParent} "$EXEDIR" $1
+  ${If} $0 == "~nsu"
+  ${AndIf} $1 == $TEMP
+    Delete /REBOOTOK "$EXEPATH"
+    RMDir /REBOOTOK "$EXEDIR"
+  ${EndIf}
+FunctionEnd
+
+Function un.onUninstSuccess
+  Call un.RemoveOwnCopy
+FunctionEnd
+
+Function un.onUninstFailed
+  Call un.RemoveOwnCopy
+FunctionEnd
 
 Function un.onInit
   ${GetParameters} $1

@@ -52,7 +52,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // The load meter, before any window. A version query that fails here fails again in
   // the start-up collection, which shows its message.
   try {
-    InitLoadMeter();
+    ProcessLoadMeter().Lock()->InitLoadMeter();
   } catch (const EqvCpuUsage&) {
   }
   InitializeApplication();
@@ -65,7 +65,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     RunMessageLoop(*widget, sides);
     sides.Destroy();
   }  // the widget goes after the side windows that reach it
-  ReleaseLoadMeter();  // after every window that reads the meter
+  ProcessLoadMeter().Release();  // after every window that reads the meter
   // Everything is saved; a thread stuck in a call must not outlive the static objects.
   if (ThreadsAbandoned()) ::ExitProcess(0);
   return 0;

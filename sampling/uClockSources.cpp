@@ -3,6 +3,17 @@
 #include "sampling/uThreads.h"
 
 TClockReading TClockSpeedChooser::Measure(IClockSources& sources, std::uint64_t nowMs) {
+  if (source_ == TClockSource::ProcessorPerformance) {
+    const TPerformanceMhz r = sources.ProcessorPerformanceMhz();
+    using S = TPerformanceMhz::TStatus;
+    if (r.Status == S::Stopped) return {.Stopped = true};
+    if (r.Status == S::Failed)
+      source_ = TClockSource::PowerInformation;
+    else if (r.Status == S::Ok && r.Mhz > 0)
+      speed_ = r.Mhz;
+    else if (speed_ < 0)
+      return {};  // dropped before any speed: nothing to show yet
+  }
   if (source_ == TClockSource::PowerInformation) {
     const double mhz = sources.PowerInformationMhz();
     if (mhz > 0)

@@ -9,7 +9,7 @@
 
 MemoryStatus ReadMemoryStatus(bool physical) {
   MemoryStatus status;  // all bits set: failed
-  if (IsWindows2000OrLaterOrFalse()) {
+  if (ProcessLoadMeter().IsWindows2000OrLaterOrFalse()) {
     const auto memoryStatusEx = dyn::GlobalMemoryStatusEx();
     if (!memoryStatusEx) {
       ::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);

@@ -3,31 +3,30 @@
 // into the share of wall time each processor was busy.
 //
 // Layers:
-//  - ParsePerfData: the performance-data block parser (a byte buffer in, counter values
-//    out). Every offset and length read from the block is checked against the bytes the
-//    system returned; a truncated block or one whose links point outside it reads like a
-//    block without the "Processor" object or its counter.
+//  - The performance-data parser (uPerfData.h).
 //  - IPerfPlatform: the seam to the system (version, the performance-data query, the
 //    per-processor idle times of the system's processor information, the 9x statistics).
 //    The Win32 layer (uPerfLib_win.cpp) and the Linux /proc/stat source provide one each
 //    (DefaultPerfPlatform, uPerfLibLive.h); tests provide their own.
-//  - TLoadMeter: the meter state and arithmetic over any IPerfPlatform.
-//  - The process-wide meter (InitLoadMeter ... EqvCpuUsage) over the platform the program
-//    installs at start with SetLoadMeterPlatform.
+//  - TLoadMeter: the meter state and arithmetic over any IPerfPlatform; no lock.
+//  - TSharedLoadMeter: a meter and its one lock, the handle the threads are given;
+//    ProcessLoadMeter() is the process's own, over the platform the program installs at
+//    start with SetLoadMeterPlatform.
 //
-// Threads: the process-wide entry points take LoadMeterLock() (a recursive mutex) each,
-// and SampleProcessorLoads holds it for its whole collect-and-read sequence. A caller that
-// collects and reads fractions itself (the processor usage item of the CPU report) holds a
-// std::lock_guard on LoadMeterLock() around its sequence so the monitor thread cannot
-// collect in between. A TLoadMeter of its own has no lock.
+// Threads: every use of a shared meter goes through Lock(), which holds its (plain) mutex
+// for as long as the caller keeps the returned access, so a collection and the fractions
+// read from it form one sequence no other thread can cut into.
 
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <stdexcept>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sampling/uPerfData.h"
 
 // Failures of the load meter; the message is one of the fixed texts below.
 class EqvCpuUsage : public std::runtime_error {
@@ -36,6 +35,7 @@ class EqvCpuUsage : public std::runtime_error {
 };
 
 inline constexpr const char* kMsgNoWindowsVersion = "Cannot get the Windows version";
+inline constexpr const char* kMsgNoPlatform = "no platform installed";
 inline constexpr const char* kMsgNoProcessorObject =
     "Unable to locate the \"Processor\" performance object";
 inline constexpr const char* kMsgNoIdleCounter =
@@ -44,74 +44,10 @@ inline constexpr const char* kMsgCannotStartStats = "Unable to start performance
 inline constexpr const char* kMsgCannotReadStats = "Unable to read performance data";
 inline constexpr const char* kMsgIndexOutOfBounds = "CPU index out of bounds";
 
-inline constexpr std::uint32_t kProcessorObjectIndex = 238;  // "Processor"
-inline constexpr std::uint32_t kIdleTimeCounterIndex = 6;    // its idle-time counter
 inline constexpr std::uint32_t kPerfBufferInitialSize = 8192;
 inline constexpr std::uint32_t kPerfBufferGrowth = 4096;
 inline constexpr long kErrorSuccess = 0;
 inline constexpr long kErrorMoreData = 234;  // ERROR_MORE_DATA
-
-// ---------------------------------------------------------------------------------------
-// Performance-data parser
-
-enum class PerfParseResult { Ok, NoProcessorObject, NoIdleCounter };
-
-// What ParsePerfData found in a block.
-struct PerfParsed {
-  std::int32_t NumInstances = 0;  // NumInstances of the "Processor" object
-  std::int64_t SampleTime = 0;    // block SystemTime, 100-ns units since 1601-01-01 UTC
-};
-
-// Parses the `length` bytes at `block`. `instanceCount` instances are read into `values`
-// (room for `instanceCount`); a negative `instanceCount` means "as many as the object
-// has" (then pass values = nullptr to only look). Nothing is written to `values` unless
-// the whole walk succeeds. A block whose records do not fit in `length`, or whose object
-// has fewer instance records inside the block than asked for, gives NoProcessorObject
-// (object records broken) or NoIdleCounter (counter definitions or instances broken).
-PerfParseResult ParsePerfData(const std::uint8_t* block, std::size_t length,
-                              std::int32_t instanceCount, std::int64_t* values,
-                              PerfParsed& parsed);
-
-// The "Processor Information" object (systems with processor groups): its instances are
-// named "group,number" for each processor, "group,_Total" for each group and "_Total" for
-// all, and its counter 6 is the same idle-time counter. The object's title index is the
-// one the system gave it (kept in its counter names, not fixed).
-inline constexpr const char16_t* kProcessorInformationName = u"Processor Information";
-
-// One processor's value while its place is sorted out: group << 16 | number.
-struct PerfProcessorValue {
-  std::uint32_t Key = 0;
-  std::int64_t Value = 0;
-};
-
-// Parses the "Processor Information" object of title index `objectIndex` in a block:
-// writes `processors` values of the processors, group 0 first and by number within a
-// group, then the value of "_Total" (room for processors + 1); the per-group totals are
-// passed over. A negative `processors` only counts (values may be null); either way
-// parsed.NumInstances is the processors found plus the one total. A block without the
-// object gives NoProcessorObject; broken records, an instance name that is none of the
-// three forms, a processor named twice, no "_Total", or another number of processors
-// than asked for give NoIdleCounter. `work` is the caller's scratch, kept between calls
-// so that a reading allocates nothing once it has grown.
-PerfParseResult ParseProcessorInformation(const std::uint8_t* block, std::size_t length,
-                                          std::uint32_t objectIndex, std::int32_t processors,
-                                          std::int64_t* values,
-                                          std::vector<PerfProcessorValue>& work,
-                                          PerfParsed& parsed);
-
-// The title index that the system's counter names (pairs of zero-terminated texts, index
-// then name, as HKEY_PERFORMANCE_TEXT's "Counter" value lists them) give `name`; 0 when
-// they do not list it.
-std::uint32_t PerfTitleIndexOf(const char16_t* names, std::size_t chars, std::u16string_view name);
-
-// 1970-01-01 in the system's time base: 100-ns units since 1601-01-01 UTC.
-inline constexpr std::int64_t kUnixEpochIn100ns = 116444736000000000LL;
-
-// Calendar conversion of a SYSTEMTIME-like UTC date to 100-ns units since 1601-01-01;
-// false when a field is out of range.
-bool SystemTimeTo100ns(std::uint16_t year, std::uint16_t month, std::uint16_t day,
-                       std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
-                       std::uint16_t milliseconds, std::int64_t& result);
 
 // ---------------------------------------------------------------------------------------
 // Platform seam
@@ -172,6 +108,9 @@ class IPerfPlatform {
     returned = 0;
     return 2;  // ERROR_FILE_NOT_FOUND
   }
+  // Every title index the system's counter names give a counter's name (none where it
+  // lists none). These two and the query above may be called from several threads.
+  virtual std::vector<std::uint32_t> PerfTitleIndexes(std::u16string_view /*name*/) { return {}; }
 
   // The meter is released: let go of what the queries hold open.
   virtual void Release() {}
@@ -290,30 +229,53 @@ class TLoadMeter {
 };
 
 // ---------------------------------------------------------------------------------------
-// The process-wide meter (one per process).
+// A meter with its lock: the handle the monitor, the CPU report's usage item and the CPU
+// information window share.
 
-// The system the process-wide meter reads: the program installs its live platform
-// (DefaultPerfPlatform, uPerfLibLive.h) at start, before the first use; `platform` must
-// outlive the meter's use. Until then the meter has no system: its first use raises
-// kMsgNoWindowsVersion and IsWindows2000OrLaterOrFalse reads false. Installing another
-// platform releases the meter and starts a new one over it; installing the same one again
-// changes nothing.
-void SetLoadMeterPlatform(IPerfPlatform& platform);
+class TSharedLoadMeter {
+ public:
+  // The meter locked for as long as this lives; moves, never copies.
+  class TAccess {
+   public:
+    TLoadMeter& operator*() const { return *meter_; }
+    TLoadMeter* operator->() const { return meter_; }
 
-std::recursive_mutex& LoadMeterLock();
-void InitLoadMeter();
-void ReleaseLoadMeter();
-void CollectLoadSample();
-std::int32_t LoadInstanceCount();
-double LoadFraction(std::int32_t index);
-// Version read once per process (at InitLoadMeter, or on first use).
-bool IsWindows2000OrLater();
-// The same for callers that must not raise (memory status, the clock-speed thread's
-// affinity): a version that cannot be read counts as an older system, whose calls every
-// system has.
-bool IsWindows2000OrLaterOrFalse() noexcept;
-std::int32_t CountProcessors();
-double SampleProcessorLoads(std::int32_t n, double* loads);
-bool LatestReadingStalled();
-bool SampleProcessorLoadsWithin(std::int32_t n, double* loads, std::int64_t min100ns,
-                                std::int64_t max100ns, double& total);
+   private:
+    friend TSharedLoadMeter;
+    TAccess(std::unique_lock<std::mutex> guard, TLoadMeter& meter)
+        : guard_(std::move(guard)), meter_(&meter) {}
+    std::unique_lock<std::mutex> guard_;
+    TLoadMeter* meter_;
+  };
+
+  // A meter without a platform until Install; `platform` must outlive its use.
+  TSharedLoadMeter() = default;
+  explicit TSharedLoadMeter(IPerfPlatform& platform) { Install(platform); }
+  TSharedLoadMeter(const TSharedLoadMeter&) = delete;
+  TSharedLoadMeter& operator=(const TSharedLoadMeter&) = delete;
+
+  // Locks the meter; raises kMsgNoPlatform while no platform is installed.
+  TAccess Lock();
+  // The meter reads `platform` from now on: installing another releases the running
+  // meter and starts a new one over it; installing the same one again changes nothing.
+  void Install(IPerfPlatform& platform);
+  // ReleaseLoadMeter under the lock; nothing without a platform.
+  void Release();
+  // The version test for callers that must not raise (memory status, the clock-speed
+  // thread's affinity): without a platform, or when the version cannot be read, an older
+  // system, whose calls every system has.
+  bool IsWindows2000OrLaterOrFalse() noexcept;
+  // The platform installed, or null: for readers of other counters of the same system.
+  IPerfPlatform* Platform();
+
+ private:
+  std::mutex lock_;
+  IPerfPlatform* platform_ = nullptr;  // both under lock_
+  std::unique_ptr<TLoadMeter> meter_;
+};
+
+// The process's meter. Its platform is installed by the program at start, before the
+// first use (DefaultPerfPlatform, uPerfLibLive.h); until then Lock() raises
+// kMsgNoPlatform.
+TSharedLoadMeter& ProcessLoadMeter();
+inline void SetLoadMeterPlatform(IPerfPlatform& platform) { ProcessLoadMeter().Install(platform); }

@@ -2,13 +2,27 @@
 // processor information, and the 9x dynamic statistics.
 #include <windows.h>
 
+#include <winperf.h>
+
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/WinHandles_win.h"
 #include "base/uDynCalls_win.h"
 #include "sampling/uPerfLibLive.h"
+#include "sampling/uProcessorCounters.h"
+
+static_assert(kPerfCounterRawcount == PERF_COUNTER_RAWCOUNT &&
+              kPerfCounterLargeRawcount == PERF_COUNTER_LARGE_RAWCOUNT &&
+              kPerfAverageBulk == PERF_AVERAGE_BULK && kPerfSampleFraction == PERF_SAMPLE_FRACTION &&
+              kPerfRawFraction == PERF_RAW_FRACTION &&
+              kPerfLargeRawFraction == PERF_LARGE_RAW_FRACTION &&
+              kPerfAverageBase == PERF_AVERAGE_BASE && kPerfSampleBase == PERF_SAMPLE_BASE &&
+              kPerfRawBase == PERF_RAW_BASE && kPerfLargeRawBase == PERF_LARGE_RAW_BASE);
 
 namespace {
 
@@ -109,28 +123,18 @@ class TWin32PerfSource final : public IPerfPlatform {
     return static_cast<std::int32_t>(dyn::AvailableProcessorCount());
   }
 
-  // Found once, in the system's counter names.
   std::uint32_t ProcessorInformationIndex() override {
-    if (!informationIndexKnown_) {
-      informationIndexKnown_ = true;
-      std::vector<wchar_t> names(64 * 1024);
-      DWORD bytes = static_cast<DWORD>(names.size() * sizeof(wchar_t));
-      LONG rc;
-      while ((rc = ::RegQueryValueExW(HKEY_PERFORMANCE_TEXT, L"Counter", nullptr, nullptr,
-                                      reinterpret_cast<BYTE*>(names.data()), &bytes)) ==
-                 ERROR_MORE_DATA &&
-             names.size() < 16 * 1024 * 1024) {
-        names.resize(names.size() * 2);
-        bytes = static_cast<DWORD>(names.size() * sizeof(wchar_t));
-      }
-      if (rc == ERROR_SUCCESS) {
-        static_assert(sizeof(wchar_t) == sizeof(char16_t));
-        informationIndex_ = PerfTitleIndexOf(reinterpret_cast<const char16_t*>(names.data()),
-                                             bytes / sizeof(wchar_t), kProcessorInformationName);
-      }
-      if (informationIndex_ != 0) informationValue_ = std::to_wstring(informationIndex_);
-    }
+    std::lock_guard<std::mutex> guard(namesLock_);
+    LoadNames();
     return informationIndex_;
+  }
+
+  std::vector<std::uint32_t> PerfTitleIndexes(std::u16string_view name) override {
+    std::lock_guard<std::mutex> guard(namesLock_);
+    LoadNames();
+    for (const auto& [known, indexes] : counterIndexes_)
+      if (known == name) return indexes;
+    return {};
   }
 
   long QueryProcessorInformationData(std::uint8_t* buffer, std::uint32_t size,
@@ -257,10 +261,38 @@ class TWin32PerfSource final : public IPerfPlatform {
   bool grouped_ = false;
   TWin32GroupQuery groupQuery_;
   TProcessorGroupsIdle groups_;
-  bool informationIndexKnown_ = false;
+  // Found once, in the system's counter names, which are then let go: the object's index
+  // and those of the counters the processor-counter readers ask for.
+  void LoadNames() {
+    if (namesKnown_) return;
+    namesKnown_ = true;
+    std::vector<wchar_t> names(64 * 1024);
+    DWORD bytes = static_cast<DWORD>(names.size() * sizeof(wchar_t));
+    LONG rc;
+    while ((rc = ::RegQueryValueExW(HKEY_PERFORMANCE_TEXT, L"Counter", nullptr, nullptr,
+                                    reinterpret_cast<BYTE*>(names.data()), &bytes)) ==
+               ERROR_MORE_DATA &&
+           names.size() < 16 * 1024 * 1024) {
+      names.resize(names.size() * 2);
+      bytes = static_cast<DWORD>(names.size() * sizeof(wchar_t));
+    }
+    if (rc != ERROR_SUCCESS) return;
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    const auto* text = reinterpret_cast<const char16_t*>(names.data());
+    const std::size_t chars = bytes / sizeof(wchar_t);
+    informationIndex_ = PerfTitleIndexOf(text, chars, kProcessorInformationName);
+    if (informationIndex_ != 0) informationValue_ = std::to_wstring(informationIndex_);
+    for (const char16_t* name :
+         {kProcessorFrequencyName, kProcessorPerformanceName, kProcessorUtilityName})
+      counterIndexes_.emplace_back(name, PerfTitleIndexesOf(text, chars, name));
+  }
+
+  std::mutex namesLock_;  // the monitor, the clock thread and the CPU window ask
+  bool namesKnown_ = false;
   std::uint32_t informationIndex_ = 0;
   std::wstring informationValue_;
-  bool perfDataOpen_ = false;
+  std::vector<std::pair<std::u16string, std::vector<std::uint32_t>>> counterIndexes_;
+  std::atomic<bool> perfDataOpen_{false};
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "sampling/uMemory.h"
 #include "sampling/uPerfLib.h"
+#include "sampling/uProcessorCounters.h"
 
 void UpdateStatistics(ResourceStatistics& stats, double cpuLoad, double memoryLoad,
                       double totalMemoryMB) {
@@ -47,11 +48,21 @@ void TSharedStatistics::ResetFromLatest(std::chrono::system_clock::time_point no
 }
 
 void TSharedStatistics::Update(double cpuLoad, double memoryLoad, double totalMemoryMB,
-                               ResourceStatistics& sampleCopy) {
+                               ResourceStatistics& sampleCopy, TLoadMeasure measure) {
   std::lock_guard<std::mutex> guard(lock_);
+  if (haveLatest_ && measure != stats_.Measure) {
+    // As the reset button does, at this moment: the tick count follows the wall clock.
+    const auto now = std::chrono::system_clock::now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - stats_.StartTime);
+    ResetStatistics(stats_, cpuLoad, memoryLoad, totalMemoryMB, now,
+                    stats_.StartTick + static_cast<std::uint32_t>(elapsed.count()));
+    stats_.Measure = measure;
+    stats_.SampleCount = 0;
+  }
   if (!haveLatest_) {
     // The first sample since the start: the statistics start from it.
     ResetStatistics(stats_, cpuLoad, memoryLoad, totalMemoryMB, stats_.StartTime, stats_.StartTick);
+    stats_.Measure = measure;
     haveLatest_ = true;
   }
   lastCpuLoad_ = cpuLoad;
@@ -72,41 +83,68 @@ TIntervalBounds MonitorIntervalBounds(std::uint32_t rateMs) {
   return {periodMs * kUnitsPerMs / 2, std::max(4 * periodMs, periodMs + 2000) * kUnitsPerMs};
 }
 
-void InitialiseSample(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
+void InitialiseSample(ResourceSample& sample, TSharedLoadMeter& meter, MemoryReader readMemory,
                       bool physical, std::chrono::system_clock::time_point now,
                       std::uint32_t tickNow, TSharedStatistics& shared) {
-  sample.ProcessorCount = meter ? meter->CountProcessors() : CountProcessors();
-  sample.ProcessorLoads.assign(sample.ProcessorCount, 0.0);
+  {
+    const TSharedLoadMeter::TAccess m = meter.Lock();
+    sample.ProcessorCount = m->CountProcessors();
+    sample.ProcessorLoads.assign(sample.ProcessorCount, 0.0);
+    m->CollectLoadSample();
+  }
+  // (The memory reader asks the process's meter for the version: outside its lock.)
   ApplyMemoryStatus(readMemory(physical), sample);
-  if (meter)
-    meter->CollectLoadSample();
-  else
-    CollectLoadSample();
   sample.CpuLoad = 0;
   shared.Start(now, tickNow);
   sample.Statistics = shared.Snapshot();
 }
 
-bool RunSampleCycle(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
+namespace {
+
+// The Utility measure's loads: each processor's and the total's "% Processor Utility",
+// capped at 100. Failed: the system has no such counters, Time is counted instead.
+TCounterReading UtilityLoads(TProcessorCounters& counters, std::int32_t n, double* loads,
+                             TIntervalBounds bounds, double& total) {
+  const TCounterReading r = counters.Read();
+  if (r == TCounterReading::Failed || !counters.HasUtility()) return TCounterReading::Failed;
+  if (r != TCounterReading::Ok) return r;
+  const std::int64_t span = counters.SampleTime() - counters.PreviousSampleTime();
+  if (span < bounds.Min100ns || span > bounds.Max100ns) return TCounterReading::Dropped;
+  auto capped = [](double v) { return v < 0 ? 0.0 : v > 100 ? 100.0 : v; };
+  total = capped(counters.UtilityPercent(counters.Processors()));
+  if (n > 1)
+    for (std::int32_t i = 0; i < n; ++i)
+      loads[i] = i < counters.Processors() ? capped(counters.UtilityPercent(i)) : 0.0;
+  return TCounterReading::Ok;
+}
+
+}  // namespace
+
+bool RunSampleCycle(ResourceSample& sample, TSharedLoadMeter& meter, MemoryReader readMemory,
                     bool displayMemory, bool physical, TIntervalBounds bounds,
-                    TSharedStatistics& shared, bool* stalled) {
+                    TSharedStatistics& shared, bool* stalled, TProcessorCounters* utility) {
   double* loads = sample.ProcessorLoads.data();
   const std::int32_t n = sample.ProcessorCount;
   double total = 0;
   bool covered = false;
-  if (meter) {
-    covered = meter->SampleProcessorLoadsWithin(n, loads, bounds.Min100ns, bounds.Max100ns, total);
-    if (stalled) *stalled = !covered && meter->LatestReadingStalled();
+  TLoadMeasure measure = TLoadMeasure::Time;
+  if (stalled) *stalled = false;
+  const TCounterReading r =
+      utility ? UtilityLoads(*utility, n, loads, bounds, total) : TCounterReading::Failed;
+  if (r != TCounterReading::Failed) {
+    measure = TLoadMeasure::Utility;
+    covered = r == TCounterReading::Ok;
   } else {
     // One hold of the lock: the verdict is of this cycle's reading.
-    std::lock_guard<std::recursive_mutex> guard(LoadMeterLock());
-    covered = SampleProcessorLoadsWithin(n, loads, bounds.Min100ns, bounds.Max100ns, total);
-    if (stalled) *stalled = !covered && LatestReadingStalled();
+    const TSharedLoadMeter::TAccess m = meter.Lock();
+    covered = m->SampleProcessorLoadsWithin(n, loads, bounds.Min100ns, bounds.Max100ns, total);
+    if (stalled) *stalled = !covered && m->LatestReadingStalled();
   }
   if (!covered) return false;
   sample.CpuLoad = total;
+  sample.Measure = measure;
   if (displayMemory) ApplyMemoryStatus(readMemory(physical), sample);
-  shared.Update(sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB, sample.Statistics);
+  shared.Update(sample.CpuLoad, sample.MemoryLoad, sample.TotalMemoryMB, sample.Statistics, measure);
   return true;
 }
 

@@ -8,7 +8,10 @@
 #include <mutex>
 #include <vector>
 
-class TLoadMeter;
+#include "app/uConfig.h"
+
+class TSharedLoadMeter;
+class TProcessorCounters;
 struct MemoryStatus;
 
 // Running statistics since the last reset.
@@ -19,6 +22,7 @@ struct ResourceStatistics {
   double TotalMemoryMB = 0;  // of the latest sample
   std::chrono::system_clock::time_point StartTime{};  // date and time of the last reset
   std::uint32_t StartTick = 0;  // system tick count (ms) at the last reset
+  TLoadMeasure Measure = TLoadMeasure::Time;  // how the loads counted were measured
 };
 
 // The monitor thread's sample. Written by the monitor thread only outside the hand-over;
@@ -27,6 +31,7 @@ struct ResourceSample {
   // TResourceCPU
   std::int32_t ProcessorCount = 1;    // processors shown, at least 1; fixed at thread start
   double CpuLoad = 0;                 // per cent, 0..100
+  TLoadMeasure Measure = TLoadMeasure::Time;  // how CpuLoad and ProcessorLoads were counted
   std::vector<double> ProcessorLoads; // ProcessorCount slots; filled only when ProcessorCount > 1
   // memory
   double TotalMemoryMB = 0;
@@ -57,9 +62,11 @@ class TSharedStatistics {
   // Restarts from the loads of the latest update (the reset button); before any update,
   // like Start.
   void ResetFromLatest(std::chrono::system_clock::time_point now, std::uint32_t tickNow);
-  // One more sample; `sampleCopy` (the sample's own Statistics) receives the result.
+  // One more sample; `sampleCopy` (the sample's own Statistics) receives the result. A
+  // sample of another load measure than the statistics count resets them first (from
+  // this sample, at this moment): loads of two measures never mix.
   void Update(double cpuLoad, double memoryLoad, double totalMemoryMB,
-              ResourceStatistics& sampleCopy);
+              ResourceStatistics& sampleCopy, TLoadMeasure measure = TLoadMeasure::Time);
   ResourceStatistics Snapshot() const;
 
  private:
@@ -88,8 +95,8 @@ inline constexpr TIntervalBounds kAnyInterval{INT64_MIN, INT64_MAX};
 // The monitor thread's start: ProcessorCount and its slots, a memory reading whatever
 // the display says, one collection (the start of the first cycle's span; no load is
 // computed from it), the statistics started empty.
-// `meter` null means the process-wide meter (under its lock).
-void InitialiseSample(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
+// The meter is read under its lock, the memory outside it.
+void InitialiseSample(ResourceSample& sample, TSharedLoadMeter& meter, MemoryReader readMemory,
                       bool physical, std::chrono::system_clock::time_point now,
                       std::uint32_t tickNow, TSharedStatistics& shared);
 // Steps 2-4 of a cycle: loads, memory when displayed, statistics (updated in `shared`
@@ -98,9 +105,13 @@ void InitialiseSample(ResourceSample& sample, TLoadMeter* meter, MemoryReader re
 // the reading is a stalled one (TLoadMeter::LatestReadingStalled: no counter moved while
 // time passed); the reading then starts the next cycle's span. `stalled`, when given,
 // tells which of the two dropped it.
-bool RunSampleCycle(ResourceSample& sample, TLoadMeter* meter, MemoryReader readMemory,
+// `utility`: the Utility measure's counters, or null for Time. Where they fail (no such
+// counters: Wine, Windows 7 and before) the cycle counts Time from the meter; the
+// measure counted is in sample.Measure.
+bool RunSampleCycle(ResourceSample& sample, TSharedLoadMeter& meter, MemoryReader readMemory,
                     bool displayMemory, bool physical, TIntervalBounds bounds,
-                    TSharedStatistics& shared, bool* stalled = nullptr);
+                    TSharedStatistics& shared, bool* stalled = nullptr,
+                    TProcessorCounters* utility = nullptr);
 
 // The monitor's sleep after a cycle: Rate minus the work's duration, within 10..2000 ms.
 std::uint32_t CycleSleepMs(std::uint32_t rateMs, std::uint32_t elapsedMs);

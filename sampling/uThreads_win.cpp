@@ -8,7 +8,10 @@
 #include "app/uConfig.h"
 #include "sampling/uMemory_win.h"
 #include "sampling/uPerfLib.h"
+#include "sampling/uPerfLibLive.h"
+#include "sampling/uProcessorCounters.h"
 #include "sampling/uPowerInfo_win.h"
+#include "sampling/uProcessWatch.h"
 #include "sampling/uWMI_win.h"
 
 // --- TBackgroundThread -------------------------------------------------------------------
@@ -77,7 +80,7 @@ constexpr const wchar_t* kHandOverClass = L"ZembraSampleHandOver";
 
 }  // namespace
 
-TResMonitor::TResMonitor(const TConfig& settings, TLoadMeter* meter)
+TResMonitor::TResMonitor(const TConfig& settings, TSharedLoadMeter& meter)
     : settings_(settings), meter_(meter), handOverDone_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
@@ -139,23 +142,41 @@ void TResMonitor::WaitForEnd() {
 void TResMonitor::Step(bool& started, std::uint32_t rateMs) {
   try {
     if (!started) {
+      // The counters' first reading (and on a system without them, the finding out) comes
+      // before the start's reading, outside every span the loads are measured over.
+      if (ReadShared<&TConfig::LoadMeasure>(settings_) == TLoadMeasure::Utility)
+        if (TProcessorCounters* counters = UtilityCounters()) counters->Read();
       InitialiseSample(sample_, meter_, ReadMemoryStatus, ReadShared<&TConfig::UsePhysicalMemory>(settings_),
                        std::chrono::system_clock::now(), ::GetTickCount(), statistics_);
       started = true;
       return;
     }
     bool stalled = false;
+    // The measure as set now, from this cycle on.
+    TProcessorCounters* utility =
+        ReadShared<&TConfig::LoadMeasure>(settings_) == TLoadMeasure::Utility ? UtilityCounters() : nullptr;
     if (RunSampleCycle(sample_, meter_, ReadMemoryStatus, ReadShared<&TConfig::DisplayMemory>(settings_),
                        ReadShared<&TConfig::UsePhysicalMemory>(settings_), MonitorIntervalBounds(rateMs),
-                       statistics_, &stalled))
+                       statistics_, &stalled, utility)) {
+      if (processWatch_)
+        processWatch_->OnSample(sample_.CpuLoad, std::chrono::system_clock::now(), ::GetTickCount(),
+                                sample_.ProcessorCount,
+                                UsablePeakThreshold(ReadShared<&TConfig::PeakThreshold>(settings_)));
       HandOver();
-    else if (stalled)
+    } else if (stalled) {
       stalls_.fetch_add(1);
+    }
   } catch (...) {
     // The readings stay as they were; the next cycle reads afresh.
     failures_.fetch_add(1);
   }
   if (started) cycles_.fetch_add(1);
+}
+
+TProcessorCounters* TResMonitor::UtilityCounters() {
+  if (!utility_)
+    if (IPerfPlatform* platform = meter_.Platform()) utility_ = std::make_unique<TProcessorCounters>(*platform);
+  return utility_.get();
 }
 
 void TResMonitor::Execute() {
@@ -233,7 +254,7 @@ double MeasureTscSpeed(HANDLE stopEvent) {
 
 TCPUSpeed::TCPUSpeed(SpeedCallback onSpeed, const TConfig& settings)
     : onSpeed_(std::move(onSpeed)), settings_(settings) {
-  if (IsWindows2000OrLaterOrFalse() && Handle()) ::SetThreadAffinityMask(Handle(), 1);
+  if (ProcessLoadMeter().IsWindows2000OrLaterOrFalse() && Handle()) ::SetThreadAffinityMask(Handle(), 1);
 }
 
 TCPUSpeed::~TCPUSpeed() { StopAndWait(); }
@@ -260,7 +281,22 @@ namespace {
 // The live sources of the clock-speed thread.
 class TLiveClockSources final : public IClockSources {
  public:
-  TLiveClockSources(std::unique_ptr<TWMIProcessorInfo>& wmi, HANDLE stop) : wmi_(wmi), stop_(stop) {}
+  TLiveClockSources(std::unique_ptr<TWMIProcessorInfo>& wmi, HANDLE stop)
+      : counters_(DefaultPerfPlatform()), wmi_(wmi), stop_(stop) {}
+  TPerformanceMhz ProcessorPerformanceMhz() override {
+    using S = TPerformanceMhz::TStatus;
+    TCounterReading r = counters_.Read();
+    // The first reading is only a start: the second comes half a second later.
+    if (r == TCounterReading::First) {
+      if (Pause(stop_, 500)) return {S::Stopped};
+      r = counters_.Read();
+    }
+    switch (r) {
+      case TCounterReading::Ok: return {S::Ok, counters_.SpeedMhz()};
+      case TCounterReading::Failed: return {S::Failed};
+      default: return {S::Dropped};
+    }
+  }
   double PowerInformationMhz() override { return power_.HighestCurrentMhz(); }
   double WmiMhz() override {
     if (!wmi_) wmi_ = std::make_unique<TWMIProcessorInfo>();
@@ -270,6 +306,7 @@ class TLiveClockSources final : public IClockSources {
   double CounterMhz() override { return MeasureTscSpeed(stop_); }
 
  private:
+  TProcessorCounters counters_;
   TPowerInformation power_;
   std::unique_ptr<TWMIProcessorInfo>& wmi_;
   HANDLE stop_;

@@ -2,11 +2,12 @@
 // The two background threads of the widget (Win32).
 //
 // Contract with the main window (all calls on the GUI thread):
-//   StartMonitoring:  monitor_ = std::make_unique<TResMonitor>(Config); // suspended
+//   StartMonitoring:  monitor_ = std::make_unique<TResMonitor>(Config, meter); // suspended
 //                     monitor_->SetPresentCallback([this](const ResourceSample& s) { PresentSample(s); });
 //                     speed_ = std::make_unique<TCPUSpeed>(onSpeed, Config); // suspended
 //                     speed_->Resume();
-//                     ...performance-counter check...; CollectLoadSample() (may raise EqvCpuUsage)
+//                     ...performance-counter check...; meter.Lock()->CollectLoadSample()
+//                                                                          (may raise EqvCpuUsage)
 //                     monitor_->Resume();                                  // only if it did not raise
 //   StopMonitoring:   speed_->Terminate(); monitor_->Terminate();
 //                     monitor_.reset();                                    // waits for its thread
@@ -40,6 +41,8 @@
 struct TConfig;
 
 class TWMIProcessorInfo;
+class TProcessWatch;
+class TProcessorCounters;
 
 // A background thread object: created suspended, started by Resume, asked to stop by
 // Terminate, awaited by the owner's destructor.
@@ -90,13 +93,16 @@ class TResMonitor : public TBackgroundThread, private TWindowBase<TResMonitor> {
 
   // On the GUI thread: the hand-over window belongs to it. `settings`: the record whose
   // Rate, DisplayMemory and UsePhysicalMemory the thread reads each cycle (with
-  // ReadShared); it outlives the thread. `meter`: a meter of the caller's that outlives the
-  // thread; null means the process-wide one.
-  explicit TResMonitor(const TConfig& settings, TLoadMeter* meter = nullptr);
+  // ReadShared); it outlives the thread. `meter`: the meter the thread reads under its
+  // lock (the widget's is ProcessLoadMeter()); it outlives the thread.
+  TResMonitor(const TConfig& settings, TSharedLoadMeter& meter);
   ~TResMonitor() override;
 
   // Set before Resume; runs on the GUI thread once per cycle while the monitor waits.
   void SetPresentCallback(PresentCallback callback) { present_ = std::move(callback); }
+  // Set before Resume: the busiest process and the peak log, fed after each cycle that
+  // is handed over (the watch outlives the thread). None: neither is kept.
+  void SetProcessWatch(TProcessWatch* watch) { processWatch_ = watch; }
 
   // A copy of the running statistics, taken under the statistics lock.
   ResourceStatistics Statistics() const;
@@ -122,11 +128,15 @@ class TResMonitor : public TBackgroundThread, private TWindowBase<TResMonitor> {
   void ServeHandOvers();
   // One step of the loop: the start until it has worked, then cycles. No exception leaves.
   void Step(bool& started, std::uint32_t rateMs);
+  // The Utility measure's counters, made on first use; null without a platform.
+  TProcessorCounters* UtilityCounters();
 
   const TConfig& settings_;
-  TLoadMeter* meter_;
+  TSharedLoadMeter& meter_;
+  std::unique_ptr<TProcessorCounters> utility_;  // the Utility measure's, made on first use
   ResourceSample sample_;
   PresentCallback present_;
+  TProcessWatch* processWatch_ = nullptr;
   UniqueKernelHandle handOverDone_;
   TSharedStatistics statistics_;
   std::atomic<std::uint32_t> cycles_{0};

@@ -3,7 +3,7 @@
 # subject with its whole process tree (the program, its own wineserver, and Wine's helper
 # processes, explorer.exe among them, which draws the notification area), as per cent of
 # one core over the measuring period:
-#   Zembra at Rate 500 and at Rate 100, Zembra at Rate 10 with GraphLength 80 and 65535,
+#   Zembra at Rate 500 and at Rate 100, and at Rate 100 (its fastest) with GraphLength 80 and 65535,
 #   an idle layered Wine window of the widget's size (the floor that Wine itself costs),
 #   and conky with a processor and a memory graph at 0.5 s when it is installed.
 # Every Wine subject runs in a prefix of its own (a hard-linked copy of the build's, its
@@ -70,8 +70,8 @@ cp "$build/idle_window.exe" "$scratch/idle/"
 subjects+=("idle layered window|wine|$scratch/idle|$p|idle_window.exe|$loader $scratch/idle/idle_window.exe")
 zembra_subject r500 "Zembra Rate 500" 40 40 Rate=500
 zembra_subject r100 "Zembra Rate 100" 340 40 Rate=100
-zembra_subject g80 "Zembra Rate 10, GraphLength 80" 640 40 Rate=10 GraphLength=80
-zembra_subject g65535 "Zembra Rate 10, GraphLength 65535" 940 40 Rate=10 GraphLength=65535
+zembra_subject g80 "Zembra Rate 100, GraphLength 80" 640 40 Rate=100 GraphLength=80
+zembra_subject g65535 "Zembra Rate 100, GraphLength 65535" 940 40 Rate=100 GraphLength=65535
 if command -v conky >/dev/null; then
   mkdir -p "$scratch/conky"
   cat >"$scratch/conky/conky.conf" <<'EOF'

@@ -16,12 +16,17 @@ start_zembra '[General]\r\nFirstLaunch=0\r\nRate=250\r\nDisplayEachCPU=1\r\n[Loc
 mkdir -p "$out"
 # The windows open through their menu commands, posted by a small tool of the build.
 side() { "$loader" "$build/show_side_window.exe" "$@" </dev/null >/dev/null 2>&1; sleep 1.5; }
-shoot() { import -window root "$out/$1-$dpi.png" && echo "screenshot: $out/$1-$dpi.png"; }
-side open settings; shoot settings
-for tab in 1 2 3; do side tab $tab; shoot settings-tab$tab; done
+# The window titled $2 alone when the display knows it by that name, else the screen.
+shoot() {
+  local id
+  id=$(xdotool search --name "^$2\$" 2>/dev/null | tail -n 1)
+  import -window "${id:-root}" "$out/$1-$dpi.png" && echo "screenshot: $out/$1-$dpi.png"
+}
+side open settings; shoot settings "Zembra - Settings"
+for tab in 1 2 3; do side tab $tab; shoot settings-tab$tab "Zembra - Settings"; done
 side hide
-side open statistics; shoot statistics; side hide
-side open about; shoot about; side hide
-side open cpu; sleep 2; shoot cpu-information; side hide
+side open statistics; shoot statistics "Zembra - Statistics"; side hide
+side open about; shoot about About; side hide
+side open cpu; sleep 2; shoot cpu-information "CPU Information"; side hide
 end_session
 exit 0

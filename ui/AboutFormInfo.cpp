@@ -1,5 +1,7 @@
 #include "ui/AboutFormInfo.h"
 
+#include "ui/uContrast.h"
+
 #include "app/uVersion.h"
 
 std::string AboutCopyLine() {
@@ -37,4 +39,10 @@ std::string LicenseText() {
          "\r\n"
          "The runtime libraries linked into Zembra.exe come with their own notices; see "
          "Copyrights.txt.";
+}
+
+std::uint32_t LinkColorOn(std::uint32_t face, std::uint32_t hotLight, std::uint32_t highlight, std::uint32_t text) {
+  for (std::uint32_t c : {hotLight, highlight})
+    if (ContrastRatio(c, face) >= kLinkMinContrast) return c;
+  return text;
 }

@@ -3,6 +3,7 @@
 // kSupportEmail and kWebSite, from the program's facts), the copied version line and
 // the distribution terms.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,10 @@ std::string AboutDateText(std::string_view designCaption);
 std::string TranslatorText(std::string_view caption);
 // The shell target that opens a new mail to the support address about Zembra.
 std::string SupportMailTarget();
+// The links' colour (0x00BBGGRR): the system's link colour where it reads on the window's
+// face (a contrast ratio of 3 or more; some themes make it a hover grey), else the
+// selection colour, else the text colour.
+inline constexpr double kLinkMinContrast = 3.0;
+std::uint32_t LinkColorOn(std::uint32_t face, std::uint32_t hotLight, std::uint32_t highlight, std::uint32_t text);
 // The distribution terms, lines ended by CR LF for the read-only memo.
 std::string LicenseText();

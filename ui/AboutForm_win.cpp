@@ -97,12 +97,13 @@ void TForm_About::ShowSettingsFile() {
 
 void TForm_About::OnShow() {
   if (!titleFont_) {
+    // The dialog's own face, large.
     LOGFONTW lf{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
     lf.lfHeight = -Px(kTitleFontHeight);
+    lf.lfWidth = 0;
     lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfQuality = DEFAULT_QUALITY;
-    wcscpy(lf.lfFaceName, L"Times New Roman");
     titleFont_.reset(::CreateFontIndirectW(&lf));
   }
   ::SendMessageW(Item(IDC_LABEL_TITLE), WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.get()), TRUE);
@@ -169,7 +170,9 @@ bool TForm_About::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& res
         return true;
       }
       if (id == IDC_LABEL_EMAIL || id == IDC_LABEL_WEBSITE) {
-        ::SetTextColor(dc, RGB(0, 0, 255));
+        // The system's link colour, which high-contrast schemes set too.
+        ::SetTextColor(dc, LinkColorOn(::GetSysColor(COLOR_BTNFACE), ::GetSysColor(COLOR_HOTLIGHT),
+                                       ::GetSysColor(COLOR_HIGHLIGHT), ::GetSysColor(COLOR_BTNTEXT)));
         ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
         result = reinterpret_cast<INT_PTR>(::GetSysColorBrush(COLOR_BTNFACE));
         return true;

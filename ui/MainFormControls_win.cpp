@@ -21,6 +21,9 @@ constexpr TToolTipEntry kToolTips[] = {
     {TWidgetPart::Menu, IDS_WIDGET_HINT_MENU, L"Menu"},
     {TWidgetPart::Hide, IDS_WIDGET_HINT_HIDE, L"Hide"},
     {TWidgetPart::Close, IDS_WIDGET_HINT_CLOSE, L"Close"},
+    // The readings' tip: its text comes from the widget when it shows (TTN_GETDISPINFO).
+    {TWidgetPart::Chart, 0, nullptr},
+    {TWidgetPart::Gauge, 0, nullptr},
 };
 
 const TBox& BoxOf(const TMainFormLayout& l, TWidgetPart part) {
@@ -28,6 +31,8 @@ const TBox& BoxOf(const TMainFormLayout& l, TWidgetPart part) {
     case TWidgetPart::Move: return l.Move;
     case TWidgetPart::Menu: return l.Menu;
     case TWidgetPart::Hide: return l.Hide;
+    case TWidgetPart::Chart: return l.Chart;
+    case TWidgetPart::Gauge: return l.Gauge;
     default: return l.Close;
   }
 }
@@ -149,15 +154,26 @@ void TMainFormControls::Create(HWND widget, HINSTANCE instance) {
   if (!toolTip_) return;
   for (const TToolTipEntry& e : kToolTips) {
     // The texts live as long as the tool: the control copies them.
-    std::wstring text = ResString(e.textId, e.fallback);
+    std::wstring text = e.fallback ? ResString(e.textId, e.fallback) : std::wstring();
     TOOLINFOW ti{};
     ti.cbSize = TTTOOLINFOW_V1_SIZE;
     ti.uFlags = TTF_SUBCLASS;
     ti.hwnd = widget_;
     ti.uId = static_cast<UINT_PTR>(e.part);
-    ti.lpszText = text.data();
+    ti.lpszText = e.fallback ? text.data() : LPSTR_TEXTCALLBACKW;
     ::SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
   }
+  // The readings' tip has two lines.
+  ::SendMessageW(toolTip_, TTM_SETMAXTIPWIDTH, 0, 600);
+}
+
+bool TMainFormControls::IsReadingsTip(const NMHDR& header) {
+  return header.idFrom == static_cast<UINT_PTR>(TWidgetPart::Chart) ||
+         header.idFrom == static_cast<UINT_PTR>(TWidgetPart::Gauge);
+}
+
+void TMainFormControls::RefreshReadingsTip() const {
+  if (toolTip_ && ::IsWindowVisible(toolTip_)) ::SendMessageW(toolTip_, TTM_UPDATE, 0, 0);
 }
 
 void TMainFormControls::UpdateToolTipRects() {
@@ -168,7 +184,9 @@ void TMainFormControls::UpdateToolTipRects() {
     ti.hwnd = widget_;
     ti.uId = static_cast<UINT_PTR>(e.part);
     // Hidden buttons have no tip: an empty rectangle never holds the mouse.
-    ti.rect = visible_ ? ToRect(BoxOf(layout_, e.part)) : RECT{0, 0, 0, 0};
+    // The readings' tip stays while the buttons hide.
+    const bool button = e.part != TWidgetPart::Chart && e.part != TWidgetPart::Gauge;
+    ti.rect = visible_ || !button ? ToRect(BoxOf(layout_, e.part)) : RECT{0, 0, 0, 0};
     ::SendMessageW(toolTip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
   }
 }

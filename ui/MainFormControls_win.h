@@ -40,6 +40,10 @@ class TMainFormControls {
   std::optional<POINT> OnMouseMove(int x, int y, TWidgetPart part, bool locked);
   void OnCaptureChanged();
   void OnMouseLeave();
+  // The chart's and the gauge's tip asks the widget for its text (a WM_NOTIFY from the
+  // tip control); RefreshReadingsTip has a showing tip ask again.
+  static bool IsReadingsTip(const NMHDR& header);
+  void RefreshReadingsTip() const;
 
  private:
   void InvalidateButton(TWidgetPart part) const;

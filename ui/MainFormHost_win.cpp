@@ -93,6 +93,7 @@ bool TForm_Main::ReadStatistics(StatisticsFigures& out) const {
 bool TForm_Main::ResetStatistics() {
   if (!monitor_) return false;
   monitor_->ResetStatistics();
+  processWatch_.ClearPeaks();
   ClearAllSeries();
   return true;
 }

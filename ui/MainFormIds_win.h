@@ -10,3 +10,6 @@ inline constexpr UINT kHideSplashMs = 5000;
 inline constexpr UINT kHideControlsMs = 3000;
 // Id of the tray-mode hot key.
 inline constexpr int kSwitchHotKeyId = 1;
+// How long a tip that was shown keeps the busiest process wanted: the tray and tool tips
+// stay up about that long after the pointer last moved.
+inline constexpr UINT kProcessWantedMs = 5000;

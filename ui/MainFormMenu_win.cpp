@@ -105,14 +105,16 @@ void TForm_Main::CreateAccelerators() {
 
 void TForm_Main::CreateLocationPictures() {
   if (!menu_) return;
-  // A small screen with a block where the item puts the window.
-  constexpr int kSize = 13;
-  constexpr int kBlockW = 5;
-  constexpr int kBlockH = 4;
-  const POINT blocks[5] = {{2, 2},
-                           {kSize - 2 - kBlockW, 2},
-                           {2, kSize - 2 - kBlockH},
-                           {kSize - 2 - kBlockW, kSize - 2 - kBlockH},
+  // A small screen with a block where the item puts the window: designed at 13 pixels,
+  // drawn at the widget's DPI (26 pixels at 200 %).
+  const int kSize = ScaleForDpi(13, dpi_);
+  const int kBlockW = ScaleForDpi(5, dpi_);
+  const int kBlockH = ScaleForDpi(4, dpi_);
+  const int inset = ScaleForDpi(2, dpi_);
+  const POINT blocks[5] = {{inset, inset},
+                           {kSize - inset - kBlockW, inset},
+                           {inset, kSize - inset - kBlockH},
+                           {kSize - inset - kBlockW, kSize - inset - kBlockH},
                            {(kSize - kBlockW) / 2, (kSize - kBlockH) / 2}};
   WindowDc screen(nullptr);
   UniqueBrush frame(::CreateSolidBrush(RGB(0x40, 0x40, 0x40)));
@@ -163,6 +165,7 @@ void TForm_Main::OnCommand(UINT id) {
     case IDM_SETTINGS: sides_.Show(TSideWindow::Settings); break;
     case IDM_STATISTICS: sides_.Show(TSideWindow::Statistics); break;
     case IDM_CPU_INFORMATION: sides_.Show(TSideWindow::Info); break;
+    case IDM_SAVE_HISTORY: SaveHistoryAsCsv(); break;
     case IDM_TOP_LEFT: MoveToPreset(0); break;
     case IDM_TOP_RIGHT: MoveToPreset(1); break;
     case IDM_BOTOM_LEFT: MoveToPreset(2); break;

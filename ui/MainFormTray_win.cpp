@@ -116,10 +116,12 @@ void TMainFormTray::OnPictureTimer() {
   ArmPictureTimer();  // still waiting: the timer fired early
 }
 
-void TMainFormTray::ShowReadout(int cpu, int memory) {
+void TMainFormTray::ShowReadout(int cpu, int memory, const std::wstring& topLine) {
   if (!trayIcon_) return;
-  std::wstring tip = CutTrayTip(TrayTipText(cpu, memory, ResString(IDS_TRAY_TIP_CPU, L"CPU"),
-                                            ResString(IDS_TRAY_TIP_MEMORY, L"Memory")));
+  std::wstring text = TrayTipText(cpu, memory, ResString(IDS_TRAY_TIP_CPU, L"CPU"),
+                                  ResString(IDS_TRAY_TIP_MEMORY, L"Memory"));
+  if (!topLine.empty()) text += L"\r\n" + topLine;
+  std::wstring tip = CutTrayTip(text);
   if (tip != trayTip_) {
     trayIcon_->SetTip(tip);
     trayTip_ = std::move(tip);

@@ -49,7 +49,8 @@ class TMainFormTray {
   // The load (and memory load, -1 for none) as the tray's picture and tip; only what
   // changed reaches the shell, the tip at once, the picture at most once a second (a
   // picture that has to wait goes with a later sample or with kTimerTrayPicture).
-  void ShowReadout(int cpu, int memory);
+  // `topLine`: the busiest process ("Top: name 23 %"), a third line of the tip; empty for none.
+  void ShowReadout(int cpu, int memory, const std::wstring& topLine = {});
   // kTimerTrayPicture: sends the waiting picture.
   void OnPictureTimer();
 

@@ -3,6 +3,7 @@
 // are parts of their own; menu and placement have a file of their own.
 #include "ui/MainForm_win.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "ui/uTrayReadout.h"
 #include "ui/uWindowMessages.h"
 #include "ui/ui_res.h"
+#include "ui/ui_tray_res.h"
 
 namespace {
 
@@ -113,8 +115,9 @@ void TForm_Main::CreateWindows() {
 
 void TForm_Main::StartMonitoring() {
   try {
-    monitor_ = std::make_unique<TResMonitor>(Config);
+    monitor_ = std::make_unique<TResMonitor>(Config, ProcessLoadMeter());
     monitor_->SetPresentCallback([this](const ResourceSample& s) { PresentSample(s); });
+    monitor_->SetProcessWatch(&processWatch_);
     // The clock thread's speed reaches the widget as its own message, on the GUI thread.
     HWND window = Window();
     cpuSpeed_ = std::make_unique<TCPUSpeed>(
@@ -128,7 +131,7 @@ void TForm_Main::StartMonitoring() {
   // The question's message loop may have taken a close: the widget is gone then.
   if (!monitor_) return;
   try {
-    CollectLoadSample();
+    ProcessLoadMeter().Lock()->CollectLoadSample();
     monitor_->Resume();
   } catch (const std::exception& e) {
     // The widget keeps its first readouts; the clock speed still updates.
@@ -195,6 +198,7 @@ LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ENDSESSION: OnEndSession(wParam != 0); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
     case WM_TRAYNOTIFY: OnTrayNotify(lParam); return 0;
+    case WM_NOTIFY: return OnNotify(*reinterpret_cast<NMHDR*>(lParam));
     case WM_CPUSPEED: OnCpuSpeed(wParam); return 0;
     case WM_AFTERSHOW: OnAfterShow(); return 0;
     case WM_WTSSESSION_CHANGE: OnSessionChange(wParam); return 0;
@@ -322,6 +326,10 @@ void TForm_Main::OnAfterShow() {
 
 void TForm_Main::OnTrayNotify(LPARAM mouseMessage) {
   switch (static_cast<UINT>(mouseMessage)) {
+    case WM_MOUSEMOVE:
+      // The pointer rests on the icon: its tip shows, so the busiest process is wanted.
+      processWatch_.WantUntil(::GetTickCount() + kProcessWantedMs);
+      break;
     case WM_LBUTTONDBLCLK:
       tray_.Toggle();
       break;
@@ -373,7 +381,10 @@ bool TForm_Main::OnMouseButton(UINT msg, LPARAM lParam) {
 void TForm_Main::OnMouseMove(LPARAM lParam) {
   const int x = GET_X_LPARAM(lParam);
   const int y = GET_Y_LPARAM(lParam);
-  if (const auto moved = controls_.OnMouseMove(x, y, PartAt(x, y), Config.LockForm)) {
+  const TWidgetPart part = PartAt(x, y);
+  if (part == TWidgetPart::Chart || part == TWidgetPart::Gauge)
+    processWatch_.WantUntil(::GetTickCount() + kProcessWantedMs);
+  if (const auto moved = controls_.OnMouseMove(x, y, part, Config.LockForm)) {
     Config.PosX = moved->x;
     Config.PosY = moved->y;
   }
@@ -414,6 +425,7 @@ void TForm_Main::OnTimer(UINT_PTR id) {
 
 void TForm_Main::OnCpuSpeed(WPARAM mhz) {
   const auto value = static_cast<std::int32_t>(mhz);
+  cpuSpeedMhz_ = value;
   std::wstring text = Widen(FormatGroupedInteger(value, ',')) + L" " + ResString(IDS_WIDGET_MHZ, L"MHz");
   // The speed arrives twice a second and rarely changes: an unchanged text costs no paint.
   if (text == cpuSpeedText_) return;
@@ -422,6 +434,20 @@ void TForm_Main::OnCpuSpeed(WPARAM mhz) {
 }
 
 // --- samples --------------------------------------------------------------------------
+
+LRESULT TForm_Main::OnNotify(NMHDR& header) {
+  if (header.code == TTN_GETDISPINFOW && TMainFormControls::IsReadingsTip(header)) {
+    auto& info = reinterpret_cast<NMTTDISPINFOW&>(header);
+    readingsTip_ = TrayTipText(lastCpu_, -1, ResString(IDS_TRAY_TIP_CPU, L"CPU"));
+    const std::wstring top =
+        TopProcessLine(processWatch_.Latest(), ResString(IDS_TRAY_TIP_TOP, L"Top"));
+    if (!top.empty()) readingsTip_ += L"\r\n" + top;
+    info.lpszText = readingsTip_.data();
+    info.hinst = nullptr;
+    processWatch_.WantUntil(::GetTickCount() + kProcessWantedMs);
+  }
+  return 0;
+}
 
 void TForm_Main::PresentSample(const ResourceSample& s) {
   gauge_.SetValue(TBarGauge::ValueForLoad(s.CpuLoad));
@@ -437,11 +463,15 @@ void TForm_Main::PresentSample(const ResourceSample& s) {
   if (Config.DisplayMemory)
     memoryText_ = Widen(FormatMemoryReadout(s, Config.MemoryAsPercentage, Config.ShowFreeMemory,
                                             decimalSeparator_));
+  lastCpu_ = static_cast<int>(RoundHalfEven(s.CpuLoad));
+  const std::wstring topLine =
+      TopProcessLine(processWatch_.Latest(), ResString(IDS_TRAY_TIP_TOP, L"Top"));
   if (Config.AppTrayMode || !Config.HideTrayWhenVisible) {
-    const int cpu = static_cast<int>(RoundHalfEven(s.CpuLoad));
     const int memory = Config.DisplayMemory ? static_cast<int>(RoundHalfEven(s.MemoryLoad)) : -1;
-    tray_.ShowReadout(cpu, memory);
+    tray_.ShowReadout(lastCpu_, memory, topLine);
   }
+  AddHistoryRow(s);
+  controls_.RefreshReadingsTip();
   // A hidden or unwatched widget draws nothing; it repaints in full when shown or looked
   // at again. Otherwise only pixels that changed reach the window, and none at all when
   // the sample changed nothing on screen.
@@ -492,6 +522,7 @@ void TForm_Main::ClearSeries(int series) {
 
 void TForm_Main::ClearAllSeries() {
   chart_.ClearAll();
+  history_.Clear();
   InvalidatePart(layout_.Chart);
 }
 

@@ -27,6 +27,8 @@
 #include "base/WinHandles_win.h"
 #include "base/WindowBase_win.h"
 #include "sampling/uMemory_win.h"
+#include "sampling/uProcessWatch.h"
+#include "sampling/uTopProcess_win.h"
 #include "ui/MainFormControls_win.h"
 #include "ui/MainFormLayout.h"
 #include "ui/MainFormPaint_win.h"
@@ -34,6 +36,7 @@
 #include "ui/SideForms_win.h"
 #include "ui/WidgetHost_win.h"
 #include "ui/uBarGauge.h"
+#include "ui/uHistoryCsv.h"
 #include "ui/uStripChart.h"
 
 struct ResourceSample;
@@ -71,6 +74,9 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   // --- monitoring ----------------------------------------------------------------------
   bool ReadStatistics(StatisticsFigures& out) const override;
   bool ResetStatistics() override;
+  TopProcess ReadTopProcess() const override { return processWatch_.Latest(); }
+  std::deque<LoadPeak> ReadPeaks() const override { return processWatch_.Peaks(); }
+  void WatchProcesses(bool on) override { processWatch_.WantAlways(on); }
   // The monitor's hand-over: updates bar, series, memory label and tray readout.
   void PresentSample(const ResourceSample& sample);
   void ClearAllSeries();  // statistics reset
@@ -105,6 +111,10 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void OnAfterShow();
   void OnSessionChange(WPARAM event);
   void OnPowerBroadcast(WPARAM event, LPARAM data);
+  LRESULT OnNotify(NMHDR& header);
+  // The chart's history as CSV: the Save dialog, then an atomic write (MainFormHost_win).
+  void SaveHistoryAsCsv();
+  void AddHistoryRow(const ResourceSample& sample);
 
   // Nobody looks while the session is locked or the display is off: samples still feed
   // the tray and the statistics, but nothing is drawn; the current state is drawn at
@@ -159,6 +169,15 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   bool sessionWatched_ = false;
   HPOWERNOTIFY displayWatch_ = nullptr;
   int dpi_ = kDesignDpi;  // the widget's monitor's; the layout and fonts are made for it
+
+  // The busiest process and the peaks: the monitor thread reads the list (the reader is
+  // its alone) and feeds the watch, which outlives it. The history: what the chart shows.
+  TProcessReader processReader_;
+  TProcessWatch processWatch_{[this](ProcessSnapshot& s) { return processReader_.Read(s); }};
+  THistoryLog history_;
+  std::wstring readingsTip_;  // the chart's and gauge's tip, kept while it shows
+  int lastCpu_ = 0;
+  double cpuSpeedMhz_ = 0;
 
   std::unique_ptr<TResMonitor> monitor_;
   std::unique_ptr<TCPUSpeed> cpuSpeed_;

@@ -85,7 +85,9 @@ void Draw(const DRAWITEMSTRUCT* dis) {
   swatch.right = swatch.left + (swatch.bottom - swatch.top) * 2;
   UniqueBrush fill(::CreateSolidBrush(static_cast<COLORREF>(dis->itemData)));
   ::FillRect(dc, &swatch, fill.get());
-  ::FrameRect(dc, &swatch, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  // Framed in the colour of the text beside it, so that a swatch of the background's
+  // colour (black in a high-contrast scheme) keeps its edge.
+  ::FrameRect(dc, &swatch, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
 
   wchar_t text[64] = {};
   const auto len = ::SendMessageW(dis->hwndItem, CB_GETLBTEXTLEN, dis->itemID, 0);

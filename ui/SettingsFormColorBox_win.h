@@ -16,6 +16,8 @@ bool OnSelChange(HWND combo, HWND owner, COLORREF previous);
 // Items are 16 pixels high at 96 DPI, scaled to the dialog's `dpi`; the swatch and its
 // gaps follow the item's height.
 void Measure(MEASUREITEMSTRUCT* mis, int dpi);
+// The swatch is framed in the text colour of the item (COLOR_WINDOWTEXT, selected
+// COLOR_HIGHLIGHTTEXT).
 void Draw(const DRAWITEMSTRUCT* dis);
 
 }  // namespace color_box

@@ -1,6 +1,8 @@
 #include "ui/SettingsFormLogic.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 int FindNamedColor(std::uint32_t color) {
   color &= 0xFFFFFFu;
@@ -55,6 +57,35 @@ std::optional<int> ParseSpinField(std::string_view text, int min, int max) {
   return value;
 }
 
+int SpinFieldOnLeaving(std::string_view text, int min, int max, int current) {
+  if (ParseSpinField(text, min, max)) return *ParseSpinField(text, min, max);
+  // Out of range: the same digits read without the range, then brought in.
+  if (const auto wide = ParseSpinField(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+    return std::clamp(*wide, min, max);
+  return std::clamp(current, min, max);
+}
+
+std::string SizeRangeText(std::string_view pattern, int minWidth, int maxWidth, int minHeight, int maxHeight) {
+  std::string out(pattern);
+  for (int v : {minWidth, maxWidth, minHeight, maxHeight}) {
+    const auto at = out.find("%d");
+    if (at == std::string::npos) break;
+    out.replace(at, 2, std::to_string(v));
+  }
+  return out;
+}
+
+std::string ProcessorsShownText(std::string_view pattern, int lines, int processors) {
+  if (processors <= lines) return {};
+  std::string out(pattern);
+  for (int v : {lines, processors}) {
+    const auto at = out.find("%d");
+    if (at == std::string::npos) break;
+    out.replace(at, 2, std::to_string(v));
+  }
+  return out;
+}
+
 std::string AutoRunFailureText(std::string_view errorCaption, std::string_view errorMessage) {
   std::string text = "Failed to apply system settings.";
   text += "\r\r";
@@ -64,4 +95,11 @@ std::string AutoRunFailureText(std::string_view errorCaption, std::string_view e
   text += "\r\r";
   text += "(Try to start the program as administrator to apply these settings)";
   return text;
+}
+
+std::vector<int> PeakThresholdChoices(int stored) {
+  std::vector<int> choices = {0, 50, 60, 70, 80, 90, 95, 100};
+  if (std::find(choices.begin(), choices.end(), stored) == choices.end())
+    choices.insert(std::upper_bound(choices.begin(), choices.end(), stored), stored);
+  return choices;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct NamedColor {
   const char* Name;
@@ -39,6 +40,20 @@ std::uint32_t RegisterModifiersToHotKeyField(std::uint32_t modFlags);
 // A spin field's text as a value, or nothing while the text is empty, not a number or
 // outside min..max: the window is resized only once the typed text forms a valid size.
 std::optional<int> ParseSpinField(std::string_view text, int min, int max);
+// The value a spin field keeps when the focus leaves it: a number out of range comes back
+// to the nearer end of min..max, a text that is no number to `current`.
+int SpinFieldOnLeaving(std::string_view text, int min, int max, int current);
+// The line below the size fields: "%d" in `pattern` by the four ends in turn.
+std::string SizeRangeText(std::string_view pattern, int minWidth, int maxWidth, int minHeight, int maxHeight);
+
+// The line under "Display each processor/core separately" when the chart has fewer lines
+// than the machine has processors: "%d" in `pattern` by `lines`, then by `processors`;
+// empty when every processor has its line.
+std::string ProcessorsShownText(std::string_view pattern, int lines, int processors);
 
 // The warning shown when writing the autorun entry was refused.
 std::string AutoRunFailureText(std::string_view errorCaption, std::string_view errorMessage);
+
+// The choices of the peak log's drop-down, in per cent, 0 (off) first: the usual steps,
+// plus a stored value between them (a hand-edited file) in its place.
+std::vector<int> PeakThresholdChoices(int stored);

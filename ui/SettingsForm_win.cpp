@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "app/uConfig.h"
 #include "base/uDialogs_win.h"
+#include "base/uDynCalls_win.h"
 #include "app/uModules_win.h"
 #include "base/uResStrings_win.h"
 #include "ui/SettingsFormColorBox_win.h"
@@ -157,11 +159,60 @@ void TForm_Settings::OnCreate() {
     ::SendMessageW(tb, TBM_SETPAGESIZE, 0, s.tick);
   }
   for (const auto& s : kSpins) ::SendMessageW(Item(s.spin), UDM_SETRANGE32, s.min, s.max);
-  // Three typed characters at most: 1000 is reached only with the arrows.
-  ::SendMessageW(Item(IDC_SPINEDIT_MAINWINDOWWIDTH), EM_LIMITTEXT, 3, 0);
-  ::SendMessageW(Item(IDC_SPINEDIT_MAINWINDOWHEIGHT), EM_LIMITTEXT, 3, 0);
+  // As many typed digits as the largest value has; the range is shown below the fields.
+  ::SendMessageW(Item(IDC_SPINEDIT_MAINWINDOWWIDTH), EM_LIMITTEXT, std::to_string(kMaxFormWidth).size(), 0);
+  ::SendMessageW(Item(IDC_SPINEDIT_MAINWINDOWHEIGHT), EM_LIMITTEXT, std::to_string(kMaxFormHeight).size(), 0);
+  ::SetWindowTextW(Item(IDC_LABEL_SIZERANGE),
+                   Widen(SizeRangeText(Narrow(ResString(IDS_SIZE_RANGE, L"Width %d to %d, height %d to %d.")),
+                                       kMinFormWidth, kMaxFormWidth, kMinFormHeight, kMaxFormHeight))
+                       .c_str());
+  // The chart draws one line for each of its four processor colours.
+  ::SetWindowTextW(Item(IDC_LABEL_PROCESSORSSHOWN),
+                   Widen(ProcessorsShownText(Narrow(ResString(IDS_PROCESSORS_SHOWN,
+                                                              L"The chart shows processors 1-%d of %d.")),
+                                             4, static_cast<int>(dyn::AvailableProcessorCount())))
+                       .c_str());
+  LayOutPagesInDesignPixels();
   TakePageColor();
   ShowTab(0);
+}
+
+void TForm_Settings::LayOutPagesInDesignPixels() {
+  // The template's dialog units follow the font, whose size does not grow exactly with
+  // the DPI; the tab control around the pages is placed in design pixels. Each page
+  // control is placed in design pixels too (3/2 pixel across and 13/8 down a unit, as
+  // at 96 DPI), so that every page keeps the same margins at every DPI.
+  RECT units{0, 0, 4, 8};
+  ::MapDialogRect(Handle(), &units);
+  if (units.right <= 0 || units.bottom <= 0) return;
+  const auto across = [&](LONG px) { return ::MulDiv(px, 6, units.right); };
+  const auto down = [&](LONG px) { return ::MulDiv(px, 13, units.bottom); };
+  const auto rectOf = [this](HWND control) {
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  for (int id = IDC_SET_PAGE_GENERAL; id < IDC_SET_PAGE_END; ++id) {
+    HWND control = Item(id);
+    if (!control || id == IDC_SPIN_MAINWINDOWWIDTH || id == IDC_SPIN_MAINWINDOWHEIGHT) continue;
+    RECT r = rectOf(control);
+    HWND spin = id == IDC_SPINEDIT_MAINWINDOWWIDTH    ? Item(IDC_SPIN_MAINWINDOWWIDTH)
+                : id == IDC_SPINEDIT_MAINWINDOWHEIGHT ? Item(IDC_SPIN_MAINWINDOWHEIGHT)
+                                                      : nullptr;
+    if (spin) r.right = rectOf(spin).right;  // the field as designed, its arrows within
+    wchar_t cls[16] = {};
+    ::GetClassNameW(control, cls, 16);
+    LONG height = r.bottom - r.top;
+    if (lstrcmpiW(cls, L"ComboBox") == 0) {
+      // A drop-down list's height is that of its open list.
+      RECT open{};
+      ::SendMessageW(control, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&open));
+      height = std::max<LONG>(height, open.bottom - open.top);
+    }
+    Place(id, across(r.left), down(r.top), across(r.right - r.left), down(height));
+    if (spin) ::SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(control), 0);
+  }
 }
 
 void TForm_Settings::TakePageColor() {
@@ -226,9 +277,23 @@ void TForm_Settings::FillControls() {
   if (hotKeyLabel_.empty()) hotKeyLabel_ = WindowTextOf(Item(IDC_LABEL_HOTKEY));
   ::SetWindowTextW(Item(IDC_LABEL_HOTKEY),
                    host_.SwitchHotKeyTaken()
-                       ? ResString(IDS_HOTKEY_TAKEN, L"Fast switch Hotkey (held by another program):").c_str()
+                       ? ResString(IDS_HOTKEY_TAKEN, L"Fast switch &hotkey (held by another program):").c_str()
                        : hotKeyLabel_.c_str());
+  FillPeakThreshold();
   silent_ = false;
+}
+
+void TForm_Settings::FillPeakThreshold() {
+  // The monitor reads the threshold from its next cycle: storing it is all a choice does.
+  HWND combo = Item(IDC_COMBO_PEAKTHRESHOLD);
+  const int stored = UsablePeakThreshold(Config.PeakThreshold);
+  ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  for (int value : PeakThresholdChoices(stored)) {
+    const std::wstring text = value == 0 ? ResString(IDS_PEAK_LOG_OFF, L"Off") : std::to_wstring(value) + L" %";
+    const auto index = ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), value);
+    if (value == stored) ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  }
 }
 
 void TForm_Settings::OnShow() { FillControls(); }
@@ -305,7 +370,18 @@ void TForm_Settings::OnCommand(int id, int code) {
     if (RowOf(kSpins, id)) SpinEdit_Change(id);
     return;
   }
+  if (code == EN_KILLFOCUS && RowOf(kSpins, id)) {
+    SpinEdit_Leave(id);
+    return;
+  }
   if (code == CBN_SELCHANGE && RowOf(kColorBoxes, id)) ColorBox_Change(id);
+  if (code == CBN_SELCHANGE && id == IDC_COMBO_PEAKTHRESHOLD) {
+    HWND combo = Item(id);
+    const auto index = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (index >= 0)
+      StoreSetting<&TConfig::PeakThreshold>(
+          static_cast<std::uint8_t>(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0)));
+  }
 }
 
 void TForm_Settings::CheckBox_AutoRunClick() {
@@ -333,6 +409,15 @@ void TForm_Settings::SpinEdit_Change(int id) {
   const SpinRow* row = RowOf(kSpins, id);
   const auto value = ParseSpinField(Narrow(WindowTextOf(Item(id))), row->min, row->max);
   if (value) Store(host_, row->setting, *value);
+}
+
+void TForm_Settings::SpinEdit_Leave(int id) {
+  // A value left out of range (or no number) comes back to the nearest end of the range
+  // (or to the size in use), and the widget takes it.
+  const SpinRow* row = RowOf(kSpins, id);
+  const int value = SpinFieldOnLeaving(Narrow(WindowTextOf(Item(id))), row->min, row->max, row->setting.read());
+  ::SendMessageW(Item(row->spin), UDM_SETPOS32, 0, value);
+  SpinEdit_Change(id);
 }
 
 void TForm_Settings::ColorBox_Change(int id) {

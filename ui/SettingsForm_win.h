@@ -25,7 +25,9 @@ class TForm_Settings : public TSideDialog {
 
  private:
   void ShowTab(int tab);
+  void LayOutPagesInDesignPixels();
   void FillControls();
+  void FillPeakThreshold();
   bool Checked(int id) const;
   // Sets a box without running its click handler (used for the auto-run box, whose
   // handler would write the registry again).
@@ -34,6 +36,7 @@ class TForm_Settings : public TSideDialog {
   void CheckBox_AutoRunClick();
   void HotKey_FastSwitchAppModeChange();
   void SpinEdit_Change(int id);
+  void SpinEdit_Leave(int id);
   void ColorBox_Change(int id);
   void OnTrackBar(HWND trackBar);
 

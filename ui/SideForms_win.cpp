@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <utility>
+#include <vector>
 
 #include "base/uDialogs_win.h"
 #include "base/uTabPage_win.h"
@@ -75,8 +76,11 @@ void TSideForms::Show(TSideWindow which) {
     HWND owner = host_->Handle();
     const TScreenRect widget = WindowScreenRect(owner);
     const TScreenRect self = WindowScreenRect(form->Handle());
-    const TScreenPoint p = SideWindowPosition(::IsWindowVisible(owner) ? widget : TScreenRect{}, self.Width,
-                                              self.Height, WorkAreaUnder(widget));
+    // Clear of the widget and of the side windows already open.
+    std::vector<TScreenRect> shown{::IsWindowVisible(owner) ? widget : TScreenRect{}};
+    for (const auto& other : forms_)
+      if (other && other.get() != form && other->Visible()) shown.push_back(WindowScreenRect(other->Handle()));
+    const TScreenPoint p = SideWindowPositionAmong(shown, self.Width, self.Height, WorkAreaUnder(widget));
     ::SetWindowPos(form->Handle(), nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   form->Show();

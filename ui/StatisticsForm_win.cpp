@@ -1,6 +1,10 @@
 #include "ui/StatisticsForm_win.h"
 
+#include <commctrl.h>
+
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <string>
 
 #include "base/uResStrings_win.h"
@@ -33,6 +37,26 @@ StatisticsWords Words() {
   w.Hour = Narrow(ResString(IDS_STAT_HOUR, L"hour"));
   return w;
 }
+// A moment in the user's own short date and time format.
+std::wstring UserDateTime(std::chrono::system_clock::time_point when) {
+  const auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
+                         when.time_since_epoch())
+                         .count() +
+                     116'444'736'000'000'000LL;  // 1601 to 1970 in 100-ns units
+  const FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32)};
+  FILETIME local{};
+  SYSTEMTIME t{};
+  if (!::FileTimeToLocalFileTime(&utc, &local) || !::FileTimeToSystemTime(&local, &t)) return L"?";
+  wchar_t date[64] = {}, time[64] = {};
+  ::GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, date, 64);
+  ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &t, nullptr, time, 64);
+  return std::wstring(date) + L" " + time;
+}
+
+std::wstring Percent(double value) {
+  const long whole = std::lround(value * 10);
+  return std::to_wstring(whole / 10) + L"." + std::to_wstring(whole % 10) + L" %";
+}
 }  // namespace
 
 bool TForm_Statistics::Create(HINSTANCE instance) {
@@ -40,9 +64,9 @@ bool TForm_Statistics::Create(HINSTANCE instance) {
 }
 
 void TForm_Statistics::OnCreate() {
-  // 241 x 387 pixels; four panels 225 wide at x 8, captions at x 16, values at x 104
-  // (72 in the time panel), the reset button below them.
-  SetClientSize(241, 387);
+  // 611 x 387 pixels; four panels 225 wide at x 8, captions at x 16, values at x 104
+  // (72 in the time panel), the reset button below them; the processes and peaks beside.
+  SetClientSize(241 + 370, 387);
   struct Panel {
     int frame, title, top, height, valueX;
     int values[3];
@@ -67,10 +91,32 @@ void TForm_Statistics::OnCreate() {
       Place(p.values[row], p.valueX, y, 225 - p.valueX, 16);
     }
   }
-  Place(IDC_SPEEDBUTTON_RESET, 8, 360, 110, 22);
-  Place(IDCANCEL, 123, 360, 110, 22);
+  Place(IDC_SPEEDBUTTON_RESET, 8, 360, 145, 22);
+  Place(IDCANCEL, 158, 360, 75, 22);
+  // Beside the panels: the busiest process and the list of the last peaks.
+  Place(IDC_STAT_PANEL_PEAKS, 241, 2, 362, 351);
+  Place(IDC_STAT_TITLE_PEAKS, 243, 14, 358, 16);
+  Place(IDC_STAT_CAPTION_TOP, 249, 34, 86, 16);
+  Place(IDC_LABEL_TOPPROCESS, 337, 34, 260, 16);
+  Place(IDC_LIST_PEAKS, 249, 56, 346, 290);
+  HWND list = Item(IDC_LIST_PEAKS);
+  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+  const std::pair<UINT, int> columns[] = {{IDS_STAT_PEAK_START, 130},
+                                          {IDS_STAT_PEAK_DURATION, 60},
+                                          {IDS_STAT_PEAK_HIGHEST, 54},
+                                          {IDS_STAT_PEAK_PROCESS, 96}};
+  const wchar_t* fallbacks[] = {L"Started", L"Duration", L"Highest", L"Busiest process"};
+  for (int i = 0; i < 4; ++i) {
+    std::wstring caption = ResString(columns[i].first, fallbacks[i]);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = caption.data();
+    column.cx = Px(columns[i].second);
+    ListView_InsertColumn(list, i, &column);
+  }
 
-  titleFont_ = SetBoldFont({IDC_STAT_TITLE_CPU, IDC_STAT_TITLE_MEMORY, IDC_STAT_TITLE_COUNTER, IDC_STAT_TITLE_TIME});
+  titleFont_ = SetBoldFont({IDC_STAT_TITLE_CPU, IDC_STAT_TITLE_MEMORY, IDC_STAT_TITLE_COUNTER,
+                            IDC_STAT_TITLE_TIME, IDC_STAT_TITLE_PEAKS});
   // The reset button's small picture: the program's icon.
   resetIcon_.reset(static_cast<HICON>(::LoadImageW(Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, Px(16), Px(16), 0)));
   if (resetIcon_)
@@ -88,11 +134,61 @@ void TForm_Statistics::SetTimerEnabled(bool on) {
 }
 
 void TForm_Statistics::OnShow() {
+  host_.WatchProcesses(true);  // the busiest process is read while this window shows
   Refresh();
   SetTimerEnabled(true);
 }
 
-void TForm_Statistics::OnHide() { SetTimerEnabled(false); }
+void TForm_Statistics::OnHide() {
+  SetTimerEnabled(false);
+  host_.WatchProcesses(false);
+}
+
+void TForm_Statistics::RefreshProcesses() {
+  const TopProcess top = host_.ReadTopProcess();
+  const std::wstring topText =
+      top.Known() ? top.Name + L" " + std::to_wstring(std::lround(top.Share)) + L" %"
+                  : ResString(IDS_STAT_TOP_NONE, L"--");
+  if (WindowTextOf(Item(IDC_LABEL_TOPPROCESS)) != topText)
+    ::SetWindowTextW(Item(IDC_LABEL_TOPPROCESS), topText.c_str());
+
+  const StatisticsWords words = Words();
+  std::vector<std::wstring> rows;
+  std::vector<std::array<std::wstring, 4>> cells;
+  for (const LoadPeak& peak : host_.ReadPeaks()) {
+    std::array<std::wstring, 4> c;
+    c[0] = UserDateTime(peak.Start);
+    const auto secs = static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(peak.Duration).count());
+    c[1] = Widen(FormatRunningTime(secs, words));
+    if (peak.Running) c[1] += L" " + ResString(IDS_STAT_PEAK_RUNNING, L"(running)");
+    c[2] = Percent(peak.Highest);
+    c[3] = peak.Process.Known()
+               ? peak.Process.Name + L" " + std::to_wstring(std::lround(peak.Process.Share)) + L" %"
+               : std::wstring();
+    rows.push_back(c[0] + L"\t" + c[1] + L"\t" + c[2] + L"\t" + c[3]);
+    cells.push_back(std::move(c));
+  }
+  if (rows == peakRows_) return;
+  HWND list = Item(IDC_LIST_PEAKS);
+  ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  const int count = static_cast<int>(cells.size());
+  while (ListView_GetItemCount(list) > count) ListView_DeleteItem(list, ListView_GetItemCount(list) - 1);
+  for (int i = 0; i < count; ++i) {
+    if (i < static_cast<int>(peakRows_.size()) && peakRows_[i] == rows[i]) continue;
+    if (i >= ListView_GetItemCount(list)) {
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = i;
+      item.pszText = cells[i][0].data();
+      ListView_InsertItem(list, &item);
+    }
+    for (int c = 0; c < 4; ++c) ListView_SetItemText(list, i, c, cells[i][c].data());
+  }
+  ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(list, nullptr, FALSE);
+  peakRows_ = std::move(rows);
+}
 
 void TForm_Statistics::Refresh() {
   StatisticsFigures figures;
@@ -111,6 +207,7 @@ void TForm_Statistics::Refresh() {
     // Unchanged labels are left alone so that they do not flicker each second.
     if (WindowTextOf(Item(id)) != wide) ::SetWindowTextW(Item(id), wide.c_str());
   }
+  RefreshProcesses();
 }
 
 void TForm_Statistics::SpeedButton_ResetClick() {

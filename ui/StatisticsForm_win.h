@@ -2,6 +2,9 @@
 // The statistics window: minimum, average and maximum loads, sample count, actual rate
 // and running time of the monitor, refreshed once a second while it is visible.
 
+#include <string>
+#include <vector>
+
 #include "base/WinHandles_win.h"
 #include "base/SideFormsDialog_win.h"
 #include "ui/WidgetHost_win.h"
@@ -22,9 +25,12 @@ class TForm_Statistics : public TSideDialog {
  private:
   void SpeedButton_ResetClick();
   void SetTimerEnabled(bool on);
+  // The busiest process and the peak list; rows are rewritten only when they changed.
+  void RefreshProcesses();
 
   UniqueFont titleFont_;
   UniqueIcon resetIcon_;
   bool timerOn_ = false;
+  std::vector<std::wstring> peakRows_;  // each row's cells joined by tabs, as shown
   IWidgetHost& host_;
 };

@@ -9,8 +9,10 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <string>
 
+#include "sampling/uPeakLog.h"
 #include "ui/StatisticsFormFormat.h"
 
 // What a stored setting asks of the running widget: the fields of one group are applied
@@ -42,8 +44,15 @@ class IWidgetHost {
   // --- statistics and chart -------------------------------------------------------------
   // A copy of the monitor's statistics; false when there is no monitor.
   virtual bool ReadStatistics(StatisticsFigures& out) const = 0;
-  // Restarts the statistics and clears the chart; false when there is no monitor.
+  // Restarts the statistics, clears the chart and the peak log; false when there is no
+  // monitor.
   virtual bool ResetStatistics() = 0;
+  // The busiest process of the last second (none while nobody looks) and the last load
+  // peaks, newest first. `on`: a window that shows them is open, so the monitor reads
+  // the process list.
+  virtual TopProcess ReadTopProcess() const = 0;
+  virtual std::deque<LoadPeak> ReadPeaks() const = 0;
+  virtual void WatchProcesses(bool on) = 0;
 
   // Shell "open" of a file or address; warns when the shell refuses.
   virtual void OpenDocument(const std::wstring& target) = 0;

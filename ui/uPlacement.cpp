@@ -118,3 +118,41 @@ TScreenPoint SideWindowPosition(const TScreenRect& widget, std::int32_t width, s
     if (Inside({p.X, p.Y, width, height}, workArea)) return p;
   return centre;
 }
+
+TScreenPoint SideWindowPositionAmong(const std::vector<TScreenRect>& shown, std::int32_t width,
+                                     std::int32_t height, const TScreenRect& workArea) {
+  const TScreenPoint centre{workArea.Left + (workArea.Width - width) / 2,
+                            workArea.Top + (workArea.Height - height) / 2};
+  std::vector<TScreenPoint> places{centre};
+  const std::int32_t g = kSideWindowGap;
+  for (const TScreenRect& r : shown) {
+    if (r.Width <= 0 || r.Height <= 0) continue;
+    places.push_back({r.Left + r.Width + g, centre.Y});
+    places.push_back({r.Left - g - width, centre.Y});
+    places.push_back({centre.X, r.Top + r.Height + g});
+    places.push_back({centre.X, r.Top - g - height});
+  }
+  const auto covered = [&](const TScreenPoint& p) {
+    std::int64_t area = 0;
+    for (const TScreenRect& r : shown) area += Overlap({p.X, p.Y, width, height}, r);
+    return area;
+  };
+  for (const TScreenPoint& p : places)
+    if (Inside({p.X, p.Y, width, height}, workArea) && covered(p) == 0) return p;
+  // No free place: each moved into the work area, the one that covers least.
+  const auto into = [&](TScreenPoint p) {
+    p.X = std::max(workArea.Left, std::min(p.X, workArea.Left + workArea.Width - width));
+    p.Y = std::max(workArea.Top, std::min(p.Y, workArea.Top + workArea.Height - height));
+    return p;
+  };
+  TScreenPoint best = into(centre);
+  std::int64_t least = covered(best);
+  for (const TScreenPoint& p : places) {
+    const TScreenPoint q = into(p);
+    if (const std::int64_t c = covered(q); c < least) {
+      least = c;
+      best = q;
+    }
+  }
+  return best;
+}

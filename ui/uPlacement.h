@@ -62,3 +62,11 @@ constexpr std::int32_t kSideWindowGap = 8;
 // wholly inside the work area, and stays centred when there is room on no side.
 TScreenPoint SideWindowPosition(const TScreenRect& widget, std::int32_t width, std::int32_t height,
                                 const TScreenRect& workArea);
+
+// Where a side window opens among windows already shown (`shown`: the widget and the side
+// windows that are open; empty rectangles are passed over): centred on the work area when
+// that covers none of them, else beside one of them (right, left, below, above, in the
+// order given) where it covers none and lies wholly inside the work area. With room
+// nowhere, the place of these that covers least, moved wholly into the work area.
+TScreenPoint SideWindowPositionAmong(const std::vector<TScreenRect>& shown, std::int32_t width,
+                                     std::int32_t height, const TScreenRect& workArea);

@@ -16,14 +16,15 @@
 
 int main() {
   SetLoadMeterPlatform(DefaultPerfPlatform());
-  InitLoadMeter();
-  CollectLoadSample();
+  TSharedLoadMeter& meter = ProcessLoadMeter();
+  meter.Lock()->InitLoadMeter();
+  meter.Lock()->CollectLoadSample();
   ResourceSample sample;
   TSharedStatistics shared;
-  InitialiseSample(sample, nullptr, ReadMemoryStatus, true, {}, ::GetTickCount(), shared);
+  InitialiseSample(sample, meter, ReadMemoryStatus, true, {}, ::GetTickCount(), shared);
   constexpr int kCycles = 2000;
   double wall = WallSeconds(), cpu = ThreadCpuSeconds();
-  for (int i = 0; i < kCycles; ++i) RunSampleCycle(sample, nullptr, ReadMemoryStatus, true, true, kAnyInterval, shared);
+  for (int i = 0; i < kCycles; ++i) RunSampleCycle(sample, meter, ReadMemoryStatus, true, true, kAnyInterval, shared);
   wall = WallSeconds() - wall;
   cpu = ThreadCpuSeconds() - cpu;
   std::printf("live sampling cycle, %d processors: %.2f us wall, %.2f us CPU (mean of %d)\n",
@@ -62,6 +63,6 @@ int main() {
   std::printf("time-stamp counter measurement: %.0f MHz, %.1f ms wall, %.3f ms own CPU (mean of %d)\n",
               mhz, (WallSeconds() - t) / kMeasurements * 1e3, (ownCpu > 0 ? ownCpu : 0.0) / kMeasurements * 1e3,
               kMeasurements);
-  ReleaseLoadMeter();
+  meter.Release();
   return 0;
 }

@@ -1,6 +1,8 @@
 # `installer`: the setup program of a Windows build, made with NSIS from
 # installer/Zembra.nsi: Zembra-<version>-setup.exe (32-bit) or Zembra-<version>-win64-setup.exe,
-# beside the zip archive. It installs the same four files as the archive.
+# beside the zip archive. It installs the same four files as the archive, the executable
+# from the one shipping rule (shipped.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/shipped.cmake)
 if(WIN32)
   find_program(ZEMBRA_MAKENSIS makensis REQUIRED)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -31,24 +33,19 @@ if(WIN32)
   set(zembra_setup_exe ${CMAKE_BINARY_DIR}/${zembra_setup_name})
   set(zembra_setup_docs ${CMAKE_SOURCE_DIR}/res/ReadMe.txt ${CMAKE_SOURCE_DIR}/res/History.txt
                         ${CMAKE_SOURCE_DIR}/res/Copyrights.txt)
-  if(CMAKE_STRIP)
-    set(zembra_setup_strip ${CMAKE_STRIP} --strip-debug)
-  else()
-    set(zembra_setup_strip ${CMAKE_COMMAND} -E true)
-  endif()
   add_custom_command(
     OUTPUT ${zembra_setup_exe}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${zembra_setup_stage} ${zembra_setup_exe}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${zembra_setup_stage}
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Zembra> ${zembra_setup_stage}/Zembra.exe
-    COMMAND ${zembra_setup_strip} ${zembra_setup_stage}/Zembra.exe
+    COMMAND ${CMAKE_COMMAND} -E copy ${ZEMBRA_SHIPPED_EXE} ${zembra_setup_stage}/Zembra.exe
     COMMAND ${CMAKE_COMMAND} -E copy ${zembra_setup_docs} ${zembra_setup_stage}
     COMMAND ${ZEMBRA_MAKENSIS} -V2 -DZEMBRA_ARCH=${zembra_setup_arch} -DZEMBRA_FACTS=${zembra_setup_facts}
             -DZEMBRA_STAGE=${zembra_setup_stage} -DZEMBRA_ICON=${CMAKE_SOURCE_DIR}/res/Zembra.ico
             -DZEMBRA_OUTFILE=${zembra_setup_exe} ${CMAKE_SOURCE_DIR}/installer/Zembra.nsi
-    DEPENDS Zembra ${zembra_setup_docs} ${zembra_setup_facts} ${CMAKE_SOURCE_DIR}/installer/Zembra.nsi
+    DEPENDS ${ZEMBRA_SHIPPED_EXE} ${zembra_setup_docs} ${zembra_setup_facts} ${CMAKE_SOURCE_DIR}/installer/Zembra.nsi
             ${CMAKE_SOURCE_DIR}/res/Zembra.ico
     COMMENT "Making ${zembra_setup_name}"
     VERBATIM)
   add_custom_target(installer DEPENDS ${zembra_setup_exe})
+  add_dependencies(installer shipped_exe)
 endif()

@@ -56,6 +56,7 @@ const std::vector<TLine>& DefaultEntries() {
       {L"General", L"ShowFreeMemory", L"0"},        {L"General", L"UsePhysicalMemory", L"1"},
       {L"General", L"DisplayEachCPU", L"0"},        {L"General", L"AppTrayMode", L"0"},
       {L"General", L"AppModeHotkey", L"122"},       {L"General", L"AppModeHotkeyModifiers", L"3"},
+      {L"General", L"LoadMeasure", L"Utility"},
       {L"Location", L"PosX", L"0"},                 {L"Location", L"PosY", L"0"},
       {L"Location", L"PosWidth", L"250"},           {L"Location", L"PosHeight", L"105"},
       {L"Colors", L"BackgroundColor", L"16777215"}, {L"Colors", L"GraphCPUColor1", L"8388608"},
@@ -218,7 +219,7 @@ void CloseAndExpectCleanExit(ZembraProcess& z) {
   EXPECT_EQ(z.WaitExit(), 0);
 }
 
-TEST(LifecycleE2E, WithoutSettingsFileCloseWritesAll34EntriesOnce) {
+TEST(LifecycleE2E, WithoutSettingsFileCloseWritesEveryEntryOnce) {
   ScratchDir dir("LifecycleDefaults");
   ZembraProcess z;
   ASSERT_TRUE(z.Start(dir.exe()));
@@ -284,7 +285,7 @@ TEST(LifecycleE2E, HandEditedFileChangesOnlyItsValuesAndKeepsTheUnknown) {
     }
     EXPECT_TRUE(known);
   }
-  EXPECT_EQ(Entries(text).size(), 36u);  // the 34 and the two unknown entries
+  EXPECT_EQ(Entries(text).size(), DefaultEntries().size() + 2);  // with the two unknown entries
 }
 
 TEST(LifecycleE2E, TrayModeStartsWithoutTheWindowShown) {

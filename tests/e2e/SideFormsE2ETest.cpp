@@ -202,7 +202,7 @@ TEST_F(SideFormsE2E, DpiEachWindowScalesAndNoTwoTextsOverlap) {
     int width, height;  // designed client size at 96 DPI
   } cases[] = {
       {VK_F4, {}, kSettingsTitle, 322, 420},
-      {VK_F5, {}, kStatisticsTitle, 241, 387},
+      {VK_F5, {}, kStatisticsTitle, 611, 387},
       {VK_F1, {VK_SHIFT}, kAboutTitle, 337, 337},
       {VK_F6, {}, kInfoTitle, 537, 508},
   };
@@ -514,43 +514,44 @@ TEST_F(SideFormsE2E, StatisticsStartWithoutALoadSpike) {
   }
 }
 
-TEST_F(SideFormsE2E, WidthFieldTakesThreeTypedDigitsAndReachesAThousandByItsArrows) {
+TEST_F(SideFormsE2E, WidthFieldTakesAThousandTypedAndBringsAValueOutOfRangeBackOnLeaving) {
   StartZembra("SideFormsWidth");
   HWND settings = OpenByKey(VK_F4, kSettingsTitle);
   ASSERT_NE(settings, nullptr);
   ShowTab(settings, 1);
   HWND field = ::GetDlgItem(settings, IDC_SPINEDIT_MAINWINDOWWIDTH);
   ASSERT_EQ(ControlText(field), L"250");
+  EXPECT_EQ(Text(settings, IDC_LABEL_SIZERANGE), L"Width 170 to 1000, height 70 to 1000.");
   auto width = [&] {
     RECT r{};
     ::GetWindowRect(main_, &r);
     return r.right - r.left;
   };
+  auto retype = [&](const char* digits) {
+    PressKey(VK_END);
+    for (int i = 0; i < 5; ++i) PressKey(VK_BACK);
+    for (const char* d = digits; *d; ++d) PressKey(static_cast<WORD>(*d));
+  };
   ASSERT_TRUE(FocusByClick(field));
-  PressKey(VK_END);
-  for (int i = 0; i < 3; ++i) PressKey(VK_BACK);
-  // "3" and "30" are below 170: the widget keeps its width until "300".
-  PressKey('3');
-  PressKey('0');
+  // "1", "10" and "100" are below 170: the widget keeps its width until "1000".
+  retype("100");
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(width(), 250);
   PressKey('0');
-  EXPECT_TRUE(WaitUntil([&] { return width() == 300; }, 5s));
-  PressKey('1');  // a fourth typed digit is refused
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(ControlText(field), L"300");
-  // 999 typed, then the up arrow: 1000.
-  for (int i = 0; i < 3; ++i) PressKey(VK_BACK);
-  for (int i = 0; i < 3; ++i) PressKey('9');
-  EXPECT_TRUE(WaitUntil([&] { return width() == 999; }, 5s));
-  PressKey(VK_UP);
-  EXPECT_TRUE(WaitUntil([&] { return ControlText(field) == L"1000"; }, 5s));
   EXPECT_TRUE(WaitUntil([&] { return width() == 1000; }, 5s));
+  EXPECT_EQ(ControlText(field), L"1000");
   PressKey(VK_UP);  // the top of the range
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(ControlText(field), L"1000");
+  // "100" left in the field: on leaving it the value comes back into the range.
+  retype("100");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(width(), 1000);
+  PressKey(VK_TAB);
+  EXPECT_TRUE(WaitUntil([&] { return ControlText(field) == L"170"; }, 5s)) << Narrow(ControlText(field));
+  EXPECT_TRUE(WaitUntil([&] { return width() == 170; }, 5s));
   CloseZembra();
-  EXPECT_NE(ReadText(dir_->ini()).find(L"PosWidth=1000"), std::wstring::npos);
+  EXPECT_NE(ReadText(dir_->ini()).find(L"PosWidth=170"), std::wstring::npos);
 }
 
 namespace {
@@ -1146,5 +1147,111 @@ TEST_F(SideFormsE2E, EachSideWindowClosesFromItsCloseButtonByKeyboard) {
     ASSERT_EQ(OpenByKey(c.vk, c.title, c.modifiers), form);
     EXPECT_TRUE(PressKeyUntil(form, VK_RETURN, [&] { return !::IsWindowVisible(form); }));
   }
+  CloseZembra();
+}
+
+// Run at 120, 144 and 192 DPI too: every page of the settings window keeps the same
+// margin on the left and on the right of its frames, rules and lists.
+TEST_F(SideFormsE2E, DpiSettingsPagesKeepEvenMargins) {
+  StartZembra("SideFormsMargins");
+  HWND settings = OpenByKey(VK_F4, kSettingsTitle);
+  ASSERT_NE(settings, nullptr);
+  HWND tabs = ::GetDlgItem(settings, IDC_SET_TABS);
+  RECT page{};
+  ::GetWindowRect(tabs, &page);
+  for (int tab = 0; tab < 4; ++tab) {
+    SCOPED_TRACE(tab);
+    int spanning = 0;
+    for (HWND c = ::GetWindow(settings, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      if (!::IsWindowVisible(c) || c == tabs) continue;
+      const int id = ::GetDlgCtrlID(c);
+      if (id < IDC_SET_PAGE_GENERAL || id >= IDC_SET_PAGE_END) continue;
+      const std::wstring cls = ClassName(c);
+      const LONG_PTR style = ::GetWindowLongPtrW(c, GWL_STYLE);
+      const bool frame = cls == L"Button" && (style & BS_TYPEMASK) == BS_GROUPBOX;
+      const bool rule = cls == L"Static" && (style & SS_TYPEMASK) == SS_ETCHEDHORZ;
+      if (!frame && !rule && cls != L"ComboBox") continue;
+      RECT r{};
+      ::GetWindowRect(c, &r);
+      ++spanning;
+      EXPECT_NEAR(r.left - page.left, page.right - r.right, AtTestDpi(3)) << "control " << id;
+    }
+    EXPECT_GT(spanning, 0);
+    if (tab < 3) {
+      ASSERT_TRUE(TurnTabTo(settings, tabs, VK_TAB, {VK_CONTROL}, tab + 1));
+    }
+  }
+  CloseZembra();
+}
+
+// Opened one after another, the side windows cover neither the widget nor each other;
+// each has a taskbar button and the program's icon, stays above the widget without being
+// on top of every program (while the widget is not), and the About box has no minimize or maximize button.
+TEST_F(SideFormsE2E, SideWindowsOpenClearOfEachOtherWithTheirOwnTaskbarButtons) {
+  StartZembra("SideFormsTogether", "AlwaysOnTop=0\r\n");
+  const struct {
+    WORD vk;
+    std::initializer_list<WORD> modifiers;
+    const wchar_t* title;
+  } cases[] = {{VK_F4, {}, kSettingsTitle}, {VK_F5, {}, kStatisticsTitle}, {VK_F1, {VK_SHIFT}, kAboutTitle}};
+  std::vector<std::pair<std::wstring, RECT>> open;
+  RECT widget{};
+  ::GetWindowRect(main_, &widget);
+  open.push_back({L"widget", widget});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    HWND form = OpenByKey(c.vk, c.title, c.modifiers);
+    ASSERT_NE(form, nullptr);
+    RECT r{};
+    ::GetWindowRect(form, &r);
+    for (const auto& [name, other] : open) {
+      RECT both{};
+      EXPECT_FALSE(::IntersectRect(&both, &r, &other)) << "covers " << Narrow(name);
+    }
+    open.push_back({c.title, r});
+    const LONG_PTR ex = ::GetWindowLongPtrW(form, GWL_EXSTYLE);
+    EXPECT_TRUE(ex & WS_EX_APPWINDOW) << "no taskbar button";
+    EXPECT_FALSE(ex & WS_EX_TOPMOST) << "on top of every program";
+    EXPECT_EQ(::GetWindow(form, GW_OWNER), main_) << "not kept above the widget";
+    // The program's icon in the title bar: its navy outline (Wine's own icon has none).
+    std::this_thread::sleep_for(300ms);
+    const TScreenShot caption = CaptureScreen(RECT{r.left, r.top, r.left + AtTestDpi(28), r.top + AtTestDpi(26)});
+    EXPECT_GT(caption.Count(RGB(0, 0, 0x80), RECT{0, 0, caption.Width(), caption.Height()}), 4)
+        << "no icon of its own";
+    if (c.title == kAboutTitle) {
+      EXPECT_FALSE(::GetWindowLongPtrW(form, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    }
+  }
+  CloseZembra();
+}
+
+// In high contrast the About box's links take the system's link colour.
+TEST_F(SideFormsE2E, AboutLinksTakeTheSystemLinkColour) {
+  const int element = COLOR_HOTLIGHT;
+  const COLORREF saved = ::GetSysColor(element);
+  const COLORREF green = RGB(0, 160, 0);
+  ASSERT_TRUE(::SetSysColors(1, &element, &green));
+  StartZembra("SideFormsLinkColour");
+  HWND about = OpenByKey(VK_F1, kAboutTitle, {VK_SHIFT});
+  ASSERT_NE(about, nullptr);
+  RECT link{};
+  ::GetWindowRect(::GetDlgItem(about, IDC_LABEL_EMAIL), &link);
+  std::this_thread::sleep_for(500ms);
+  const TScreenShot shot = CaptureScreen(link);
+  const int greenPixels = shot.Count(green, RECT{0, 0, shot.Width(), shot.Height()});
+  ::SetSysColors(1, &element, &saved);
+  EXPECT_GT(greenPixels, 10) << "the link is not drawn in the system's link colour";
+  CloseZembra();
+}
+
+// With more processors than the chart's four lines, the settings window says which are drawn.
+TEST_F(SideFormsE2E, SettingsSayWhichProcessorsTheChartShows) {
+  StartZembra("SideFormsProcessorsShown");
+  HWND settings = OpenByKey(VK_F4, kSettingsTitle);
+  ASSERT_NE(settings, nullptr);
+  const DWORD count = ::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  const std::wstring want =
+      count > 4 ? L"The chart shows processors 1-4 of " + std::to_wstring(count) + L"." : std::wstring();
+  EXPECT_EQ(Text(settings, IDC_LABEL_PROCESSORSSHOWN), want);
   CloseZembra();
 }

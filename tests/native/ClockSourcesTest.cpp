@@ -9,9 +9,10 @@ namespace {
 
 // Answers from scripts; an empty script answers `fallback`. Counts the calls.
 struct FakeSources : IClockSources {
+  std::deque<TPerformanceMhz> performance;  // an empty script: not available
   std::deque<double> power, wmi, counter;
   double powerFallback = 0, wmiFallback = 0, counterFallback = 0;
-  int powerCalls = 0, wmiCalls = 0, counterCalls = 0;
+  int performanceCalls = 0, powerCalls = 0, wmiCalls = 0, counterCalls = 0;
 
   static double Next(std::deque<double>& script, double fallback, int& calls) {
     ++calls;
@@ -20,12 +21,19 @@ struct FakeSources : IClockSources {
     script.pop_front();
     return v;
   }
+  TPerformanceMhz ProcessorPerformanceMhz() override {
+    ++performanceCalls;
+    if (performance.empty()) return {};
+    const TPerformanceMhz v = performance.front();
+    performance.pop_front();
+    return v;
+  }
   double PowerInformationMhz() override { return Next(power, powerFallback, powerCalls); }
   double WmiMhz() override { return Next(wmi, wmiFallback, wmiCalls); }
   double CounterMhz() override { return Next(counter, counterFallback, counterCalls); }
 };
 
-TEST(ClockSpeedChoice, PowerInformationFirstAndPostedOnlyWhenTheRoundedValueChanges) {
+TEST(ClockSpeedChoice, PowerInformationAfterTheCountersAndPostedOnlyWhenTheRoundedValueChanges) {
   FakeSources src;
   src.power = {2394.4, 2394.2, 2400.0, 2399.6, 2500.5, 2501.5};
   TClockSpeedChooser chooser;
@@ -44,7 +52,45 @@ TEST(ClockSpeedChoice, PowerInformationFirstAndPostedOnlyWhenTheRoundedValueChan
     EXPECT_EQ(r.Rounded, e.rounded) << "at " << now;
   }
   EXPECT_EQ(chooser.Source(), TClockSource::PowerInformation);
+  EXPECT_EQ(src.performanceCalls, 1) << "the counters failed once: left for good";
   EXPECT_EQ(src.wmiCalls + src.counterCalls, 0);
+}
+
+// The processor's performance counters come first; a dropped reading keeps what is shown
+// (and shows nothing before the first speed); once they fail, the next source serves.
+TEST(ClockSpeedChoice, PerformanceCountersFirstUntilTheyFail) {
+  using S = TPerformanceMhz::TStatus;
+  FakeSources src;
+  src.performance = {{S::Dropped}, {S::Ok, 4392.0}, {S::Dropped}, {S::Ok, 840.0}, {S::Failed}};
+  src.power = {2400.0};
+  src.wmi = {2400.0};
+  TClockSpeedChooser chooser;
+  EXPECT_EQ(chooser.Source(), TClockSource::ProcessorPerformance);
+  struct Expect {
+    bool post;
+    std::int64_t rounded;
+  };
+  const Expect expected[] = {{false, 0}, {true, 4392}, {false, 4392}, {true, 840}, {true, 2400}};
+  std::uint64_t now = 0;
+  for (const Expect& e : expected) {
+    const TClockReading r = chooser.Measure(src, now += 500);
+    EXPECT_EQ(r.Post, e.post) << "at " << now;
+    if (e.post) {
+      EXPECT_EQ(r.Rounded, e.rounded) << "at " << now;
+    }
+  }
+  EXPECT_EQ(chooser.Source(), TClockSource::PowerInformation);
+  EXPECT_EQ(src.powerCalls, 1) << "asked only once the counters failed";
+  chooser.Measure(src, now += 500);
+  EXPECT_EQ(src.performanceCalls, 5);
+  EXPECT_EQ(chooser.Source(), TClockSource::Wmi);
+
+  // A stop during the counters' first pair of readings ends the loop.
+  FakeSources stopped;
+  stopped.performance = {{S::Stopped}};
+  TClockSpeedChooser other;
+  EXPECT_TRUE(other.Measure(stopped, 0).Stopped);
+  EXPECT_EQ(stopped.powerCalls, 0);
 }
 
 TEST(ClockSpeedChoice, WithoutPowerInformationWmiIsAskedAtMostEveryFiveSeconds) {
@@ -91,7 +137,7 @@ TEST(ClockSpeedChoice, AFailedWmiQueryLeavesTheCounterForGood) {
     r = chooser.Measure(src, now += 500);
     EXPECT_TRUE(r.Stopped) << "a stop during the count";
     EXPECT_FALSE(r.Post);
-    EXPECT_EQ(src.powerCalls, 1);
+    EXPECT_EQ(src.performanceCalls + src.powerCalls, 2);
     EXPECT_EQ(src.wmiCalls, answersFirst ? 2 : 1);
     EXPECT_EQ(src.counterCalls, 3);
   }

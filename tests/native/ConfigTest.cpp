@@ -30,6 +30,7 @@ const char kDefaultFile[] =
     "DisplayMemory=1\r\nMemoryAsPercentage=1\r\nHideBarGraph=0\r\nNumericTrayIcons=0\r\n"
     "HideTrayWhenVisible=0\r\nAutoHideControls=1\r\nShowFreeMemory=0\r\nUsePhysicalMemory=1\r\n"
     "DisplayEachCPU=0\r\nAppTrayMode=0\r\nAppModeHotkey=122\r\nAppModeHotkeyModifiers=3\r\n"
+    "PeakThreshold=90\r\nLoadMeasure=Utility\r\n"
     "\r\n"
     "[Location]\r\n"
     "PosX=0\r\nPosY=0\r\nPosWidth=250\r\nPosHeight=105\r\n"
@@ -70,7 +71,7 @@ class ConfigFile : public ::testing::Test {
   fs::path dir_, file_;
 };
 
-TEST_F(ConfigFile, NoFileKeepsDefaultsAndSaveWritesAll34) {
+TEST_F(ConfigFile, NoFileKeepsDefaultsAndSaveWritesEveryEntry) {
   EXPECT_EQ(Loaded(), TConfig{});
   EXPECT_TRUE(SaveConfigTo(file_, TConfig{}));
   EXPECT_EQ(Read(), kDefaultFile);
@@ -155,6 +156,28 @@ TEST_F(ConfigFile, RoundTripOfEveryField) {
   config.BarColor = 0x00FFFFFF;
   ASSERT_TRUE(SaveConfigTo(file_, config));
   EXPECT_EQ(Loaded(), config);
+}
+
+// The load measure is a word in the file; one it does not know leaves the default.
+TEST_F(ConfigFile, LoadMeasureIsReadAndWrittenAsItsName) {
+  struct Case {
+    const char* text;
+    TLoadMeasure loaded;
+    const char* written;
+  };
+  const Case cases[] = {{"Time", TLoadMeasure::Time, "Time"},
+                        {"utility", TLoadMeasure::Utility, "Utility"},
+                        {"1", TLoadMeasure::Utility, "Utility"},
+                        {"busy", TLoadMeasure::Utility, "Utility"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Write(std::string("[General]\r\nLoadMeasure=") + c.text + "\r\n");
+    const TConfig config = Loaded();
+    EXPECT_EQ(config.LoadMeasure, c.loaded);
+    ASSERT_TRUE(SaveConfigTo(file_, config));
+    EXPECT_NE(Read().find(std::string("\r\nLoadMeasure=") + c.written + "\r\n"), std::string::npos) << Read();
+    EXPECT_EQ(Loaded(), config);
+  }
 }
 
 TEST_F(ConfigFile, ReadOnlyFileStaysUnchanged) {

@@ -195,6 +195,8 @@ TEST(CpuGroups, ADumpOf320ProcessorsIsCountedPagedAndPlacedWhole) {
   EXPECT_EQ(machine.packages, 1u);
   EXPECT_EQ(machine.cores, 160u);
   EXPECT_EQ(machine.threadsPerCore, 2u);
+  // 0x80000008 ECX 7..0 stops at 256 threads; leaf 0xB's core level counts them all.
+  EXPECT_EQ(DecodePackageFigures(cpu.Context(), 0), (PackageFigures{{320, false}, {160, false}, {2, false}}));
 
   const CpuReport report = BuildCpuReport(cpu);
   std::set<int> pagedProcessors;

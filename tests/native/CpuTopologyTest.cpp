@@ -215,7 +215,14 @@ TEST(CpuTopologyTest, OneSectionDumpsStateThePackageAndMarkTheirCounts) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.origin);
     TcxCpu cpu(DumpContext(k.text));
-    EXPECT_EQ(InfoPageRows(cpu, kTagMachineTopology), k.topology);
+    const auto rows = InfoPageRows(cpu, kTagMachineTopology);
+    EXPECT_EQ(rows, k.topology);
+    // A count of the sections present and an addressable maximum are no counts of the
+    // machine, so JSON gets their text; a figure the registers count is a number.
+    for (const InfoRow& row : rows.value_or(std::vector<InfoRow>{})) {
+      const bool plain = row.value.find_first_not_of("0123456789") == std::string::npos;
+      EXPECT_EQ(row.kind, plain ? InfoValueKind::Count : InfoValueKind::Text) << row.property;
+    }
   }
   // Cache instances over one section are marked too; a complete dump's are not.
   const std::string amd = cases[2].text + "CPUID 80000006: 48002200-68004200-02006140-02009140\n"

@@ -394,22 +394,26 @@ TEST(LoadMeter9x, UsageStatistic) {
   EXPECT_EQ(noData.Stops, 0);  // statistics were never started
 }
 
-// The process-wide meter reads the platform installed last; installing another releases
-// the meter first, installing the same one again leaves it running.
-TEST(ProcessLoadMeter, ReadsTheInstalledPlatform) {
+// A shared meter reads the platform installed last; installing another releases the
+// meter first, installing the same one again leaves it running. Without one it says so.
+TEST(SharedLoadMeter, ReadsTheInstalledPlatform) {
   FakePlatform a, b;
   a.Version = b.Version = OsVersion{1, 4, 10};
   a.Usage = 37;
   b.Usage = 80;
-  SetLoadMeterPlatform(a);
-  EXPECT_DOUBLE_EQ(SampleProcessorLoads(1, nullptr), 37.0);
-  SetLoadMeterPlatform(a);
+  TSharedLoadMeter meter;
+  EXPECT_EQ(MessageOf([&] { meter.Lock(); }), kMsgNoPlatform);
+  EXPECT_FALSE(meter.IsWindows2000OrLaterOrFalse());
+  meter.Release();  // nothing to release
+  meter.Install(a);
+  EXPECT_DOUBLE_EQ(meter.Lock()->SampleProcessorLoads(1, nullptr), 37.0);
+  meter.Install(a);
   EXPECT_EQ(a.Stops, 0);
-  SetLoadMeterPlatform(b);
+  meter.Install(b);
   EXPECT_EQ(a.Stops, 1);
-  EXPECT_FALSE(IsWindows2000OrLater());
-  EXPECT_DOUBLE_EQ(SampleProcessorLoads(1, nullptr), 80.0);
-  SetLoadMeterPlatform(DefaultPerfPlatform());  // as the tests' main left it
+  EXPECT_FALSE(meter.IsWindows2000OrLaterOrFalse());
+  EXPECT_DOUBLE_EQ(meter.Lock()->SampleProcessorLoads(1, nullptr), 80.0);
+  meter.Release();
   EXPECT_EQ(b.Stops, 1);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "ui/uPlacement.h"
@@ -158,6 +160,41 @@ TEST(SideWindowPosition, BesideTheWidgetWhenCentringWouldCoverIt) {
     EXPECT_EQ(p.X, c.expected.X);
     EXPECT_EQ(p.Y, c.expected.Y);
   }
+}
+
+// A second side window opens beside the first and the widget, never over them; on a
+// small screen with no free place it covers as little as it can, wholly on the screen.
+TEST(SideWindowPositionAmong, ASecondWindowCoversNeitherTheWidgetNorTheFirst) {
+  const TScreenRect work{0, 0, 1920, 1040};
+  const TScreenRect widget{835, 487, 250, 105};
+  const TScreenPoint size{338, 459};
+  const TScreenPoint first = SideWindowPositionAmong({widget}, size.X, size.Y, work);
+  EXPECT_EQ(first.X, 1093);  // as SideWindowPosition: right of the widget
+  const TScreenRect settings{first.X, first.Y, size.X, size.Y};
+  const TScreenPoint second = SideWindowPositionAmong({widget, settings}, 241, 387, work);
+  const TScreenRect statistics{second.X, second.Y, 241, 387};
+  for (const TScreenRect& r : {widget, settings}) {
+    EXPECT_FALSE(statistics.Left < r.Left + r.Width && r.Left < statistics.Left + statistics.Width &&
+                 statistics.Top < r.Top + r.Height && r.Top < statistics.Top + statistics.Height)
+        << second.X << "," << second.Y;
+  }
+  // Nothing shown: centred.
+  const TScreenPoint alone = SideWindowPositionAmong({{}, {}}, size.X, size.Y, work);
+  EXPECT_EQ(alone.X, 791);
+  EXPECT_EQ(alone.Y, 290);
+  // 1,280 pixels, the widget in the middle, the CPU window wider than either side: it
+  // stays on the screen and covers less of the widget than centred over it would.
+  const TScreenRect small{0, 0, 1280, 984};
+  const TScreenRect mid{515, 439, 250, 105};
+  const TScreenPoint cpu = SideWindowPositionAmong({mid}, 559, 547, small);
+  EXPECT_GE(cpu.X, 0);
+  EXPECT_LE(cpu.X + 559, 1280);
+  EXPECT_GE(cpu.Y, 0);
+  EXPECT_LE(cpu.Y + 547, 984);
+  // No place is free there (559 > 515 across, 547 > 440 down): most of the widget shows.
+  const int across = std::min(cpu.X + 559, mid.Left + mid.Width) - std::max(cpu.X, mid.Left);
+  const int down = std::min(cpu.Y + 547, mid.Top + mid.Height) - std::max(cpu.Y, mid.Top);
+  EXPECT_LT(std::max(across, 0) * std::max(down, 0), mid.Width * mid.Height / 2) << cpu.X << "," << cpu.Y;
 }
 
 }  // namespace

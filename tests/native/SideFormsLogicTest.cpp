@@ -67,6 +67,20 @@ TEST(SpinField, AcceptsOnlyCompleteValuesInRange) {
   EXPECT_EQ(ParseSpinField("70", 70, 1000), 70);
 }
 
+TEST(SpinField, LeavingBringsTheValueIntoTheRange) {
+  const struct {
+    const char* text;
+    int want;
+  } cases[] = {
+      {"1000", 1000}, {"1,000", 1000}, {"300", 300},  // in range: kept
+      {"100", 170},   {"0", 170},      {"1200", 1000}, {"9999", 1000},  // the nearer end
+      {"", 250},      {"abc", 250},    {"99999999999", 250},             // no number: the size in use
+  };
+  for (const auto& c : cases) EXPECT_EQ(SpinFieldOnLeaving(c.text, 170, 1000, 250), c.want) << c.text;
+  EXPECT_EQ(SizeRangeText("Width %d to %d, height %d to %d.", 170, 1000, 70, 1000),
+            "Width 170 to 1000, height 70 to 1000.");
+}
+
 TEST(AutoRunFailure, TextCarriesTheErrorAndTheAdvice) {
   EXPECT_EQ(AutoRunFailureText("Error", "Access is denied."),
             "Failed to apply system settings.\r\rError: Access is denied.\r\r"
@@ -82,4 +96,26 @@ TEST(AboutInfo, TextsFromVersionAndCaptions) {
   EXPECT_EQ(TranslatorText("Jan Novak"), "Jan Novak");
   EXPECT_EQ(SupportMailTarget(), "mailto:support@example.com?subject=Zembra");
   EXPECT_NE(std::string(kWebSite).find("example.com"), std::string::npos);
+}
+
+TEST(AboutInfo, LinksTakeTheSystemLinkColourWhereItReads) {
+  constexpr std::uint32_t face = 0xF5F5F5, blue = 0xCC6600, grey = 0xE0E0E0, select = 0xFA9630, black = 0;
+  EXPECT_EQ(LinkColorOn(face, blue, select, black), blue);        // a link blue
+  EXPECT_EQ(LinkColorOn(face, grey, 0x800000, black), 0x800000u); // a hover grey: the selection colour
+  EXPECT_EQ(LinkColorOn(face, grey, grey, black), black);         // neither reads: the text colour
+  EXPECT_EQ(LinkColorOn(0x000000, 0x00FFFF, 0x800080, 0xFFFFFF), 0x00FFFFu);  // high contrast black
+}
+
+TEST(SettingsLogic, ProcessorsShownOnlyWhenTheChartLacksLines) {
+  const char* pattern = "The chart shows processors 1-%d of %d.";
+  EXPECT_EQ(ProcessorsShownText(pattern, 4, 16), "The chart shows processors 1-4 of 16.");
+  EXPECT_EQ(ProcessorsShownText(pattern, 4, 4), "");
+  EXPECT_EQ(ProcessorsShownText(pattern, 4, 1), "");
+}
+
+TEST(SettingsLogic, PeakThresholdChoicesHoldTheStoredValueInItsPlace) {
+  EXPECT_EQ(PeakThresholdChoices(90), (std::vector<int>{0, 50, 60, 70, 80, 90, 95, 100}));
+  EXPECT_EQ(PeakThresholdChoices(0), (std::vector<int>{0, 50, 60, 70, 80, 90, 95, 100}));
+  EXPECT_EQ(PeakThresholdChoices(85), (std::vector<int>{0, 50, 60, 70, 80, 85, 90, 95, 100}));
+  EXPECT_EQ(PeakThresholdChoices(99), (std::vector<int>{0, 50, 60, 70, 80, 90, 95, 99, 100}));
 }

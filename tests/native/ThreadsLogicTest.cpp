@@ -112,18 +112,18 @@ TEST(MonitorCycle, StartAndCycleOnAFixtureMeter) {
                        fixture::Build({Object{kProcessorObjectIndex, {6}, {2500000, 7500000, 0}}},
                                       fixture::Time{.Second = 1})
                            .Bytes});
-  TLoadMeter meter(p);
-  meter.InitLoadMeter();
-  meter.CollectLoadSample();  // the owner's priming collection
+  TSharedLoadMeter meter(p);
+  meter.Lock()->InitLoadMeter();
+  meter.Lock()->CollectLoadSample();  // the owner's priming collection
   ResourceSample s;
   TSharedStatistics shared;
-  InitialiseSample(s, &meter, EightGiBThreeFree, true, {}, 0, shared);
+  InitialiseSample(s, meter, EightGiBThreeFree, true, {}, 0, shared);
   EXPECT_EQ(s.ProcessorCount, 2);  // two processors and the total
   EXPECT_EQ(s.CpuLoad, 0.0);
   EXPECT_EQ(s.Statistics.SampleCount, 0u);
   EXPECT_DOUBLE_EQ(s.MemoryLoad, 62.5);
   const TIntervalBounds second = MonitorIntervalBounds(1000);
-  ASSERT_TRUE(RunSampleCycle(s, &meter, EightGiBThreeFree, false, false, second, shared));
+  ASSERT_TRUE(RunSampleCycle(s, meter, EightGiBThreeFree, false, false, second, shared));
   EXPECT_DOUBLE_EQ(s.ProcessorLoads[0], 75.0);
   EXPECT_DOUBLE_EQ(s.ProcessorLoads[1], 25.0);
   EXPECT_DOUBLE_EQ(s.CpuLoad, 50.0);
@@ -131,7 +131,7 @@ TEST(MonitorCycle, StartAndCycleOnAFixtureMeter) {
   EXPECT_EQ(s.Statistics.SampleCount, 1u);
   EXPECT_DOUBLE_EQ(s.Statistics.CpuAverage, 50.0);
   EXPECT_DOUBLE_EQ(s.Statistics.CpuMin, 50.0);
-  RunSampleCycle(s, &meter, EightGiBThreeFree, true, false, kAnyInterval, shared);  // page-file figures
+  RunSampleCycle(s, meter, EightGiBThreeFree, true, false, kAnyInterval, shared);  // page-file figures
   EXPECT_DOUBLE_EQ(s.MemoryLoad, 25.0);
   EXPECT_DOUBLE_EQ(s.TotalMemoryMB, 16384.0);
 }
@@ -146,19 +146,19 @@ TEST(MonitorCycle, StartupReadingsNeverShowAsLoad) {
   p.IdleAvailable = true;
   p.Idle = {0, 0};
   p.IdleTime = 1000 * kMs;
-  TLoadMeter meter(p);
-  meter.InitLoadMeter();
-  meter.CollectLoadSample();  // the owner's
+  TSharedLoadMeter meter(p);
+  meter.Lock()->InitLoadMeter();
+  meter.Lock()->CollectLoadSample();  // the owner's
   p.IdleTime += 3;            // 0.3 us later, no idle step: 100 % busy if it counted
   ResourceSample s;
   TSharedStatistics shared;
-  InitialiseSample(s, &meter, EightGiBThreeFree, true, {}, 0, shared);
+  InitialiseSample(s, meter, EightGiBThreeFree, true, {}, 0, shared);
   EXPECT_EQ(s.CpuLoad, 0.0);
   const TIntervalBounds bounds = MonitorIntervalBounds(500);
   for (int cycle = 1; cycle <= 3; ++cycle) {
     p.IdleTime += 500 * kMs;
     p.Idle = {p.Idle[0] + 250 * kMs, p.Idle[1] + 250 * kMs};
-    ASSERT_TRUE(RunSampleCycle(s, &meter, EightGiBThreeFree, true, true, bounds, shared)) << cycle;
+    ASSERT_TRUE(RunSampleCycle(s, meter, EightGiBThreeFree, true, true, bounds, shared)) << cycle;
   }
   EXPECT_DOUBLE_EQ(s.CpuLoad, 50.0);
   const ResourceStatistics st = shared.Snapshot();
@@ -187,27 +187,27 @@ TEST(MonitorCycle, ReadingsOverAWrongSpanAreDropped) {
     p.IdleAvailable = true;
     p.Idle = {0};
     p.IdleTime = 7200 * 1000 * kMs;
-    TLoadMeter meter(p);
-    meter.InitLoadMeter();
+    TSharedLoadMeter meter(p);
+    meter.Lock()->InitLoadMeter();
     ResourceSample s;
     TSharedStatistics shared;
-    InitialiseSample(s, &meter, EightGiBThreeFree, true, {}, 0, shared);
+    InitialiseSample(s, meter, EightGiBThreeFree, true, {}, 0, shared);
     const TIntervalBounds bounds = MonitorIntervalBounds(1000);
     // A cycle a quarter busy.
     p.IdleTime += 1000 * kMs;
     p.Idle[0] += 750 * kMs;
-    ASSERT_TRUE(RunSampleCycle(s, &meter, EightGiBThreeFree, true, true, bounds, shared));
+    ASSERT_TRUE(RunSampleCycle(s, meter, EightGiBThreeFree, true, true, bounds, shared));
     ASSERT_DOUBLE_EQ(s.CpuLoad, 25.0);
     // The odd one.
     p.IdleTime += c.span;
     p.Idle[0] += c.idle;
-    EXPECT_FALSE(RunSampleCycle(s, &meter, EightGiBThreeFree, true, true, bounds, shared));
+    EXPECT_FALSE(RunSampleCycle(s, meter, EightGiBThreeFree, true, true, bounds, shared));
     EXPECT_DOUBLE_EQ(s.CpuLoad, 25.0);
     EXPECT_EQ(shared.Snapshot().SampleCount, 1u);
     // The next cycle, three quarters busy, counts from the odd reading.
     p.IdleTime += 1000 * kMs;
     p.Idle[0] += 250 * kMs;
-    ASSERT_TRUE(RunSampleCycle(s, &meter, EightGiBThreeFree, true, true, bounds, shared));
+    ASSERT_TRUE(RunSampleCycle(s, meter, EightGiBThreeFree, true, true, bounds, shared));
     EXPECT_DOUBLE_EQ(s.CpuLoad, 75.0);
     const ResourceStatistics st = shared.Snapshot();
     EXPECT_EQ(st.SampleCount, 2u);
@@ -240,26 +240,26 @@ TEST(MonitorCycle, AReadingWhereNoCounterMovedIsDroppedAsStalled) {
     p.IdleAvailable = true;
     p.BusyCounted = c.busyCounted;
     p.Idle = {0, 0};
-    TLoadMeter meter(p);
-    meter.InitLoadMeter();
+    TSharedLoadMeter meter(p);
+    meter.Lock()->InitLoadMeter();
     ResourceSample s;
     TSharedStatistics shared;
-    InitialiseSample(s, &meter, EightGiBThreeFree, true, {}, 0, shared);
+    InitialiseSample(s, meter, EightGiBThreeFree, true, {}, 0, shared);
     const TIntervalBounds bounds = MonitorIntervalBounds(1000);
     // A cycle a quarter busy on both processors.
     p.IdleTime += 1000 * kMs;
     for (auto& idle : p.Idle) idle += 750 * kMs;
     p.Busy += 2 * 250 * kMs;
     bool stalled = true;
-    ASSERT_TRUE(RunSampleCycle(s, &meter, EightGiBThreeFree, true, true, bounds, shared, &stalled));
+    ASSERT_TRUE(RunSampleCycle(s, meter, EightGiBThreeFree, true, true, bounds, shared, &stalled));
     EXPECT_FALSE(stalled);
     ASSERT_DOUBLE_EQ(s.CpuLoad, 25.0);
     // The odd cycle: a full interval passes, the idle times stand still.
     p.IdleTime += 1000 * kMs;
     p.Busy += c.busyStep;
-    EXPECT_EQ(RunSampleCycle(s, &meter, EightGiBThreeFree, true, true, bounds, shared, &stalled), !c.dropped);
+    EXPECT_EQ(RunSampleCycle(s, meter, EightGiBThreeFree, true, true, bounds, shared, &stalled), !c.dropped);
     EXPECT_EQ(stalled, c.dropped);
-    EXPECT_EQ(meter.LatestReadingStalled(), c.dropped);
+    EXPECT_EQ(meter.Lock()->LatestReadingStalled(), c.dropped);
     const ResourceStatistics st = shared.Snapshot();
     if (c.dropped) {
       EXPECT_DOUBLE_EQ(s.CpuLoad, 25.0);
@@ -273,7 +273,7 @@ TEST(MonitorCycle, AReadingWhereNoCounterMovedIsDroppedAsStalled) {
     p.IdleTime += 1000 * kMs;
     for (auto& idle : p.Idle) idle += 500 * kMs;
     p.Busy += 2 * 500 * kMs;
-    ASSERT_TRUE(RunSampleCycle(s, &meter, EightGiBThreeFree, true, true, bounds, shared, &stalled));
+    ASSERT_TRUE(RunSampleCycle(s, meter, EightGiBThreeFree, true, true, bounds, shared, &stalled));
     EXPECT_FALSE(stalled);
     EXPECT_DOUBLE_EQ(s.CpuLoad, 50.0);
   }
@@ -292,16 +292,16 @@ TEST(MonitorCycle, PerformanceDataClockSetBackIsDropped) {
   p.Answers.push_back({kErrorSuccess, block(7500000, Time{.Hour = 12, .Second = 1})});
   p.Answers.push_back({kErrorSuccess, block(7500000, Time{.Hour = 11, .Second = 1})});
   p.Answers.push_back({kErrorSuccess, block(7500000 + 5000000, Time{.Hour = 11, .Second = 2})});
-  TLoadMeter meter(p);
-  meter.InitLoadMeter();
+  TSharedLoadMeter meter(p);
+  meter.Lock()->InitLoadMeter();
   ResourceSample s;
   TSharedStatistics shared;
-  InitialiseSample(s, &meter, EightGiBThreeFree, true, {}, 0, shared);
+  InitialiseSample(s, meter, EightGiBThreeFree, true, {}, 0, shared);
   const TIntervalBounds bounds = MonitorIntervalBounds(1000);
-  ASSERT_TRUE(RunSampleCycle(s, &meter, EightGiBThreeFree, true, true, bounds, shared));
+  ASSERT_TRUE(RunSampleCycle(s, meter, EightGiBThreeFree, true, true, bounds, shared));
   EXPECT_DOUBLE_EQ(s.CpuLoad, 25.0);
-  EXPECT_FALSE(RunSampleCycle(s, &meter, EightGiBThreeFree, true, true, bounds, shared));
-  ASSERT_TRUE(RunSampleCycle(s, &meter, EightGiBThreeFree, true, true, bounds, shared));
+  EXPECT_FALSE(RunSampleCycle(s, meter, EightGiBThreeFree, true, true, bounds, shared));
+  ASSERT_TRUE(RunSampleCycle(s, meter, EightGiBThreeFree, true, true, bounds, shared));
   EXPECT_DOUBLE_EQ(s.CpuLoad, 50.0);
   EXPECT_DOUBLE_EQ(shared.Snapshot().CpuMax, 50.0);
 }

@@ -15,6 +15,7 @@
 #include "base/uResStrings_win.h"
 #include "sampling/uMemory_win.h"
 #include "sampling/uPerfLib.h"
+#include "sampling/uProcessorCounters.h"
 #include "sampling/uPerfLibLive.h"
 #include "sampling/uPowerInfo_win.h"
 #include "sampling/uThreads_win.h"
@@ -68,13 +69,14 @@ TEST(LoadMeterLive, PinnedBusyThreadShowsItsProcessorNearlyFull) {
 }
 
 TEST(LoadMeterLive, ProcessWideMeterAgreesWithTheSystem) {
-  InitLoadMeter();
+  const TSharedLoadMeter::TAccess meter = ProcessLoadMeter().Lock();
+  meter->InitLoadMeter();
   SYSTEM_INFO si{};
   ::GetSystemInfo(&si);
-  EXPECT_TRUE(IsWindows2000OrLater());
-  EXPECT_EQ(CountProcessors(), static_cast<std::int32_t>(si.dwNumberOfProcessors));
-  EXPECT_EQ(LoadInstanceCount(), CountProcessors() + 1);
-  EXPECT_THROW(LoadFraction(LoadInstanceCount()), EqvCpuUsage);
+  EXPECT_TRUE(meter->IsWindows2000OrLater());
+  EXPECT_EQ(meter->CountProcessors(), static_cast<std::int32_t>(si.dwNumberOfProcessors));
+  EXPECT_EQ(meter->LoadInstanceCount(), meter->CountProcessors() + 1);
+  EXPECT_THROW(meter->LoadFraction(meter->LoadInstanceCount()), EqvCpuUsage);
 }
 
 // The system's answers to the two queries this machine may not serve: the performance
@@ -302,6 +304,15 @@ TEST(WmiDisabled, CounterMethodServes) {
   EXPECT_EQ(code, 0u) << "the child test failed";
 }
 
+// Wine has no "Processor Information" counters: their first reading fails, and the clock
+// thread goes on to the power information (the test below).
+TEST(ClockSpeedLive, ProcessorCountersFailUnderWine) {
+  if (!::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+    GTEST_SKIP() << "a system with the counters reads them";
+  TProcessorCounters counters(DefaultPerfPlatform());
+  EXPECT_EQ(counters.Read(), TCounterReading::Failed);
+}
+
 TEST(ClockSpeedLive, PowerInformationServesAndTheLastMessageIsTheCurrentSpeed) {
   if (WmiDisabled()) GTEST_SKIP();
   const double direct = TPowerInformation().HighestCurrentMhz();
@@ -328,18 +339,18 @@ TEST(ClockSpeedLive, PowerInformationServesAndTheLastMessageIsTheCurrentSpeed) {
 TEST(MonitorLive, HandsSamplesToTheGuiThreadAndStopsWithAPendingHandOver) {
   WriteShared<&TConfig::Rate>(std::uint16_t{50});
   WriteShared<&TConfig::DisplayMemory>(true);
-  InitLoadMeter();
+  ProcessLoadMeter().Lock()->InitLoadMeter();
   const DWORD gui = ::GetCurrentThreadId();
   std::atomic<int> presented{0};
   std::atomic<bool> wrongThread{false};
   ResourceSample seen;
-  auto monitor = std::make_unique<TResMonitor>(Config);
+  auto monitor = std::make_unique<TResMonitor>(Config, ProcessLoadMeter());
   monitor->SetPresentCallback([&](const ResourceSample& s) {
     if (::GetCurrentThreadId() != gui) wrongThread = true;
     seen = s;
     ++presented;
   });
-  CollectLoadSample();
+  ProcessLoadMeter().Lock()->CollectLoadSample();
   monitor->Resume();
   ASSERT_TRUE(PumpUntil([&] { return presented.load() >= 3; }, std::chrono::seconds(20)));
   EXPECT_FALSE(wrongThread.load());
@@ -406,16 +417,16 @@ class TFlakySource final : public IPerfPlatform {
 TEST(MonitorLive, FailingCyclesLeaveTheMonitorRunning) {
   WriteShared<&TConfig::Rate>(std::uint16_t{50});
   TFlakySource source;
-  TLoadMeter meter(source);
-  meter.InitLoadMeter();
+  TSharedLoadMeter meter(source);
+  meter.Lock()->InitLoadMeter();
   std::atomic<int> presented{0};
   std::atomic<double> load{-1};
-  auto monitor = std::make_unique<TResMonitor>(Config, &meter);
+  auto monitor = std::make_unique<TResMonitor>(Config, meter);
   monitor->SetPresentCallback([&](const ResourceSample& s) {
     load = s.CpuLoad;
     ++presented;
   });
-  meter.CollectLoadSample();
+  meter.Lock()->CollectLoadSample();
   monitor->Resume();
   ASSERT_TRUE(PumpUntil([&] { return presented.load() >= 2; }, std::chrono::seconds(10)));
   source.broken = true;
@@ -435,10 +446,10 @@ TEST(MonitorLive, StoredRateBelowTheSliderRangeSamplesAtItsFloor) {
   TConfig settings;
   settings.Rate = 0;
   settings.DisplayMemory = false;
-  InitLoadMeter();
-  auto monitor = std::make_unique<TResMonitor>(settings);
+  ProcessLoadMeter().Lock()->InitLoadMeter();
+  auto monitor = std::make_unique<TResMonitor>(settings, ProcessLoadMeter());
   monitor->SetPresentCallback([](const ResourceSample&) {});
-  CollectLoadSample();
+  ProcessLoadMeter().Lock()->CollectLoadSample();
   monitor->Resume();
   PumpUntil([] { return false; }, std::chrono::milliseconds(1000));
   const std::uint32_t cycles = monitor->CycleCount();
@@ -452,7 +463,7 @@ TEST(MonitorLive, StoredRateBelowTheSliderRangeSamplesAtItsFloor) {
 TEST(MonitorLive, AThreadNeverStartedIsReleasedWithoutRunning) {
   std::atomic<int> presented{0};
   {
-    TResMonitor monitor(Config);
+    TResMonitor monitor(Config, ProcessLoadMeter());
     monitor.SetPresentCallback([&](const ResourceSample&) { ++presented; });
     TCPUSpeed speed(nullptr, Config);
   }

@@ -103,6 +103,32 @@ TEST(ColorBoxWin, NamedColoursThenCustomAndUnnamedColoursOnTheCustomEntry) {
   EXPECT_EQ(color_box::Selected(host.control), 0x0000FFu);
 }
 
+// A swatch's frame is the item's text colour: a black swatch on a black window (a
+// high-contrast scheme) or on the selection keeps its edge.
+TEST(ColorBoxWin, SwatchesAreFramedInTheItemsTextColour) {
+  ControlHost host(WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
+  ASSERT_NE(host.control, nullptr);
+  color_box::Fill(host.control);
+  ASSERT_EQ(kNamedColors[0].Value, 0x000000u) << "the first colour is black";
+  for (const bool selected : {false, true}) {
+    SCOPED_TRACE(selected);
+    TMemoryCanvas canvas(nullptr, 120, 16);
+    ASSERT_TRUE(canvas);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_COMBOBOX;
+    dis.itemID = 0;
+    dis.itemState = selected ? ODS_SELECTED : 0;
+    dis.hwndItem = host.control;
+    dis.hDC = canvas.DC();
+    dis.rcItem = {0, 0, 120, 16};
+    dis.itemData = 0x000000;
+    color_box::Draw(&dis);
+    const COLORREF want = ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    EXPECT_EQ(::GetPixel(canvas.DC(), 2, 8), want) << "the swatch's left edge";
+    EXPECT_EQ(::GetPixel(canvas.DC(), 10, 2), want) << "the swatch's top edge";
+  }
+}
+
 namespace {
 
 // The widget as the side windows reach it: a hidden owner window, nothing to apply.
@@ -116,6 +142,9 @@ class TFakeHost final : public IWidgetHost {
   bool SwitchHotKeyTaken() const override { return false; }
   bool ReadStatistics(StatisticsFigures&) const override { return false; }
   bool ResetStatistics() override { return false; }
+  TopProcess ReadTopProcess() const override { return {}; }
+  std::deque<LoadPeak> ReadPeaks() const override { return {}; }
+  void WatchProcesses(bool) override {}
   void OpenDocument(const std::wstring&) override {}
 
  private:

@@ -50,6 +50,27 @@ TEST(Startup, InstanceMarkerIsSeenByTheNextCheck) {
   EXPECT_TRUE(CheckInstanceMarker(name.c_str()));
 }
 
+// One mark per settings file: every spelling of its path gives the same name, another
+// file another; the second take of a mark fails.
+TEST(Startup, SettingsFileMarkerIsOnePerFileWhateverItsSpelling) {
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring dir = std::wstring(temp) + L"Zembra marker " + std::to_wstring(::GetCurrentProcessId());
+  ::CreateDirectoryW(dir.c_str(), nullptr);
+  const std::wstring file = dir + L"\\Zembra.ini";
+  std::wstring upper = file;
+  ::CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+  const std::wstring name = SettingsFileMarkerName(file);
+  for (const std::wstring& spelling : {upper, dir + L"\\.\\sub\\..\\Zembra.ini", dir + L"/Zembra.ini"}) {
+    EXPECT_EQ(SettingsFileMarkerName(spelling), name) << testing::PrintToString(spelling);
+    EXPECT_EQ(SettingsFileTag(spelling), SettingsFileTag(file));
+  }
+  EXPECT_NE(SettingsFileMarkerName(dir + L"\\Other.ini"), name);
+  EXPECT_TRUE(TakeSettingsFileMarker(file));
+  EXPECT_FALSE(TakeSettingsFileMarker(upper));
+  ::RemoveDirectoryW(dir.c_str());
+}
+
 BOOL CALLBACK FindOwnDialog(HWND h, LPARAM lp) {
   DWORD pid = 0;
   ::GetWindowThreadProcessId(h, &pid);

@@ -1,0 +1,201 @@
+// What is using the processor, seen from outside the real Zembra.exe: a busy program
+// started beside it is named in a load peak's row of the statistics window, and the
+// chart's history is saved as a CSV file with one row per point.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <sstream>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/E2E.h"
+#include "tests/e2e/SideFormsDriver.h"
+#include "ui/forms_res.h"
+#include "ui/ui_res.h"
+
+using namespace e2e;
+
+namespace {
+
+// Windows programs that keep a processor busy: Wine's command interpreter counting.
+class BusyPrograms {
+ public:
+  explicit BusyPrograms(int count) {
+    for (int i = 0; i < count; ++i) {
+      wchar_t cmd[] = L"cmd.exe /c for /L %i in (1,1,2000000000) do rem";
+      STARTUPINFOW si{};
+      si.cb = sizeof si;
+      PROCESS_INFORMATION pi{};
+      if (!::CreateProcessW(nullptr, cmd, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                            nullptr, &si, &pi))
+        continue;
+      ::CloseHandle(pi.hThread);
+      processes_.push_back(pi.hProcess);
+    }
+  }
+  ~BusyPrograms() {
+    for (HANDLE p : processes_) {
+      ::TerminateProcess(p, 0);
+      ::WaitForSingleObject(p, 5000);
+      ::CloseHandle(p);
+    }
+  }
+  BusyPrograms(const BusyPrograms&) = delete;
+  BusyPrograms& operator=(const BusyPrograms&) = delete;
+  std::size_t Count() const { return processes_.size(); }
+
+ private:
+  std::vector<HANDLE> processes_;
+};
+
+int ProcessorCount() {
+  SYSTEM_INFO si{};
+  ::GetSystemInfo(&si);
+  return static_cast<int>(si.dwNumberOfProcessors);
+}
+
+// The fields of one CSV line (RFC 4180: quoted fields may hold commas and doubled quotes).
+std::vector<std::string> CsvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+BOOL CALLBACK FirstVisibleEdit(HWND child, LPARAM found) {
+  wchar_t cls[16] = {};
+  ::GetClassNameW(child, cls, 16);
+  if (lstrcmpiW(cls, L"Edit") != 0 || !::IsWindowVisible(child)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = child;
+  return FALSE;
+}
+
+}  // namespace
+
+TEST(ProcessesE2E, ABusyProgramIsNamedInAPeakOfTheStatisticsWindow) {
+  ScratchDir dir("ProcessesPeak");
+  WriteText(dir.ini(), "[General]\r\nFirstLaunch=0\r\nRate=250\r\nPeakThreshold=50\r\n");
+  ZembraProcess z;
+  ASSERT_TRUE(z.Start(dir.exe()));
+  HWND main = z.MainWindow();
+  ASSERT_NE(main, nullptr);
+  ::PostMessageW(main, WM_COMMAND, IDM_STATISTICS, 0);
+  HWND stats = WaitWindowTitled(z.pid(), L"Zembra - Statistics");
+  ASSERT_NE(stats, nullptr);
+  HWND list = ::GetDlgItem(stats, IDC_LIST_PEAKS);
+  ASSERT_NE(list, nullptr);
+  {
+    // One busy program a processor takes the machine past the threshold.
+    BusyPrograms busy(ProcessorCount());
+    ASSERT_GT(busy.Count(), 0u);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          for (const auto& row : ReadList(list, 4))
+            if (row[3].find(L"cmd.exe") != std::wstring::npos) return true;
+          return false;
+        },
+        30s, 250ms))
+        << "no peak names the busy program";
+  }
+  // The peak ends once the programs are gone; its row stays and Reset clears it.
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto rows = ReadList(list, 4);
+    return !rows.empty() && rows.front()[1].find(L"running") == std::wstring::npos;
+  }, 30s, 250ms));
+  ::PostMessageW(stats, WM_COMMAND, MAKEWPARAM(IDC_SPEEDBUTTON_RESET, BN_CLICKED), 0);
+  EXPECT_TRUE(WaitUntil([&] { return ReadList(list, 4).empty(); }, 10s));
+  ::PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(z.WaitExit(), 0);
+}
+
+TEST(ProcessesE2E, HistoryIsSavedAsCsvWithOneRowPerPoint) {
+  ScratchDir dir("ProcessesCsv");
+  // 12 points kept; at 100 ms they are all there after two seconds.
+  WriteText(dir.ini(), "[General]\r\nFirstLaunch=0\r\nRate=100\r\nGraphLength=12\r\nDisplayEachCPU=1\r\n");
+  ZembraProcess z;
+  ASSERT_TRUE(z.Start(dir.exe()));
+  HWND main = z.MainWindow();
+  ASSERT_NE(main, nullptr);
+  std::this_thread::sleep_for(3s);
+  ::PostMessageW(main, WM_COMMAND, IDM_SAVE_HISTORY, 0);
+  HWND save = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (save = FindDialog(z.pid())) != nullptr; }, 10s));
+  // The file name box: the dialog's one visible edit box (inside its combo box).
+  HWND name = nullptr;
+  ::EnumChildWindows(save, FirstVisibleEdit, reinterpret_cast<LPARAM>(&name));
+  ASSERT_NE(name, nullptr);
+  const std::wstring path = dir.file(L"history.csv");
+  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  ::PostMessageW(save, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  ASSERT_TRUE(WaitUntil([&] { return FileExists(path); }, 10s));
+  EXPECT_FALSE(FileExists(path + L".tmp"));
+
+  std::wstring wide = ReadText(path);
+  std::string text(wide.begin(), wide.end());
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    ASSERT_FALSE(line.empty());
+    ASSERT_EQ(line.back(), '\r') << "rows end in CR LF";
+    line.pop_back();
+    lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 1u + 12u) << "a header and one row per point";
+  const auto header = CsvFields(lines[0]);
+  EXPECT_EQ(header[0], "Time");
+  EXPECT_EQ(header[1], "Total load (%)");
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const auto fields = CsvFields(lines[i]);
+    ASSERT_EQ(fields.size(), header.size()) << lines[i];
+    EXPECT_EQ(fields[0].size(), 25u) << fields[0];  // 2026-12-25T15:50:51+00:00
+    EXPECT_EQ(fields[0][10], 'T');
+    const double load = std::stod(fields[1]);
+    EXPECT_GE(load, 0.0);
+    EXPECT_LE(load, 100.0);
+  }
+  ::PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(z.WaitExit(), 0);
+}
+
+TEST(ProcessesE2E, PeakThresholdIsChosenInTheSettingsWindowAndSaved) {
+  ScratchDir dir("ProcessesThreshold");
+  WriteText(dir.ini(), "[General]\r\nFirstLaunch=0\r\nPeakThreshold=85\r\n");
+  ZembraProcess z;
+  ASSERT_TRUE(z.Start(dir.exe()));
+  HWND main = z.MainWindow();
+  ASSERT_NE(main, nullptr);
+  ::PostMessageW(main, WM_COMMAND, IDM_SETTINGS, 0);
+  HWND settings = WaitWindowTitled(z.pid(), L"Zembra - Settings");
+  ASSERT_NE(settings, nullptr);
+  HWND combo = ::GetDlgItem(settings, IDC_COMBO_PEAKTHRESHOLD);
+  ASSERT_NE(combo, nullptr);
+  // The hand-edited 85 is shown in its place among the steps; "Off" is the first entry.
+  ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(combo, CB_GETCOUNT, 0, 0) == 9; }, 5s));
+  EXPECT_EQ(::SendMessageW(combo, CB_GETITEMDATA, ::SendMessageW(combo, CB_GETCURSEL, 0, 0), 0), 85);
+  ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  ::SendMessageW(settings, WM_COMMAND, MAKEWPARAM(IDC_COMBO_PEAKTHRESHOLD, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+  ::PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(z.WaitExit(), 0);
+  EXPECT_NE(ReadText(dir.ini()).find(L"\r\nPeakThreshold=0\r\n"), std::wstring::npos);
+}
