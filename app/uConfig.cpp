@@ -289,6 +289,10 @@ int UsableFormHeight(const TConfig& config) {
   return std::clamp<int>(config.PosHeight, kMinFormHeight, kMaxFormHeight);
 }
 
+std::uint16_t UsableGraphLength(const TConfig& config) {
+  return static_cast<std::uint16_t>(std::clamp<int>(config.GraphLength, kMinGraphLength, kMaxGraphLength));
+}
+
 std::uint8_t UsableAlphaBlendValue(const TConfig& config) {
   return std::max<std::uint8_t>(config.AlphaBlendValue, kMinAlphaBlendValue);
 }

@@ -158,6 +158,10 @@ std::uint16_t UsableRate(std::uint16_t storedRate);
 int UsableFormWidth(const TConfig& config);
 int UsableFormHeight(const TConfig& config);
 std::uint8_t UsableAlphaBlendValue(const TConfig& config);
+// The points kept per chart line, as the length slider offers them.
+inline constexpr int kMinGraphLength = 10;
+inline constexpr int kMaxGraphLength = 100;
+std::uint16_t UsableGraphLength(const TConfig& config);
 // The peak log's threshold: 0 (off) or within 50..100, whatever the file holds.
 inline constexpr int kMinPeakThreshold = 50;
 int UsablePeakThreshold(int stored);

@@ -13,6 +13,9 @@ constexpr int kBuildMonth = ZEMBRA_RELEASE_MONTH;
 constexpr int kBuildDay = ZEMBRA_RELEASE_DAY;
 constexpr const char* kProgramName = ZEMBRA_TITLE;  // the application title
 inline constexpr wchar_t kProgramTitle[] = L"" ZEMBRA_TITLE;
+// The copyright holder and line, as the version resource has them.
+inline constexpr const char* kAuthor = ZEMBRA_AUTHOR;
+inline constexpr const char* kCopyrightText = ZEMBRA_COPYRIGHT_TEXT;
 
 inline constexpr const char* kSupportEmail = ZEMBRA_SUPPORT_EMAIL;
 inline constexpr const char* kWebSite = ZEMBRA_WEB_ADDRESS;

@@ -42,7 +42,7 @@ inline constexpr std::uint64_t kWmiIntervalMs = 5000;
 
 struct TClockReading {
   bool Stopped = false;     // the counter was cut short by a stop: end the loop
-  bool Post = false;        // tell the widget: WM_CPUSPEED with Rounded
+  bool Post = false;        // tell the widget: the speed callback with Rounded
   std::int64_t Rounded = 0;
 };
 

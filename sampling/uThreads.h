@@ -120,5 +120,5 @@ std::uint32_t CycleSleepMs(std::uint32_t rateMs, std::uint32_t elapsedMs);
 // 32 bits of the difference over 500000 (covers clocks up to about 8589 MHz).
 double TscSpeedMhz(std::uint64_t t1, std::uint64_t t2);
 
-// Nearest integer, halves to the even neighbour (the WM_CPUSPEED wParam).
+// Nearest integer, halves to the even neighbour (the clock speed the widget shows).
 std::int64_t RoundHalfEven(double value);

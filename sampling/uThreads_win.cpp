@@ -13,7 +13,6 @@
 #include "sampling/uPowerInfo_win.h"
 #include "sampling/uProcessWatch.h"
 #include "sampling/uWMI_win.h"
-#include "sampling/uWindowMessages.h"
 
 // --- TBackgroundThread -------------------------------------------------------------------
 
@@ -253,7 +252,8 @@ double MeasureTscSpeed(HANDLE stopEvent) {
   return TscSpeedMhz(t1, t2);
 }
 
-TCPUSpeed::TCPUSpeed(HWND target, const TConfig& settings) : target_(target), settings_(settings) {
+TCPUSpeed::TCPUSpeed(SpeedCallback onSpeed, const TConfig& settings)
+    : onSpeed_(std::move(onSpeed)), settings_(settings) {
   if (ProcessLoadMeter().IsWindows2000OrLaterOrFalse() && Handle()) ::SetThreadAffinityMask(Handle(), 1);
 }
 
@@ -327,9 +327,7 @@ void TCPUSpeed::Execute() {
         source_ = chooser.Source();
         if (reading.Stopped) break;
         speed_ = chooser.Speed();
-        // (No window, no message: a null handle would post to this thread's own queue.)
-        if (reading.Post && target_)
-          ::PostMessageW(target_, WM_CPUSPEED, static_cast<WPARAM>(reading.Rounded), 0);
+        if (reading.Post && onSpeed_) onSpeed_(reading.Rounded);
       }
       if (SleepOrStop(kClockSpeedPeriodMs)) break;
     }

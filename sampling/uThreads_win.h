@@ -4,7 +4,7 @@
 // Contract with the main window (all calls on the GUI thread):
 //   StartMonitoring:  monitor_ = std::make_unique<TResMonitor>(Config, meter); // suspended
 //                     monitor_->SetPresentCallback([this](const ResourceSample& s) { PresentSample(s); });
-//                     speed_ = std::make_unique<TCPUSpeed>(hwnd, Config); // suspended
+//                     speed_ = std::make_unique<TCPUSpeed>(onSpeed, Config); // suspended
 //                     speed_->Resume();
 //                     ...performance-counter check...; meter.Lock()->CollectLoadSample()
 //                                                                          (may raise EqvCpuUsage)
@@ -146,11 +146,14 @@ class TResMonitor : public TBackgroundThread, private TWindowBase<TResMonitor> {
 
 class TCPUSpeed : public TBackgroundThread {
  public:
-  // Posts WM_CPUSPEED (wParam = MHz, rounded half to even) to `target` whenever the
-  // rounded speed changes. The sources and their order: sampling/uClockSources.h. On
-  // Windows 2000 and later the thread runs on the first processor only. `settings`: the
-  // record whose UpdateSpeed and AppTrayMode the thread reads; it outlives the thread.
-  TCPUSpeed(HWND target, const TConfig& settings);
+  // Called on the clock thread with the speed in MHz (rounded half to even) whenever the
+  // rounded speed changes; the widget posts it to its window. An empty callback: the
+  // speed is only measured (Speed()).
+  using SpeedCallback = std::function<void(std::int64_t mhz)>;
+  // The sources and their order: sampling/uClockSources.h. On Windows 2000 and later the
+  // thread runs on the first processor only. `settings`: the record whose UpdateSpeed and
+  // AppTrayMode the thread reads; it outlives the thread.
+  TCPUSpeed(SpeedCallback onSpeed, const TConfig& settings);
   ~TCPUSpeed() override;
 
   // Last measured clock speed in MHz; -1 until the first measurement.
@@ -162,7 +165,7 @@ class TCPUSpeed : public TBackgroundThread {
   void Execute() override;
 
  private:
-  HWND target_;
+  SpeedCallback onSpeed_;
   const TConfig& settings_;
   std::atomic<double> speed_{-1.0};
   std::atomic<TClockSource> source_{TClockSource::PowerInformation};

@@ -6,11 +6,11 @@ file includes one of a higher layer, or when the headers include each other in a
 cycle. Layers, lowest first:
 
   base      shared Win32 helpers (handles, texts, dynamic calls, dialogs)
-  app       settings, autorun, start-up rules, version: app/ except the entry point
+  app       settings, autorun, start-up rules, version
   sampling  load, memory, monitor threads
   cpuinfo   CPU identification library and its window
   ui        widget, tray, side windows
-  program   the entry point app/Main_win.cpp, tools/, res/
+  program   the entry point (program/), tools/, res/
 
 A file may include its own layer and any layer below. Across the platforms the portable
 core sits below the platform files: a portable file (no `_win` / `_posix` suffix, not a
@@ -24,8 +24,7 @@ import re
 import sys
 
 LAYERS = ["base", "app", "sampling", "cpuinfo", "ui", "program"]
-FOLDERS = ["base", "app", "sampling", "cpuinfo", "ui", "tools", "res"]
-PROGRAM_FILES = {"app/Main_win.cpp"}
+FOLDERS = ["base", "app", "sampling", "cpuinfo", "ui", "program", "tools", "res"]
 SUFFIXES = (".cpp", ".h", ".inc", ".rc")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -44,10 +43,8 @@ def platform_of(path):
 
 
 def layer_of(path):
-    if path in PROGRAM_FILES:
-        return "program"
     folder = path.split("/", 1)[0]
-    if folder in ("tools", "res"):
+    if folder in ("program", "tools", "res"):
         return "program"
     return folder if folder in LAYERS else None
 

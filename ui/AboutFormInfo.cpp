@@ -26,7 +26,8 @@ std::string SupportMailTarget() {
 }
 
 std::string LicenseText() {
-  return "Zembra is free software. Copyright (C) 2016 Tolun Team.\r\n"
+  // The copyright line is the version resource's.
+  return std::string(kProgramName) + " is free software. " + kCopyrightText + ".\r\n"
          "\r\n"
          "Permission is granted to anyone to use, copy, modify and distribute this program, "
          "with or without changes, for any purpose and without fee, provided that this "

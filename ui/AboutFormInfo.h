@@ -1,6 +1,7 @@
 #pragma once
-// The facts the about window shows: contact addresses (kSupportEmail and kWebSite, from
-// the program's facts), the copied version line and the distribution terms.
+// The facts the about window shows: the author and contact addresses (kAuthor,
+// kSupportEmail and kWebSite, from the program's facts), the copied version line and
+// the distribution terms.
 
 #include <cstdint>
 #include <string>
@@ -8,7 +9,6 @@
 
 #include "app/uVersion.h"
 
-inline constexpr const char* kAuthor = "Tolun Team";
 inline constexpr const char* kTranslatorDesignCaption = "#Translator#";
 
 // "Zembra 2.1 (2016-04-28)": what a right click on the header copies.

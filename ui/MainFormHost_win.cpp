@@ -1,10 +1,12 @@
-// The widget as the side windows' host: the settings that need more than one of the
-// display setters, and the monitor's statistics.
+// The widget as the side windows' host: applying a stored setting, and the monitor's
+// statistics.
 #include <chrono>
 
 #include "app/uConfig.h"
 #include "sampling/uThreads_win.h"
 #include "ui/MainForm_win.h"
+#include "ui/uColorThemes.h"
+#include "ui/uMonitors_win.h"
 
 namespace {
 LocalDateTime ToLocal(std::chrono::system_clock::time_point t) {
@@ -20,17 +22,64 @@ LocalDateTime ToLocal(std::chrono::system_clock::time_point t) {
 }
 }  // namespace
 
-void TForm_Main::SetDisplayEachCPU(bool on) {
-  Config.DisplayEachCPU = on;
-  if (on) return;
-  // The monitor hands each sample over synchronously and the chart reads the setting
-  // when it presents: nothing queued can bring lines 2..4 back.
-  for (int series = 2; series <= 4; ++series) ClearSeries(series);
-}
-
-void TForm_Main::SetHideTrayWhenVisible(bool on) {
-  Config.HideTrayWhenVisible = on;
-  tray_.SetTrayMode(Config.AppTrayMode, false);
+void TForm_Main::Apply(TSettingChange what) {
+  switch (what) {
+    case TSettingChange::Background:
+      gauge_.SetBackColor(Config.BackgroundColor);
+      chart_.SetBackColor(Config.BackgroundColor);
+      ApplyLayeredAttributes();  // the colour key is the background colour; repaints all
+      break;
+    case TSettingChange::Layered:
+      ApplyLayeredAttributes();
+      break;
+    case TSettingChange::Colors:
+      gauge_.SetForeColor(Config.BarColor);
+      chart_.SetColors({Config.GraphMemoryColor, Config.GraphCPUColor1, Config.GraphCPUColor2,
+                        Config.GraphCPUColor3, Config.GraphCPUColor4});
+      chart_.SetTextColor(Config.TextColor);  // the labels read it when they paint
+      gauge_.SetTextColor(Config.TextColor);  // the value where it lies over the background
+      ::InvalidateRect(Window(), nullptr, FALSE);
+      break;
+    case TSettingChange::Theme:
+      ApplyThemeColors(Config, Config.Theme, appsLight_);
+      Apply(TSettingChange::Background);
+      Apply(TSettingChange::Colors);
+      break;
+    case TSettingChange::ThickerGraph:
+      chart_.SetLineWidth(ScaleForDpi(Config.ThickerGraph ? 2 : 1, dpi_));
+      InvalidatePart(layout_.Chart);
+      break;
+    case TSettingChange::HideBarGraph:
+      Relayout();
+      break;
+    case TSettingChange::DisplayMemory:
+      if (!Config.DisplayMemory) chart_.Clear(TStripChart::kMemorySeries);
+      ::InvalidateRect(Window(), nullptr, FALSE);
+      break;
+    case TSettingChange::DisplayEachCPU:
+      // The monitor hands each sample over synchronously and the chart reads the setting
+      // when it presents: nothing queued can bring lines 2..4 back.
+      if (!Config.DisplayEachCPU)
+        for (int series = 2; series <= 4; ++series) ClearSeries(series);
+      break;
+    case TSettingChange::AutoHideControls:
+      ShowControls(true);
+      break;
+    case TSettingChange::TrayMode:
+      tray_.ApplyTrayMode(false);
+      break;
+    case TSettingChange::HotKey:
+      tray_.RegisterSwitchHotKey();
+      break;
+    case TSettingChange::WindowSize:
+    {
+      // PosWidth and PosHeight are design units, stored as asked; the window takes them at
+      // its DPI, no larger than the work area of its monitor.
+      const SIZE size = ScaledSize(UsableFormWidth(Config), UsableFormHeight(Config), WindowScreenRect(Window()));
+      ::SetWindowPos(Window(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    }
+  }
 }
 
 bool TForm_Main::ReadStatistics(StatisticsFigures& out) const {

@@ -12,7 +12,6 @@
 #include "app/uVersion.h"
 #include "ui/MainFormIds_win.h"
 #include "ui/MainForm_win.h"
-#include "ui/SideForms_win.h"
 #include "ui/uMonitors_win.h"
 #include "ui/uPlacement.h"
 #include "ui/ui_res.h"
@@ -158,14 +157,14 @@ void TForm_Main::PopupMenuAt(int x, int y, bool fromTray) {
 
 void TForm_Main::OnCommand(UINT id) {
   switch (id) {
-    case IDM_ABOUT: ShowAboutForm(); break;
+    case IDM_ABOUT: sides_.Show(TSideWindow::About); break;
     case IDM_HELP: OpenDocument(kHelpAddress); break;
     case IDM_FORUM: OpenDocument(kForumAddress); break;
     case IDM_VERSION_HISTORY: OpenDocument(ExecutableFolder() + L"History.txt"); break;
     case IDM_COPYRIGHTS: OpenDocument(ExecutableFolder() + L"Copyrights.txt"); break;
-    case IDM_SETTINGS: ShowSettingsForm(); break;
-    case IDM_STATISTICS: ShowStatisticsForm(); break;
-    case IDM_CPU_INFORMATION: ShowInfoForm(); break;
+    case IDM_SETTINGS: sides_.Show(TSideWindow::Settings); break;
+    case IDM_STATISTICS: sides_.Show(TSideWindow::Statistics); break;
+    case IDM_CPU_INFORMATION: sides_.Show(TSideWindow::Info); break;
     case IDM_SAVE_HISTORY: SaveHistoryAsCsv(); break;
     case IDM_TOP_LEFT: MoveToPreset(0); break;
     case IDM_TOP_RIGHT: MoveToPreset(1); break;

@@ -57,8 +57,13 @@ void TMainFormTray::RegisterSwitchHotKey() {
   // a message, and works again at a start where it is free. Only the user clears it.
 }
 
-void TMainFormTray::SetTrayMode(bool on, bool initial) {
-  WriteShared<&TConfig::AppTrayMode>(on);
+void TMainFormTray::SetTrayMode(bool on) {
+  StoreSetting<&TConfig::AppTrayMode>(on);
+  ApplyTrayMode(false);
+}
+
+void TMainFormTray::ApplyTrayMode(bool initial) {
+  const bool on = Config.AppTrayMode;
   if (initial) showAtStart_ = !on;
   if (on) {
     if (trayIcon_) trayIcon_->Show();
@@ -77,7 +82,7 @@ void TMainFormTray::SetTrayMode(bool on, bool initial) {
   }
 }
 
-void TMainFormTray::Toggle() { SetTrayMode(!Config.AppTrayMode, false); }
+void TMainFormTray::Toggle() { SetTrayMode(!Config.AppTrayMode); }
 
 void TMainFormTray::OnHotKey(WPARAM id) {
   if (static_cast<int>(id) == kSwitchHotKeyId) Toggle();

@@ -1,8 +1,9 @@
 #pragma once
 // The widget's tray mode: the notification-area icon with its two icon lists and the
 // readout it shows, the switch between the widget and the icon, and the system-wide hot
-// key that toggles it. Tray mode is the setting AppTrayMode; every change goes through
-// SetTrayMode.
+// key that toggles it. Tray mode is the setting AppTrayMode: the tray's own switches store
+// it through SetTrayMode, the settings window stores it itself; ApplyTrayMode then shows
+// what Config holds.
 
 #include <windows.h>
 
@@ -31,8 +32,11 @@ class TMainFormTray {
   // Removes the icon from the notification area and frees the lists.
   void Free();
 
-  // Stores AppTrayMode; `initial` is the start's call, which decides ShowAtStart.
-  void SetTrayMode(bool on, bool initial);
+  // Shows the widget or the icon as AppTrayMode and HideTrayWhenVisible say; `initial` is
+  // the start's call, which decides ShowAtStart.
+  void ApplyTrayMode(bool initial);
+  // Stores AppTrayMode, then applies it.
+  void SetTrayMode(bool on);
   void Toggle();
   bool ShowAtStart() const { return showAtStart_; }
 

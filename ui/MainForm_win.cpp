@@ -22,12 +22,12 @@
 #include "sampling/uMemory_win.h"
 #include "sampling/uPerfLib.h"
 #include "sampling/uThreads_win.h"
-#include "sampling/uWindowMessages.h"
 #include "ui/MainFormIds_win.h"
 #include "ui/uColorThemes.h"
 #include "ui/uColorThemes_win.h"
 #include "ui/uMonitors_win.h"
 #include "ui/uTrayReadout.h"
+#include "ui/uWindowMessages.h"
 #include "ui/ui_res.h"
 #include "ui/SettingsFormLogic.h"
 #include "ui/forms_res.h"
@@ -52,7 +52,8 @@ void RegisterAppClass(HINSTANCE instance) {
 
 }  // namespace
 
-TForm_Main::TForm_Main(HINSTANCE instance) : instance_(instance), tray_([this] { ShowMainWindow(); }) {}
+TForm_Main::TForm_Main(HINSTANCE instance, ISideWindows& sides)
+    : instance_(instance), sides_(sides), tray_([this] { ShowMainWindow(); }) {}
 
 TForm_Main::~TForm_Main() {
   // A window still open (the loop ended by another's quit message) closes as in an exit,
@@ -60,8 +61,8 @@ TForm_Main::~TForm_Main() {
   if (Window()) ::DestroyWindow(Window());
 }
 
-std::unique_ptr<TForm_Main> TForm_Main::Create(HINSTANCE instance) {
-  std::unique_ptr<TForm_Main> form(new TForm_Main(instance));
+std::unique_ptr<TForm_Main> TForm_Main::Create(HINSTANCE instance, ISideWindows& sides) {
+  std::unique_ptr<TForm_Main> form(new TForm_Main(instance, sides));
   form->CreateWindows();
   return form;
 }
@@ -121,7 +122,10 @@ void TForm_Main::StartMonitoring() {
     monitor_ = std::make_unique<TResMonitor>(Config, ProcessLoadMeter());
     monitor_->SetPresentCallback([this](const ResourceSample& s) { PresentSample(s); });
     monitor_->SetProcessWatch(&processWatch_);
-    cpuSpeed_ = std::make_unique<TCPUSpeed>(Window(), Config);
+    // The clock thread's speed reaches the widget as its own message, on the GUI thread.
+    HWND window = Window();
+    cpuSpeed_ = std::make_unique<TCPUSpeed>(
+        [window](std::int64_t mhz) { ::PostMessageW(window, WM_CPUSPEED, static_cast<WPARAM>(mhz), 0); }, Config);
     cpuSpeed_->Resume();
   } catch (const std::exception& e) {
     MessageDlg(Widen(e.what()), TMsgDlgType::Error, mbOK, Window());
@@ -211,8 +215,8 @@ LRESULT TForm_Main::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 TMainFormScene TForm_Main::Scene() const {
-  return {layout_,          chart_,         gauge_,        cpuSpeedText_,       memoryText_,
-          windowColor_,     textColor_,     memoryLabelVisible_, hideBarGraph_, splashVisible_,
+  return {layout_,          chart_,           gauge_,               cpuSpeedText_,       memoryText_,
+          Config.BackgroundColor, Config.TextColor, Config.DisplayMemory, Config.HideBarGraph, splashVisible_,
           controls_.Visible(), controls_.Pressed(), controls_.Hot(), dpi_};
 }
 
@@ -300,24 +304,7 @@ void TForm_Main::OnSettingChange() {
   const bool light = AppsUseLightTheme();
   if (light == appsLight_) return;
   appsLight_ = light;
-  if (Config.Theme == TColorTheme::System) ApplyColors();
-}
-
-void TForm_Main::SetTheme(TColorTheme theme) {
-  Config.Theme = theme;
-  ApplyColors();
-}
-
-// The eight colours of the theme in force, applied as their setters do; Custom keeps
-// the colours Config holds.
-void TForm_Main::ApplyColors() {
-  ApplyThemeColors(Config, Config.Theme, appsLight_);
-  SetBackgroundColor(Config.BackgroundColor);
-  SetBarColor(Config.BarColor);
-  const std::int32_t series[] = {Config.GraphMemoryColor, Config.GraphCPUColor1, Config.GraphCPUColor2,
-                                 Config.GraphCPUColor3, Config.GraphCPUColor4};
-  for (int i = 0; i < 5; ++i) SetSeriesColor(i, series[i]);
-  SetTextColor(Config.TextColor);
+  if (Config.Theme == TColorTheme::System) Apply(TSettingChange::Theme);
 }
 
 bool TForm_Main::SwitchHotKeyTaken() const { return Config.AppModeHotkey != 0 && !tray_.HotKeyRegistered(); }
@@ -325,7 +312,7 @@ bool TForm_Main::SwitchHotKeyTaken() const { return Config.AppModeHotkey != 0 &&
 LRESULT TForm_Main::OnShowInstance(WPARAM tag) {
   // A second start on another settings file leaves this widget alone.
   if (static_cast<std::uint32_t>(tag) != SettingsFileTag(ConfigFileName)) return 0;
-  tray_.SetTrayMode(false, false);  // out of the tray, shown and at the front
+  tray_.SetTrayMode(false);  // out of the tray, shown and at the front
   return kShowInstanceAnswer;
 }
 
@@ -370,7 +357,7 @@ void TForm_Main::OnTrayNotify(LPARAM mouseMessage) {
 // --- mouse: the control buttons and dragging are TMainFormControls -------------------
 
 TWidgetPart TForm_Main::PartAt(int x, int y) const {
-  return HitTestMainForm(layout_, x, y, controls_.Visible(), memoryLabelVisible_, hideBarGraph_);
+  return HitTestMainForm(layout_, x, y, controls_.Visible(), Config.DisplayMemory, Config.HideBarGraph);
 }
 
 bool TForm_Main::PreTranslateMessage(MSG* msg) {
@@ -393,7 +380,7 @@ bool TForm_Main::OnMouseButton(UINT msg, LPARAM lParam) {
       PopupMenuAt(w.left + layout_.Menu.Width, w.top + layout_.Menu.Height);
       break;
     }
-    case TWidgetPart::Hide: tray_.SetTrayMode(true, false); break;
+    case TWidgetPart::Hide: tray_.SetTrayMode(true); break;
     case TWidgetPart::Close: ::PostMessageW(Window(), WM_CLOSE, 0, 0); break;
     default: break;
   }
@@ -433,11 +420,6 @@ void TForm_Main::ShowControlsUnderPointer() {
   lastPointer_ = p;
   RECT r{};
   if (::GetWindowRect(Window(), &r) && ::PtInRect(&r, p)) ShowControls(true);
-}
-
-void TForm_Main::SetAutoHideControls(bool on) {
-  Config.AutoHideControls = on;
-  ShowControls(true);
 }
 
 void TForm_Main::ShowMainWindow() {
@@ -506,7 +488,7 @@ void TForm_Main::PresentSample(const ResourceSample& s) {
   c.DisplayEachCpu = Config.DisplayEachCPU;
   c.DisplayMemory = Config.DisplayMemory;
   c.MemoryLoad = s.MemoryLoad;
-  chart_.AddSample(c, Config.GraphLength);  // a GraphLength of 0 keeps one point
+  chart_.AddSample(c, UsableGraphLength(Config));
   if (Config.DisplayMemory)
     memoryText_ = Widen(FormatMemoryReadout(s, Config.MemoryAsPercentage, Config.ShowFreeMemory,
                                             decimalSeparator_));
@@ -533,106 +515,27 @@ void TForm_Main::PresentSample(const ResourceSample& s) {
 void TForm_Main::ApplyDisplaySettings() {
   appsLight_ = AppsUseLightTheme();
   ApplyThemeColors(Config, Config.Theme, appsLight_);
-  windowColor_ = Config.BackgroundColor;
-  gauge_.SetBackColor(Config.BackgroundColor);
-  chart_.SetBackColor(Config.BackgroundColor);
-  transparency_ = Config.Transparency;
-  alphaBlend_ = Config.AlphaBlend;
-  alphaValue_ = UsableAlphaBlendValue(Config);
-  ApplyLayeredAttributes();
-  gauge_.SetForeColor(Config.BarColor);
-  chart_.SetColors({Config.GraphMemoryColor, Config.GraphCPUColor1, Config.GraphCPUColor2,
-                    Config.GraphCPUColor3, Config.GraphCPUColor4});
-  SetThickerGraph(Config.ThickerGraph);
-  SetTextColor(Config.TextColor);
-  SetDisplayMemory(Config.DisplayMemory);
-  SetHideBarGraph(Config.HideBarGraph);
-  tray_.RegisterSwitchHotKey();
-  tray_.SetTrayMode(Config.AppTrayMode, true);
-  SetAutoHideControls(Config.AutoHideControls);
+  for (const TSettingChange what : {TSettingChange::Background, TSettingChange::Colors, TSettingChange::ThickerGraph,
+                                    TSettingChange::DisplayMemory, TSettingChange::HideBarGraph, TSettingChange::HotKey})
+    Apply(what);
+  tray_.ApplyTrayMode(true);
+  Apply(TSettingChange::AutoHideControls);
 }
 
 void TForm_Main::ApplyLayeredAttributes() {
   DWORD flags = 0;
-  if (transparency_) flags |= LWA_COLORKEY;
-  if (alphaBlend_) flags |= LWA_ALPHA;
+  if (Config.Transparency) flags |= LWA_COLORKEY;
+  if (Config.AlphaBlend) flags |= LWA_ALPHA;
   const LONG_PTR ex = ::GetWindowLongPtrW(Window(), GWL_EXSTYLE);
   if (flags == 0) {
     // An opaque window: a layered one without attributes would not draw at all.
     if (ex & WS_EX_LAYERED) ::SetWindowLongPtrW(Window(), GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
   } else {
     if (!(ex & WS_EX_LAYERED)) ::SetWindowLongPtrW(Window(), GWL_EXSTYLE, ex | WS_EX_LAYERED);
-    ::SetLayeredWindowAttributes(Window(), static_cast<COLORREF>(windowColor_),
-                                 alphaBlend_ ? alphaValue_ : 255, flags);
+    ::SetLayeredWindowAttributes(Window(), static_cast<COLORREF>(Config.BackgroundColor),
+                                 Config.AlphaBlend ? UsableAlphaBlendValue(Config) : 255, flags);
   }
   ::InvalidateRect(Window(), nullptr, FALSE);
-}
-
-void TForm_Main::SetTextColor(std::int32_t color) {
-  Config.TextColor = color;
-  textColor_ = color;
-  chart_.SetTextColor(color);
-  gauge_.SetTextColor(color);  // the value where it lies over the background
-  ::InvalidateRect(Window(), nullptr, FALSE);
-}
-
-void TForm_Main::SetDisplayMemory(bool on) {
-  WriteShared<&TConfig::DisplayMemory>(on);
-  memoryLabelVisible_ = on;
-  if (!on) chart_.Clear(TStripChart::kMemorySeries);
-  ::InvalidateRect(Window(), nullptr, FALSE);
-}
-
-void TForm_Main::SetHideBarGraph(bool on) {
-  Config.HideBarGraph = on;
-  hideBarGraph_ = on;
-  Relayout();
-}
-
-void TForm_Main::SetThickerGraph(bool on) {
-  Config.ThickerGraph = on;
-  chart_.SetLineWidth(ScaleForDpi(on ? 2 : 1, dpi_));
-  InvalidatePart(layout_.Chart);
-}
-
-void TForm_Main::SetBackgroundColor(std::int32_t color) {
-  Config.BackgroundColor = color;
-  windowColor_ = color;
-  gauge_.SetBackColor(color);
-  chart_.SetBackColor(color);
-  ApplyLayeredAttributes();
-}
-
-void TForm_Main::SetTransparency(bool on) {
-  Config.Transparency = on;
-  transparency_ = on;
-  ApplyLayeredAttributes();
-}
-
-void TForm_Main::SetAlphaBlend(bool on) {
-  Config.AlphaBlend = on;
-  alphaBlend_ = on;
-  ApplyLayeredAttributes();
-}
-
-void TForm_Main::SetAlphaBlendValue(std::uint8_t value) {
-  Config.AlphaBlendValue = value;
-  alphaValue_ = value;
-  ApplyLayeredAttributes();
-}
-
-void TForm_Main::SetSeriesColor(int series, std::int32_t color) {
-  std::int32_t* const fields[] = {&Config.GraphMemoryColor, &Config.GraphCPUColor1, &Config.GraphCPUColor2,
-                                  &Config.GraphCPUColor3, &Config.GraphCPUColor4};
-  if (series >= 0 && series < 5) *fields[series] = color;
-  chart_.SetColor(series, color);
-  InvalidatePart(layout_.Chart);
-}
-
-void TForm_Main::SetBarColor(std::int32_t color) {
-  Config.BarColor = color;
-  gauge_.SetForeColor(color);
-  InvalidatePart(layout_.Gauge);
 }
 
 // Width and Height are in design units, as PosWidth and PosHeight are.
@@ -645,21 +548,6 @@ SIZE TForm_Main::PixelSize() const {
 int TForm_Main::Width() const { return DesignForDpi(PixelSize().cx, dpi_); }
 
 int TForm_Main::Height() const { return DesignForDpi(PixelSize().cy, dpi_); }
-
-// The stored size is the one asked for, even where the monitor holds less of it.
-int TForm_Main::SetWindowWidth(int width) {
-  ::SetWindowPos(Window(), nullptr, 0, 0, ScaledSize(width, 0, WindowScreenRect(Window())).cx, PixelSize().cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Config.PosWidth = width;
-  return Config.PosWidth;
-}
-
-int TForm_Main::SetWindowHeight(int height) {
-  ::SetWindowPos(Window(), nullptr, 0, 0, PixelSize().cx, ScaledSize(0, height, WindowScreenRect(Window())).cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Config.PosHeight = height;
-  return Config.PosHeight;
-}
 
 // A design size at the widget's DPI, no larger than the work area of the monitor under
 // `where`: a large widget at a high scale would run off its screen.
@@ -682,7 +570,7 @@ void TForm_Main::ClearAllSeries() {
 void TForm_Main::Relayout() {
   RECT r{};
   ::GetClientRect(Window(), &r);
-  layout_ = LayoutMainForm(r.right, r.bottom, hideBarGraph_, dpi_);
+  layout_ = LayoutMainForm(r.right, r.bottom, Config.HideBarGraph, dpi_);
   controls_.SetLayout(layout_);
   ::InvalidateRect(Window(), nullptr, FALSE);
 }

@@ -12,10 +12,11 @@
 // classes of their own: painting and the back buffer (TMainFormPainter), the control
 // buttons with tool tips, auto-hide and dragging (TMainFormControls), tray mode and the
 // hot key (TMainFormTray). The context menu, shortcuts and placement are in
-// MainFormMenu_win.cpp, the host's composite setters in MainFormHost_win.cpp.
+// MainFormMenu_win.cpp, the host's Apply and statistics in MainFormHost_win.cpp.
 //
-// The side windows reach the widget only through IWidgetHost (ui/WidgetHost_win.h); its
-// setters write their Config field and apply it.
+// The side windows reach the widget only through IWidgetHost (ui/WidgetHost_win.h): they
+// store a setting in Config and call Apply. The widget keeps no copy of a setting: it
+// reads Config when it applies and when it paints.
 
 #include <windows.h>
 
@@ -32,6 +33,7 @@
 #include "ui/MainFormLayout.h"
 #include "ui/MainFormPaint_win.h"
 #include "ui/MainFormTray_win.h"
+#include "ui/SideForms_win.h"
 #include "ui/WidgetHost_win.h"
 #include "ui/uPlacement.h"
 #include "ui/uBarGauge.h"
@@ -54,7 +56,9 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   // display settings, monitoring). The widget shows itself when the message loop starts,
   // unless tray mode is on. The caller owns the widget for the rest of the run; its
   // window is destroyed by the widget's own close or exit, which ends the message loop.
-  static std::unique_ptr<TForm_Main> Create(HINSTANCE instance);
+  // Its menu and keys show the side windows through `sides`, which the caller owns and
+  // keeps for the widget's life.
+  static std::unique_ptr<TForm_Main> Create(HINSTANCE instance, ISideWindows& sides);
   ~TForm_Main();
 
   HWND Handle() const override { return Window(); }
@@ -63,28 +67,9 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   // the widget is the active window. True when the message was consumed.
   bool PreTranslateMessage(MSG* msg);
 
-  // --- display settings: each setter writes its Config field and applies it ----------
-  void SetTextColor(std::int32_t color) override;  // labels, axis labels, start-up label
-  void SetDisplayMemory(bool on) override;
-  void SetDisplayEachCPU(bool on) override;
-  void SetHideBarGraph(bool on) override;  // gauge hidden, chart to the right edge
-  void SetThickerGraph(bool on) override;
-  void SetBackgroundColor(std::int32_t color) override;
-  void SetTransparency(bool on) override;  // colour key = window colour, on or off
-  void SetAlphaBlend(bool on) override;    // constant opacity on or off
-  void SetAlphaBlendValue(std::uint8_t value) override;
-  void SetSeriesColor(int series, std::int32_t color) override;  // 0 memory, 1..4 processors
-  void SetBarColor(std::int32_t color) override;
-  void SetTheme(TColorTheme theme) override;
-  int SetWindowWidth(int width) override;
-  int SetWindowHeight(int height) override;
-  int Width() const override;
-  int Height() const override;
-  void SetAutoHideControls(bool on) override;
-  void RegisterSwitchHotKey() override { tray_.RegisterSwitchHotKey(); }
+  // --- settings: stored in Config by the caller, applied here; painting reads Config ----
+  void Apply(TSettingChange what) override;
   bool SwitchHotKeyTaken() const override;
-  void SetAppTrayMode(bool on) override { tray_.SetTrayMode(on, false); }
-  void SetHideTrayWhenVisible(bool on) override;
   void OpenDocument(const std::wstring& target) override;
 
   // --- monitoring ----------------------------------------------------------------------
@@ -99,12 +84,14 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
 
  private:
   friend TWindowBase<TForm_Main>;
-  explicit TForm_Main(HINSTANCE instance);
+  TForm_Main(HINSTANCE instance, ISideWindows& sides);
   void CreateWindows();
   void StartMonitoring();
   void StopMonitoring();
   void ApplyDisplaySettings();  // every display setting from Config
-  void ApplyColors();  // the eight colours of Config's theme
+  void ApplyLayeredAttributes();
+  int Width() const;   // the window's size in design units
+  int Height() const;
 
   // The window's messages: HandleMessage is a switch over the handlers below.
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -145,7 +132,6 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void ShowMainWindow();
   void ShowControls(bool visible);
   void ShowControlsUnderPointer();  // at a sample
-  void ApplyLayeredAttributes();
   void Relayout();
   void InvalidatePart(const TBox& box);
   void ClearSeries(int series);
@@ -163,6 +149,7 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   void MoveToPreset(int preset);  // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right, 4 centre
 
   HINSTANCE instance_;
+  ISideWindows& sides_;
   UniqueWindow appWindow_;  // hidden owner with WS_EX_TOOLWINDOW; outlives the widget's window
   UniqueMenu menu_;
   UniqueAccelerators accelerators_;
@@ -179,13 +166,6 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   std::wstring memoryText_ = L"? MB";
   std::string decimalSeparator_ = LocaleDecimalSeparator();  // of the "0.00" memory readout
   bool splashVisible_ = true;
-  bool memoryLabelVisible_ = true;
-  bool hideBarGraph_ = false;
-  std::int32_t windowColor_ = 0x00FFFFFF;
-  std::int32_t textColor_ = 0;
-  bool transparency_ = false;
-  bool alphaBlend_ = false;
-  std::uint8_t alphaValue_ = 255;
   bool destroyed_ = false;
   bool sessionLocked_ = false;
   bool displayOff_ = false;

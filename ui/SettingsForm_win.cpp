@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,44 +24,46 @@ constexpr int kPageFirst[] = {IDC_SET_PAGE_GENERAL, IDC_SET_PAGE_DISPLAY, IDC_SE
                               IDC_SET_PAGE_EXTENDED, IDC_SET_PAGE_END};
 
 // --- the settings the window shows: one row per control --------------------------------
-// A row names its control, the Config field the control shows, and the setter that writes
-// the field and applies it when the control changes. A setting that only needs storing
-// (the program reads it when it next needs it) takes Stored; one the widget must apply
-// takes a setter of IWidgetHost.
+// A row names its control, how the control's value is read from Config and stored into
+// it (StoreSetting, which keeps the rule for the fields the threads read) and, where the
+// running widget must react at once, what changed: the window stores the field, then
+// calls host.Apply with it. A row without a change is read when the program next needs it.
 
-struct CheckBoxRow {
+template <auto Field>
+using FieldType = typename config_detail::FieldOf<decltype(Field)>::type;
+
+template <class T>
+struct SettingRow {
   int id;
-  bool TConfig::*setting;
-  void (*set)(IWidgetHost& host, bool on);
+  T (*read)();
+  void (*store)(T value);
+  std::optional<TSettingChange> change;
 };
 
-template <bool TConfig::*Field>
-constexpr CheckBoxRow Stored(int id) {
-  return {id, Field, [](IWidgetHost&, bool on) { StoreSetting<Field>(on); }};
-}
-template <bool TConfig::*Field, void (IWidgetHost::*Set)(bool)>
-constexpr CheckBoxRow Applied(int id) {
-  return {id, Field, [](IWidgetHost& host, bool on) { (host.*Set)(on); }};
+template <auto Field, class T = FieldType<Field>>
+constexpr SettingRow<T> Row(int id, std::optional<TSettingChange> change = std::nullopt) {
+  return {id, [] { return static_cast<T>(Config.*Field); },
+          [](T v) { StoreSetting<Field>(static_cast<FieldType<Field>>(v)); }, change};
 }
 
 // The auto-run box is not among them: it shows the registry, not Config.
-constexpr CheckBoxRow kCheckBoxes[] = {
-    Stored<&TConfig::AlwaysOnTop>(IDC_CHECKBOX_ALWAYSONTOP),
-    Stored<&TConfig::LockForm>(IDC_CHECKBOX_LOCKFORM),
-    Stored<&TConfig::UpdateSpeed>(IDC_CHECKBOX_UPDATESPEED),
-    Stored<&TConfig::ShowFreeMemory>(IDC_CHECKBOX_SHOWFREEMEMORY),
-    Stored<&TConfig::UsePhysicalMemory>(IDC_CHECKBOX_USEPHYSICALMEMORY),
-    Stored<&TConfig::MemoryAsPercentage>(IDC_CHECKBOX_MEMORYASPERCENTAGE),
-    Stored<&TConfig::NumericTrayIcons>(IDC_CHECKBOX_NUMERICTRAYICONS),
-    Applied<&TConfig::Transparency, &IWidgetHost::SetTransparency>(IDC_CHECKBOX_TRANSPARENCY),
-    Applied<&TConfig::AlphaBlend, &IWidgetHost::SetAlphaBlend>(IDC_CHECKBOX_ALPHABLENDING),
-    Applied<&TConfig::ThickerGraph, &IWidgetHost::SetThickerGraph>(IDC_CHECKBOX_THICKERGRAPH),
-    Applied<&TConfig::HideBarGraph, &IWidgetHost::SetHideBarGraph>(IDC_CHECKBOX_HIDEBARGRAPH),
-    Applied<&TConfig::DisplayMemory, &IWidgetHost::SetDisplayMemory>(IDC_CHECKBOX_DISPLAYMEMORY),
-    Applied<&TConfig::DisplayEachCPU, &IWidgetHost::SetDisplayEachCPU>(IDC_CHECKBOX_DISPLAYEACHCPU),
-    Applied<&TConfig::AutoHideControls, &IWidgetHost::SetAutoHideControls>(IDC_CHECKBOX_AUTOHIDECONTROLS),
-    Applied<&TConfig::AppTrayMode, &IWidgetHost::SetAppTrayMode>(IDC_CHECKBOX_TRAYMODE),
-    Applied<&TConfig::HideTrayWhenVisible, &IWidgetHost::SetHideTrayWhenVisible>(IDC_CHECKBOX_HIDETRAYWHENVISIBLE),
+constexpr SettingRow<bool> kCheckBoxes[] = {
+    Row<&TConfig::AlwaysOnTop>(IDC_CHECKBOX_ALWAYSONTOP),
+    Row<&TConfig::LockForm>(IDC_CHECKBOX_LOCKFORM),
+    Row<&TConfig::UpdateSpeed>(IDC_CHECKBOX_UPDATESPEED),
+    Row<&TConfig::ShowFreeMemory>(IDC_CHECKBOX_SHOWFREEMEMORY),
+    Row<&TConfig::UsePhysicalMemory>(IDC_CHECKBOX_USEPHYSICALMEMORY),
+    Row<&TConfig::MemoryAsPercentage>(IDC_CHECKBOX_MEMORYASPERCENTAGE),
+    Row<&TConfig::NumericTrayIcons>(IDC_CHECKBOX_NUMERICTRAYICONS),
+    Row<&TConfig::Transparency>(IDC_CHECKBOX_TRANSPARENCY, TSettingChange::Layered),
+    Row<&TConfig::AlphaBlend>(IDC_CHECKBOX_ALPHABLENDING, TSettingChange::Layered),
+    Row<&TConfig::ThickerGraph>(IDC_CHECKBOX_THICKERGRAPH, TSettingChange::ThickerGraph),
+    Row<&TConfig::HideBarGraph>(IDC_CHECKBOX_HIDEBARGRAPH, TSettingChange::HideBarGraph),
+    Row<&TConfig::DisplayMemory>(IDC_CHECKBOX_DISPLAYMEMORY, TSettingChange::DisplayMemory),
+    Row<&TConfig::DisplayEachCPU>(IDC_CHECKBOX_DISPLAYEACHCPU, TSettingChange::DisplayEachCPU),
+    Row<&TConfig::AutoHideControls>(IDC_CHECKBOX_AUTOHIDECONTROLS, TSettingChange::AutoHideControls),
+    Row<&TConfig::AppTrayMode>(IDC_CHECKBOX_TRAYMODE, TSettingChange::TrayMode),
+    Row<&TConfig::HideTrayWhenVisible>(IDC_CHECKBOX_HIDETRAYWHENVISIBLE, TSettingChange::TrayMode),
 };
 
 // The theme drop-down: the names in the order of the settings file's, each item's data
@@ -82,48 +85,62 @@ void SelectTheme(HWND combo, TColorTheme theme) {
       ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
 }
 
-struct ColorBoxRow {
-  int id;
-  std::int32_t TConfig::*setting;
-  void (*set)(IWidgetHost& host, std::int32_t color);
-};
-template <int Series>
-void SetSeries(IWidgetHost& host, std::int32_t color) {
-  host.SetSeriesColor(Series, color);
-}
-constexpr ColorBoxRow kColorBoxes[] = {
-    {IDC_COLORBOX_BACKGROUNDCOLOR, &TConfig::BackgroundColor,
-     [](IWidgetHost& host, std::int32_t c) { host.SetBackgroundColor(c); }},
-    {IDC_COLORBOX_GRAPHCPUCOLOR1, &TConfig::GraphCPUColor1, SetSeries<1>},
-    {IDC_COLORBOX_GRAPHCPUCOLOR2, &TConfig::GraphCPUColor2, SetSeries<2>},
-    {IDC_COLORBOX_GRAPHCPUCOLOR3, &TConfig::GraphCPUColor3, SetSeries<3>},
-    {IDC_COLORBOX_GRAPHCPUCOLOR4, &TConfig::GraphCPUColor4, SetSeries<4>},
-    {IDC_COLORBOX_GRAPHMEMORYCOLOR, &TConfig::GraphMemoryColor, SetSeries<0>},
-    {IDC_COLORBOX_BARCOLOR, &TConfig::BarColor, [](IWidgetHost& host, std::int32_t c) { host.SetBarColor(c); }},
-    {IDC_COLORBOX_TEXTCOLOR, &TConfig::TextColor, [](IWidgetHost& host, std::int32_t c) { host.SetTextColor(c); }},
+constexpr SettingRow<std::int32_t> kColorBoxes[] = {
+    Row<&TConfig::BackgroundColor>(IDC_COLORBOX_BACKGROUNDCOLOR, TSettingChange::Background),
+    Row<&TConfig::GraphCPUColor1>(IDC_COLORBOX_GRAPHCPUCOLOR1, TSettingChange::Colors),
+    Row<&TConfig::GraphCPUColor2>(IDC_COLORBOX_GRAPHCPUCOLOR2, TSettingChange::Colors),
+    Row<&TConfig::GraphCPUColor3>(IDC_COLORBOX_GRAPHCPUCOLOR3, TSettingChange::Colors),
+    Row<&TConfig::GraphCPUColor4>(IDC_COLORBOX_GRAPHCPUCOLOR4, TSettingChange::Colors),
+    Row<&TConfig::GraphMemoryColor>(IDC_COLORBOX_GRAPHMEMORYCOLOR, TSettingChange::Colors),
+    Row<&TConfig::BarColor>(IDC_COLORBOX_BARCOLOR, TSettingChange::Colors),
+    Row<&TConfig::TextColor>(IDC_COLORBOX_TEXTCOLOR, TSettingChange::Colors),
 };
 static_assert(std::size(kColorBoxes) == TForm_Settings::kColorBoxCount);
 
-// A track bar with the label that shows its position.
+// A track bar (the row's control) with the label that shows its position.
 struct SliderRow {
-  int trackBar, label, min, max, tick;
-  int (*get)();
-  void (*set)(IWidgetHost& host, int value);
+  SettingRow<int> setting;
+  int label, min, max, tick;
 };
 constexpr SliderRow kSliders[] = {
-    {IDC_TRACKBAR_RATE, IDC_LABEL_RATE, 100, 2000, 50, [] { return int{Config.Rate}; },
-     [](IWidgetHost&, int v) { StoreSetting<&TConfig::Rate>(static_cast<std::uint16_t>(v)); }},
-    {IDC_TRACKBAR_GRAPHLENGTH, IDC_LABEL_GRAPHLENGTH, 10, 100, 5, [] { return int{Config.GraphLength}; },
-     [](IWidgetHost&, int v) { StoreSetting<&TConfig::GraphLength>(static_cast<std::uint16_t>(v)); }},
-    {IDC_TRACKBAR_ALPHABLENDING, IDC_LABEL_ALPHABLENDING, 50, 255, 16, [] { return int{Config.AlphaBlendValue}; },
-     [](IWidgetHost& host, int v) { host.SetAlphaBlendValue(static_cast<std::uint8_t>(v)); }},
+    {Row<&TConfig::Rate, int>(IDC_TRACKBAR_RATE), IDC_LABEL_RATE, kMinUsableRate, kMaxUsableRate, 50},
+    {Row<&TConfig::GraphLength, int>(IDC_TRACKBAR_GRAPHLENGTH), IDC_LABEL_GRAPHLENGTH, kMinGraphLength,
+     kMaxGraphLength, 5},
+    {Row<&TConfig::AlphaBlendValue, int>(IDC_TRACKBAR_ALPHABLENDING, TSettingChange::Layered),
+     IDC_LABEL_ALPHABLENDING, kMinAlphaBlendValue, 255, 16},
 };
+
+// A typed number (the row's control, an edit) with its up-down control. It shows the
+// size the widget uses, which a hand-edited file may hold out of range.
+struct SpinRow {
+  SettingRow<int> setting;
+  int spin, min, max;
+};
+constexpr SpinRow kSpins[] = {
+    {{IDC_SPINEDIT_MAINWINDOWWIDTH, [] { return UsableFormWidth(Config); },
+      [](int v) { StoreSetting<&TConfig::PosWidth>(v); }, TSettingChange::WindowSize},
+     IDC_SPIN_MAINWINDOWWIDTH, kMinFormWidth, kMaxFormWidth},
+    {{IDC_SPINEDIT_MAINWINDOWHEIGHT, [] { return UsableFormHeight(Config); },
+      [](int v) { StoreSetting<&TConfig::PosHeight>(v); }, TSettingChange::WindowSize},
+     IDC_SPIN_MAINWINDOWHEIGHT, kMinFormHeight, kMaxFormHeight},
+};
+
+template <class T>
+int IdOf(const SettingRow<T>& row) { return row.id; }
+int IdOf(const SliderRow& row) { return row.setting.id; }
+int IdOf(const SpinRow& row) { return row.setting.id; }
 
 template <class Row, std::size_t N>
 const Row* RowOf(const Row (&rows)[N], int id) {
   for (const Row& row : rows)
-    if (row.id == id) return &row;
+    if (IdOf(row) == id) return &row;
   return nullptr;
+}
+
+template <class T>
+void Store(IWidgetHost& host, const SettingRow<T>& row, T value) {
+  row.store(value);
+  if (row.change) host.Apply(*row.change);
 }
 }  // namespace
 
@@ -154,15 +171,14 @@ void TForm_Settings::OnCreate() {
   for (const auto& row : kColorBoxes) color_box::Fill(Item(row.id));
   FillThemeNames(Item(IDC_COMBO_THEME));
   for (const auto& s : kSliders) {
-    HWND tb = Item(s.trackBar);
+    HWND tb = Item(s.setting.id);
     ::SendMessageW(tb, TBM_SETRANGEMIN, FALSE, s.min);
     ::SendMessageW(tb, TBM_SETRANGEMAX, FALSE, s.max);
     ::SendMessageW(tb, TBM_SETTICFREQ, static_cast<WPARAM>(s.tick), 0);
     ::SendMessageW(tb, TBM_SETLINESIZE, 0, 1);
     ::SendMessageW(tb, TBM_SETPAGESIZE, 0, s.tick);
   }
-  ::SendMessageW(Item(IDC_SPIN_MAINWINDOWWIDTH), UDM_SETRANGE32, kMinFormWidth, kMaxFormWidth);
-  ::SendMessageW(Item(IDC_SPIN_MAINWINDOWHEIGHT), UDM_SETRANGE32, kMinFormHeight, kMaxFormHeight);
+  for (const auto& s : kSpins) ::SendMessageW(Item(s.spin), UDM_SETRANGE32, s.min, s.max);
   // As many typed digits as the largest value has; the range is shown below the fields.
   ::SendMessageW(Item(IDC_SPINEDIT_MAINWINDOWWIDTH), EM_LIMITTEXT, std::to_string(kMaxFormWidth).size(), 0);
   ::SendMessageW(Item(IDC_SPINEDIT_MAINWINDOWHEIGHT), EM_LIMITTEXT, std::to_string(kMaxFormHeight).size(), 0);
@@ -261,18 +277,19 @@ void TForm_Settings::SetCheckedSilently(int id, bool value) {
 void TForm_Settings::FillControls() {
   silent_ = true;
   for (const auto& row : kCheckBoxes)
-    ::SendMessageW(Item(row.id), BM_SETCHECK, Config.*row.setting ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::SendMessageW(Item(row.id), BM_SETCHECK, row.read() ? BST_CHECKED : BST_UNCHECKED, 0);
   for (std::size_t i = 0; i < std::size(kColorBoxes); ++i) {
     HWND combo = Item(kColorBoxes[i].id);
-    color_box::Select(combo, static_cast<COLORREF>(Config.*kColorBoxes[i].setting));
+    color_box::Select(combo, static_cast<COLORREF>(kColorBoxes[i].read()));
     colorBefore_[i] = color_box::Selected(combo);
   }
   SelectTheme(Item(IDC_COMBO_THEME), Config.Theme);
   for (const auto& s : kSliders) {
-    const int v = s.get();
-    ::SendMessageW(Item(s.trackBar), TBM_SETPOS, TRUE, v);
+    const int v = s.setting.read();
+    ::SendMessageW(Item(s.setting.id), TBM_SETPOS, TRUE, v);
     ::SetWindowTextW(Item(s.label), std::to_wstring(v).c_str());
   }
+  for (const auto& s : kSpins) ::SendMessageW(Item(s.spin), UDM_SETPOS32, 0, s.setting.read());
   SetCheckedSilently(IDC_CHECKBOX_AUTORUN, IsAutoRunSet());
   const auto fieldMods = RegisterModifiersToHotKeyField(static_cast<std::uint32_t>(Config.AppModeHotkeyModifiers));
   ::SendMessageW(Item(IDC_HOTKEY_FASTSWITCHAPPMODE), HKM_SETHOTKEY,
@@ -283,8 +300,6 @@ void TForm_Settings::FillControls() {
                    host_.SwitchHotKeyTaken()
                        ? ResString(IDS_HOTKEY_TAKEN, L"Fast switch &hotkey (held by another program):").c_str()
                        : hotKeyLabel_.c_str());
-  ::SendMessageW(Item(IDC_SPIN_MAINWINDOWWIDTH), UDM_SETPOS32, 0, host_.Width());
-  ::SendMessageW(Item(IDC_SPIN_MAINWINDOWHEIGHT), UDM_SETPOS32, 0, host_.Height());
   FillPeakThreshold();
   FillLoadMeasure();
   silent_ = false;
@@ -320,7 +335,8 @@ void TForm_Settings::FillPeakThreshold() {
 
 void TForm_Settings::OnShow() { FillControls(); }
 
-void TForm_Settings::OnHide() { host_.RegisterSwitchHotKey(); }
+// The hot key is stored while it is typed and registered when the window closes.
+void TForm_Settings::OnHide() { host_.Apply(TSettingChange::HotKey); }
 
 bool TForm_Settings::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
   switch (msg) {
@@ -383,15 +399,15 @@ void TForm_Settings::OnCommand(int id, int code) {
   if (silent_) return;
   if (code == BN_CLICKED) {
     if (id == IDC_CHECKBOX_AUTORUN) CheckBox_AutoRunClick();
-    if (const CheckBoxRow* row = RowOf(kCheckBoxes, id)) row->set(host_, Checked(id));
+    if (const auto* row = RowOf(kCheckBoxes, id)) Store(host_, *row, Checked(id));
     return;
   }
   if (code == EN_CHANGE) {
     if (id == IDC_HOTKEY_FASTSWITCHAPPMODE) HotKey_FastSwitchAppModeChange();
-    if (id == IDC_SPINEDIT_MAINWINDOWWIDTH || id == IDC_SPINEDIT_MAINWINDOWHEIGHT) SpinEdit_Change(id);
+    if (RowOf(kSpins, id)) SpinEdit_Change(id);
     return;
   }
-  if (code == EN_KILLFOCUS && (id == IDC_SPINEDIT_MAINWINDOWWIDTH || id == IDC_SPINEDIT_MAINWINDOWHEIGHT)) {
+  if (code == EN_KILLFOCUS && RowOf(kSpins, id)) {
     SpinEdit_Leave(id);
     return;
   }
@@ -411,7 +427,8 @@ void TForm_Settings::OnCommand(int id, int code) {
   if (code == CBN_SELCHANGE && id == IDC_COMBO_THEME) {
     const LRESULT i = ::SendMessageW(Item(id), CB_GETCURSEL, 0, 0);
     if (i < 0) return;
-    host_.SetTheme(static_cast<TColorTheme>(::SendMessageW(Item(id), CB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+    Config.Theme = static_cast<TColorTheme>(::SendMessageW(Item(id), CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    host_.Apply(TSettingChange::Theme);
     FillControls();  // the colour boxes show the theme's colours
   }
 }
@@ -433,36 +450,27 @@ void TForm_Settings::CheckBox_AutoRunClick() {
 
 void TForm_Settings::HotKey_FastSwitchAppModeChange() {
   const auto value = static_cast<WORD>(::SendMessageW(Item(IDC_HOTKEY_FASTSWITCHAPPMODE), HKM_GETHOTKEY, 0, 0));
-  // Stored only; the key is registered when the window closes.
-  Config.AppModeHotkey = LOBYTE(value);
-  Config.AppModeHotkeyModifiers = static_cast<std::int32_t>(HotKeyFieldToRegisterModifiers(HIBYTE(value)));
+  StoreSetting<&TConfig::AppModeHotkey>(LOBYTE(value));
+  StoreSetting<&TConfig::AppModeHotkeyModifiers>(static_cast<std::int32_t>(HotKeyFieldToRegisterModifiers(HIBYTE(value))));
 }
 
 void TForm_Settings::SpinEdit_Change(int id) {
-  const bool width = id == IDC_SPINEDIT_MAINWINDOWWIDTH;
-  const auto value = ParseSpinField(Narrow(WindowTextOf(Item(id))), width ? kMinFormWidth : kMinFormHeight,
-                                    width ? kMaxFormWidth : kMaxFormHeight);
-  if (!value) return;
-  if (width) {
-    host_.SetWindowWidth(*value);
-  } else {
-    host_.SetWindowHeight(*value);
-  }
+  const SpinRow* row = RowOf(kSpins, id);
+  const auto value = ParseSpinField(Narrow(WindowTextOf(Item(id))), row->min, row->max);
+  if (value) Store(host_, row->setting, *value);
 }
 
 void TForm_Settings::SpinEdit_Leave(int id) {
   // A value left out of range (or no number) comes back to the nearest end of the range
   // (or to the size in use), and the widget takes it.
-  const bool width = id == IDC_SPINEDIT_MAINWINDOWWIDTH;
-  const int shown = width ? host_.Width() : host_.Height();
-  const int value = SpinFieldOnLeaving(Narrow(WindowTextOf(Item(id))), width ? kMinFormWidth : kMinFormHeight,
-                                       width ? kMaxFormWidth : kMaxFormHeight, shown);
-  ::SendMessageW(Item(width ? IDC_SPIN_MAINWINDOWWIDTH : IDC_SPIN_MAINWINDOWHEIGHT), UDM_SETPOS32, 0, value);
+  const SpinRow* row = RowOf(kSpins, id);
+  const int value = SpinFieldOnLeaving(Narrow(WindowTextOf(Item(id))), row->min, row->max, row->setting.read());
+  ::SendMessageW(Item(row->spin), UDM_SETPOS32, 0, value);
   SpinEdit_Change(id);
 }
 
 void TForm_Settings::ColorBox_Change(int id) {
-  const ColorBoxRow* row = RowOf(kColorBoxes, id);
+  const auto* row = RowOf(kColorBoxes, id);
   const auto slot = static_cast<std::size_t>(row - kColorBoxes);
   HWND combo = Item(id);
   if (!color_box::OnSelChange(combo, Handle(), colorBefore_[slot])) return;
@@ -471,15 +479,14 @@ void TForm_Settings::ColorBox_Change(int id) {
   // A colour of one's own: the theme is Custom from now on.
   Config.Theme = TColorTheme::Custom;
   SelectTheme(Item(IDC_COMBO_THEME), Config.Theme);
-  row->set(host_, static_cast<std::int32_t>(c));
+  Store(host_, *row, static_cast<std::int32_t>(c));
 }
 
 void TForm_Settings::OnTrackBar(HWND trackBar) {
   const int id = ::GetDlgCtrlID(trackBar);
   const int pos = static_cast<int>(::SendMessageW(trackBar, TBM_GETPOS, 0, 0));
-  for (const auto& s : kSliders) {
-    if (s.trackBar != id) continue;
-    ::SetWindowTextW(Item(s.label), std::to_wstring(pos).c_str());
-    s.set(host_, pos);
+  if (const SliderRow* s = RowOf(kSliders, id)) {
+    ::SetWindowTextW(Item(s->label), std::to_wstring(pos).c_str());
+    Store(host_, s->setting, pos);
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The settings window: four tabs of controls, each writing its Config field and applying
-// it to the running program the moment it changes. Nothing is saved before exit. The
+// The settings window: four tabs of controls, each storing its Config field and having
+// the running program apply it the moment it changes (IWidgetHost::Apply). Nothing is saved before exit. The
 // check boxes, colour boxes and track bars are rows of tables in SettingsForm_win.cpp.
 
 #include <string>

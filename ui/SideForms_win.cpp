@@ -4,7 +4,7 @@
 
 #include <commctrl.h>
 
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/uDialogs_win.h"
@@ -18,85 +18,76 @@
 #include "ui/uPlacement.h"
 
 namespace {
-HINSTANCE gInstance = nullptr;
-HWND gOwner = nullptr;
-std::unique_ptr<TForm_Settings> gSettings;
-std::unique_ptr<TForm_Statistics> gStatistics;
-std::unique_ptr<TForm_About> gAbout;
-std::unique_ptr<TForm_Info> gInfo;
-// Whether each window (in the order of Forms) has been shown and so placed.
-bool gPlaced[4] = {};
+constexpr std::size_t Index(TSideWindow which) { return static_cast<std::size_t>(which); }
 
-TSideDialog* const* Forms() {
-  static TSideDialog* forms[4];
-  forms[0] = gSettings.get();
-  forms[1] = gStatistics.get();
-  forms[2] = gAbout.get();
-  forms[3] = gInfo.get();
-  return forms;
-}
 // An open drop-down list takes its own Esc.
 bool DroppedDownCombo(HWND hwnd) {
   wchar_t cls[16] = {};
   ::GetClassNameW(hwnd, cls, 16);
   return lstrcmpiW(cls, L"ComboBox") == 0 && ::SendMessageW(hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
+}  // namespace
 
-// Shows a side window; the first time, it opens on the widget's monitor, centred unless
-// that would cover the widget, beside it then. Later showings keep where the user left it.
-void ShowPlaced(TSideDialog* form, int index) {
+TSideForms::TSideForms(HINSTANCE instance) : instance_(instance) {}
+
+TSideForms::~TSideForms() { Destroy(); }
+
+void TSideForms::Create(IWidgetHost& host) {
+  host_ = &host;
+  InitCommonControlClasses();
+  auto settings = std::make_unique<TForm_Settings>(host);
+  settings->Create(instance_);
+  forms_[Index(TSideWindow::Settings)] = std::move(settings);
+  auto statistics = std::make_unique<TForm_Statistics>(host);
+  statistics->Create(instance_);
+  forms_[Index(TSideWindow::Statistics)] = std::move(statistics);
+  auto about = std::make_unique<TForm_About>(host);
+  about->Create(instance_);
+  forms_[Index(TSideWindow::About)] = std::move(about);
+  // A widget closed in its start (from a prompt's loop) shows nothing more.
+  for (int i = 0; i < kSideWindowCount; ++i)
+    if (std::exchange(pending_[static_cast<std::size_t>(i)], false) && host.Handle())
+      Show(static_cast<TSideWindow>(i));
+}
+
+TSideDialog* TSideForms::Form(TSideWindow which) const { return forms_[Index(which)].get(); }
+
+TSideDialog* TSideForms::Made(TSideWindow which) {
+  if (which == TSideWindow::Info && !Form(which)) {
+    auto info = std::make_unique<TForm_Info>();
+    if (info->Create(instance_, host_->Handle())) forms_[Index(which)] = std::move(info);
+  }
+  return Form(which);
+}
+
+// The first time, a side window opens on the widget's monitor, centred unless that would
+// cover the widget, beside it then. Later showings keep where the user left it.
+void TSideForms::Show(TSideWindow which) {
+  if (!host_) {
+    // The widget's start may take a command (a prompt's message loop runs) before the
+    // side windows exist: it is carried out when they do.
+    pending_[Index(which)] = true;
+    return;
+  }
+  TSideDialog* form = Made(which);
   if (!form) return;
-  if (!gPlaced[index] && form->Handle()) {
-    gPlaced[index] = true;
-    const TScreenRect widget = WindowScreenRect(gOwner);
+  if (!placed_[Index(which)] && form->Handle()) {
+    placed_[Index(which)] = true;
+    HWND owner = host_->Handle();
+    const TScreenRect widget = WindowScreenRect(owner);
     const TScreenRect self = WindowScreenRect(form->Handle());
     // Clear of the widget and of the side windows already open.
-    std::vector<TScreenRect> shown{::IsWindowVisible(gOwner) ? widget : TScreenRect{}};
-    TSideDialog* const* forms = Forms();
-    for (int i = 0; i < 4; ++i)
-      if (forms[i] && forms[i] != form && forms[i]->Visible()) shown.push_back(WindowScreenRect(forms[i]->Handle()));
+    std::vector<TScreenRect> shown{::IsWindowVisible(owner) ? widget : TScreenRect{}};
+    for (const auto& other : forms_)
+      if (other && other.get() != form && other->Visible()) shown.push_back(WindowScreenRect(other->Handle()));
     const TScreenPoint p = SideWindowPositionAmong(shown, self.Width, self.Height, WorkAreaUnder(widget));
     ::SetWindowPos(form->Handle(), nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   form->Show();
 }
-}  // namespace
 
-void CreateSideForms(HINSTANCE instance, IWidgetHost& host) {
-  gInstance = instance;
-  gOwner = host.Handle();
-  InitCommonControlClasses();
-  gSettings = std::make_unique<TForm_Settings>(host);
-  gSettings->Create(instance);
-  gStatistics = std::make_unique<TForm_Statistics>(host);
-  gStatistics->Create(instance);
-  gAbout = std::make_unique<TForm_About>(host);
-  gAbout->Create(instance);
-}
-
-void ShowSettingsForm() {
-  ShowPlaced(gSettings.get(), 0);
-}
-void ShowStatisticsForm() {
-  ShowPlaced(gStatistics.get(), 1);
-}
-void ShowAboutForm() {
-  ShowPlaced(gAbout.get(), 2);
-}
-void ShowInfoForm() {
-  if (!gInstance) return;
-  if (!gInfo) {
-    auto info = std::make_unique<TForm_Info>();
-    if (!info->Create(gInstance, gOwner)) return;
-    gInfo = std::move(info);
-  }
-  ShowPlaced(gInfo.get(), 3);
-}
-
-bool IsSideFormMessage(MSG* msg) {
-  TSideDialog* const* forms = Forms();
-  for (int i = 0; i < 4; ++i) {
-    TSideDialog* form = forms[i];
+bool TSideForms::IsDialogMessage(MSG* msg) {
+  for (const auto& form : forms_) {
     if (!form || !form->Visible()) continue;
     HWND dlg = form->Handle();
     if (msg->hwnd != dlg && !::IsChild(dlg, msg->hwnd)) continue;
@@ -112,9 +103,8 @@ bool IsSideFormMessage(MSG* msg) {
   return false;
 }
 
-void DestroySideForms() {
-  gInfo.reset();
-  gAbout.reset();
-  gStatistics.reset();
-  gSettings.reset();
+void TSideForms::Destroy() {
+  // The CPU information window first, then the others in the reverse of their making.
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) it->reset();
+  host_ = nullptr;
 }

@@ -3,12 +3,12 @@
 // widget and handed to each side window when it is created, so the side windows depend
 // on nothing of the widget's internals.
 //
-// Every Set... names a field of Config: the call writes that field (by the rule for the
-// settings the threads read, see uConfig.h) and applies it to the running widget at once.
+// A setting has one path: the side window stores its field of Config (StoreSetting, by
+// the rule for the settings the threads read, see uConfig.h), then calls Apply with what
+// changed; the widget reads Config when it applies and when it paints.
 
 #include <windows.h>
 
-#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -16,40 +16,30 @@
 #include "sampling/uPeakLog.h"
 #include "ui/StatisticsFormFormat.h"
 
+// What a stored setting asks of the running widget: the fields of one group are applied
+// together. A field the program reads only when it next needs it has none.
+enum class TSettingChange {
+  Background,        // BackgroundColor: window, colour key, chart and gauge background
+  Layered,           // Transparency (colour key), AlphaBlend, AlphaBlendValue
+  Colors,            // TextColor, BarColor, GraphMemoryColor, GraphCPUColor1..4
+  ThickerGraph,
+  HideBarGraph,      // gauge hidden, chart to the right edge
+  DisplayMemory,     // the memory line is cleared when off
+  DisplayEachCPU,    // lines 2..4 are cleared when off
+  AutoHideControls,
+  TrayMode,          // AppTrayMode, HideTrayWhenVisible
+  HotKey,            // AppModeHotkey, AppModeHotkeyModifiers: registered again
+  WindowSize,        // PosWidth, PosHeight: the window is resized, no larger than its monitor's work area
+  Theme,             // Theme: its eight colours into Config (Custom keeps them), then applied
+};
+
 class IWidgetHost {
  public:
   // The widget's window, owner of the side windows.
   virtual HWND Handle() const = 0;
 
-  // --- settings: each writes its field of Config and applies it -------------------------
-  virtual void SetBackgroundColor(std::int32_t color) = 0;  // window, colour key, gauge background
-  virtual void SetTransparency(bool on) = 0;                // colour key = background colour
-  virtual void SetAlphaBlend(bool on) = 0;
-  virtual void SetAlphaBlendValue(std::uint8_t value) = 0;
-  virtual void SetTextColor(std::int32_t color) = 0;
-  virtual void SetBarColor(std::int32_t color) = 0;
-  // GraphMemoryColor for series 0, GraphCPUColor1..4 for series 1..4.
-  virtual void SetSeriesColor(int series, std::int32_t color) = 0;
-  // Theme: the eight colours of the named set (Custom keeps the colours Config holds).
-  // The colour setters above leave Theme as it is: a colour chosen by hand makes it
-  // Custom where it is chosen.
-  virtual void SetTheme(TColorTheme theme) = 0;
-  virtual void SetThickerGraph(bool on) = 0;
-  virtual void SetHideBarGraph(bool on) = 0;
-  virtual void SetDisplayMemory(bool on) = 0;   // the memory line is cleared when off
-  virtual void SetDisplayEachCPU(bool on) = 0;  // lines 2..4 are cleared when off
-  virtual void SetAutoHideControls(bool on) = 0;
-  virtual void SetAppTrayMode(bool on) = 0;
-  virtual void SetHideTrayWhenVisible(bool on) = 0;
-  // PosWidth / PosHeight: the window is resized and the size it took is stored and
-  // returned.
-  virtual int SetWindowWidth(int width) = 0;
-  virtual int SetWindowHeight(int height) = 0;
-  virtual int Width() const = 0;
-  virtual int Height() const = 0;
-  // Registers the tray-mode hot key stored in AppModeHotkey / AppModeHotkeyModifiers
-  // (the settings window stores it while it is typed and registers it when it closes).
-  virtual void RegisterSwitchHotKey() = 0;
+  // Applies the settings of `what`, already stored in Config, to the running widget.
+  virtual void Apply(TSettingChange what) = 0;
   // A hot key is stored but another program holds it: it is not registered.
   virtual bool SwitchHotKeyTaken() const = 0;
 

@@ -13,6 +13,7 @@
 #include "sampling/uPerfLibLive.h"
 #include "sampling/uThreads.h"
 #include "ui/MainForm_win.h"
+#include "ui/SideForms_win.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ int main() {
   ::GetTempPathW(MAX_PATH, temp);
   ConfigFileName = std::filesystem::path(temp) / L"ZembraWidgetBench.ini";
   std::filesystem::remove(ConfigFileName);
-  const std::unique_ptr<TForm_Main> form = TForm_Main::Create(::GetModuleHandleW(nullptr));
+  TSideForms sides(::GetModuleHandleW(nullptr));  // never made: the bench opens none
+  const std::unique_ptr<TForm_Main> form = TForm_Main::Create(::GetModuleHandleW(nullptr), sides);
   if (!form || !form->Handle()) {
     std::printf("the widget could not be created\n");
     return 1;

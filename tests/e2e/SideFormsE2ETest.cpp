@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/uResStrings_win.h"
 #include "cpuinfo/InfoForm_res.h"
@@ -665,12 +666,31 @@ TEST_F(SideFormsE2E, AutoRunBoxShowsWhatTheRegistryHolds) {
   if (saved) SetRunValue(*saved);  // the machine as the test found it
 }
 
+namespace {
+// A value of the executable's version resource (its one language block), empty if absent.
+std::wstring VersionValue(const std::wstring& file, const wchar_t* name) {
+  DWORD ignored = 0;
+  std::vector<BYTE> block(::GetFileVersionInfoSizeW(file.c_str(), &ignored));
+  if (block.empty() || !::GetFileVersionInfoW(file.c_str(), 0, static_cast<DWORD>(block.size()), block.data()))
+    return {};
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring path = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
+  if (!::VerQueryValueW(block.data(), path.c_str(), &value, &length) || length == 0) return {};
+  return static_cast<const wchar_t*>(value);
+}
+}  // namespace
+
 TEST_F(SideFormsE2E, AboutCopiesTheVersionLineOnARightClickOfTheHeader) {
   StartZembra("SideFormsAbout");
   HWND about = OpenByKey(VK_F1, kAboutTitle, {VK_SHIFT});
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(Text(about, IDC_LABEL_VERSION), L"Version: 2.1");
   EXPECT_EQ(Text(about, IDC_LABEL_DATE), L"Date: 2016-04-28");
+  // One holder: the distribution terms open with the version resource's copyright line.
+  const std::wstring copyright = VersionValue(dir_->exe(), L"LegalCopyright");
+  EXPECT_EQ(copyright, L"Copyright (C) 2016 " + Text(about, IDC_LABEL_AUTHOR));
+  EXPECT_EQ(Text(about, IDC_MEMO_LICENSE).rfind(L"Zembra is free software. " + copyright + L".\r\n", 0), 0u);
   // Untranslated: no translator row, and the settings row takes its place.
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(about, IDC_LABEL_TRANSLATOR)));
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(about, IDC_ABOUT_CAPTION_TRANSLATION)));

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/WinHandles_win.h"
-#include "sampling/uWindowMessages.h"
+#include "ui/uWindowMessages.h"
 #include "tests/e2e/WidgetE2E.h"
 #include "ui/forms_res.h"
 #include "ui/MainFormLayout.h"

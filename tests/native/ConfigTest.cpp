@@ -457,7 +457,7 @@ TEST_F(ConfigFile, ValuesThatMakeTheWidgetUselessAreUsedInRangeAndKeepTheirText)
   EXPECT_EQ(Loaded(), config);
 }
 
-TEST(ConfigRanges, SizeAndOpacityAreBroughtIntoTheSettingsWindowRanges) {
+TEST(ConfigRanges, SizeOpacityAndChartLengthAreBroughtIntoTheSettingsWindowRanges) {
   struct Case {
     std::int32_t stored;
     int width, height;
@@ -475,6 +475,13 @@ TEST(ConfigRanges, SizeAndOpacityAreBroughtIntoTheSettingsWindowRanges) {
     TConfig config;
     config.AlphaBlendValue = static_cast<std::uint8_t>(stored);
     EXPECT_EQ(UsableAlphaBlendValue(config), used) << stored;
+  }
+  // A hand-edited chart length up to 65535 keeps no more points than the slider offers.
+  for (const auto& [stored, used] : {std::pair{0, 10}, {9, 10}, {10, 10}, {80, 80}, {100, 100}, {101, 100},
+                                     {65535, 100}}) {
+    TConfig config;
+    config.GraphLength = static_cast<std::uint16_t>(stored);
+    EXPECT_EQ(UsableGraphLength(config), used) << stored;
   }
 }
 

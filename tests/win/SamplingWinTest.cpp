@@ -20,7 +20,6 @@
 #include "sampling/uPowerInfo_win.h"
 #include "sampling/uThreads_win.h"
 #include "sampling/uWMI_win.h"
-#include "sampling/uWindowMessages.h"
 
 namespace {
 
@@ -207,28 +206,16 @@ TEST(WmiLive, FreedQueryLeavesNoApartmentOnItsThread) {
   EXPECT_EQ(later, S_OK);
 }
 
-// A hidden window that receives WM_CPUSPEED.
+// Counts the speeds the clock thread hands over, and keeps the last.
 struct SpeedSink {
   static inline std::atomic<int> messages{0};
-  static inline std::atomic<WPARAM> last{0};
-  static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == WM_CPUSPEED) {
-      last = w;
+  static inline std::atomic<std::int64_t> last{0};
+  SpeedSink() { messages = 0; }
+  static TCPUSpeed::SpeedCallback Callback() {
+    return [](std::int64_t mhz) {
+      last = mhz;
       ++messages;
-      return 0;
-    }
-    return ::DefWindowProcW(h, m, w, l);
-  }
-  UniqueWindow window;
-  SpeedSink() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"ZembraSpeedSink";
-    ::RegisterClassW(&wc);
-    window.reset(::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                   wc.hInstance, nullptr));
-    messages = 0;
+    };
   }
 };
 
@@ -245,12 +232,12 @@ TEST(WmiDisabledChild, CounterMethodServes) {
   WriteShared<&TConfig::UpdateSpeed>(false);
   WriteShared<&TConfig::AppTrayMode>(false);
   {
-    TCPUSpeed speed(sink.window.get(), Config);
+    TCPUSpeed speed(SpeedSink::Callback(), Config);
     speed.Resume();
     ASSERT_TRUE(PumpUntil([&] { return SpeedSink::messages.load() > 0; }, std::chrono::seconds(20)));
     EXPECT_EQ(speed.Source(), TClockSource::Counter);
-    EXPECT_EQ(static_cast<std::int64_t>(SpeedSink::last.load()), RoundHalfEven(speed.Speed()));
-    EXPECT_GT(SpeedSink::last.load(), 100u);
+    EXPECT_EQ(SpeedSink::last.load(), RoundHalfEven(speed.Speed()));
+    EXPECT_GT(SpeedSink::last.load(), 100);
     speed.Terminate();
   }
   // UpdateSpeed off: measured once only.
@@ -258,7 +245,7 @@ TEST(WmiDisabledChild, CounterMethodServes) {
 
   // Measuring all the time: a stop in the middle of a measurement ends it at once.
   WriteShared<&TConfig::UpdateSpeed>(true);
-  auto busy = std::make_unique<TCPUSpeed>(sink.window.get(), Config);
+  auto busy = std::make_unique<TCPUSpeed>(SpeedSink::Callback(), Config);
   busy->Resume();
   ::Sleep(1200);  // inside the second or third half-second count
   const auto t0 = Clock::now();
@@ -333,18 +320,18 @@ TEST(ClockSpeedLive, PowerInformationServesAndTheLastMessageIsTheCurrentSpeed) {
   SpeedSink sink;
   WriteShared<&TConfig::UpdateSpeed>(true);
   WriteShared<&TConfig::AppTrayMode>(false);
-  TCPUSpeed speed(sink.window.get(), Config);
+  TCPUSpeed speed(SpeedSink::Callback(), Config);
   EXPECT_EQ(speed.Speed(), -1.0);
   speed.Resume();
   ASSERT_TRUE(PumpUntil([&] { return SpeedSink::messages.load() >= 1; }, std::chrono::seconds(30)));
   EXPECT_EQ(speed.Source(), TClockSource::PowerInformation);
-  EXPECT_GT(SpeedSink::last.load(), 100u);
-  // Several measurements later, the thread ended and its messages all in: the last one
-  // carries the speed (a message is posted only when the rounded speed changes).
+  EXPECT_GT(SpeedSink::last.load(), 100);
+  // Several measurements later, the thread ended: the last speed handed over is the
+  // current one (it is handed over only when the rounded speed changes).
   PumpUntil([] { return false; }, std::chrono::milliseconds(2600));
   ASSERT_TRUE(speed.StopAndWaitFor(5000));
   PumpUntil([] { return false; }, std::chrono::milliseconds(100));
-  EXPECT_EQ(static_cast<std::int64_t>(SpeedSink::last.load()), RoundHalfEven(speed.Speed()));
+  EXPECT_EQ(SpeedSink::last.load(), RoundHalfEven(speed.Speed()));
   std::printf("clock speed %.0f MHz through the power information, %d message(s) in 2.7 s\n", speed.Speed(),
               SpeedSink::messages.load());
 }

@@ -1,5 +1,5 @@
-// The side windows' Win32 pieces on their own: the list view batch update and the
-// colour pickers.
+// The side windows' Win32 pieces on their own: the list view batch update, the colour
+// pickers, and their owner's lifetime rules.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,6 +11,8 @@
 #include "cpuinfo/InfoForm_win.h"
 #include "ui/SettingsFormColorBox_win.h"
 #include "ui/SettingsFormLogic.h"
+#include "ui/SideForms_win.h"
+#include "ui/WidgetHost_win.h"
 
 namespace {
 
@@ -125,4 +127,53 @@ TEST(ColorBoxWin, SwatchesAreFramedInTheItemsTextColour) {
     EXPECT_EQ(::GetPixel(canvas.DC(), 2, 8), want) << "the swatch's left edge";
     EXPECT_EQ(::GetPixel(canvas.DC(), 10, 2), want) << "the swatch's top edge";
   }
+}
+
+namespace {
+
+// The widget as the side windows reach it: a hidden owner window, nothing to apply.
+class TFakeHost final : public IWidgetHost {
+ public:
+  TFakeHost()
+      : window_(::CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr)) {}
+  ~TFakeHost() { ::DestroyWindow(window_); }
+  HWND Handle() const override { return window_; }
+  void Apply(TSettingChange) override {}
+  bool SwitchHotKeyTaken() const override { return false; }
+  bool ReadStatistics(StatisticsFigures&) const override { return false; }
+  bool ResetStatistics() override { return false; }
+  TopProcess ReadTopProcess() const override { return {}; }
+  std::deque<LoadPeak> ReadPeaks() const override { return {}; }
+  void WatchProcesses(bool) override {}
+  void OpenDocument(const std::wstring&) override {}
+
+ private:
+  HWND window_;
+};
+
+HWND VisibleDialogOfThisThread(const wchar_t* title) {
+  HWND w = ::FindWindowW(L"#32770", title);
+  const bool ours = w && ::GetWindowThreadProcessId(w, nullptr) == ::GetCurrentThreadId();
+  return ours && ::IsWindowVisible(w) ? w : nullptr;
+}
+
+}  // namespace
+
+// The widget's start may dispatch a menu command (a prompt's message loop) before the
+// side windows exist: the window asked for shows once they do, and only that one.
+TEST(SideFormsWin, AWindowAskedForBeforeTheWindowsExistShowsWhenTheyDo) {
+  TFakeHost host;
+  TSideForms sides(::GetModuleHandleW(nullptr));
+  sides.Show(TSideWindow::Statistics);
+  EXPECT_EQ(VisibleDialogOfThisThread(L"Zembra - Statistics"), nullptr);
+  sides.Create(host);
+  HWND statistics = VisibleDialogOfThisThread(L"Zembra - Statistics");
+  ASSERT_NE(statistics, nullptr);
+  EXPECT_EQ(::GetWindow(statistics, GW_OWNER), host.Handle());
+  EXPECT_EQ(VisibleDialogOfThisThread(L"Zembra - Settings"), nullptr);
+  // Shown again later: the same window, not a new one.
+  sides.Show(TSideWindow::Statistics);
+  EXPECT_EQ(VisibleDialogOfThisThread(L"Zembra - Statistics"), statistics);
+  sides.Destroy();
+  EXPECT_FALSE(::IsWindow(statistics));
 }

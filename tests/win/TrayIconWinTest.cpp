@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/WinHandles_win.h"
-#include "sampling/uWindowMessages.h"
+#include "ui/uWindowMessages.h"
 #include "ui/uDrawnIcons_win.h"
 #include "ui/uTrayIcon_win.h"
 

@@ -26,11 +26,11 @@ void InstallLiveSources() {
 
 void InitializeApplication() { InitCommonControlClasses(); }
 
-int RunMessageLoop(TForm_Main& widget) {
+int RunMessageLoop(TForm_Main& widget, TSideForms& sides) {
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (widget.PreTranslateMessage(&msg)) continue;
-    if (IsSideFormMessage(&msg)) continue;
+    if (sides.IsDialogMessage(&msg)) continue;
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
@@ -57,10 +57,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   }
   InitializeApplication();
   {
-    const std::unique_ptr<TForm_Main> widget = TForm_Main::Create(instance);
-    CreateSideForms(instance, *widget);
-    RunMessageLoop(*widget);
-    DestroySideForms();
+    // The side windows and the widget that owns their windows; the widget shows them
+    // through the object, which is made first and made ready once the widget is.
+    TSideForms sides(instance);
+    const std::unique_ptr<TForm_Main> widget = TForm_Main::Create(instance, sides);
+    sides.Create(*widget);
+    RunMessageLoop(*widget, sides);
+    sides.Destroy();
   }  // the widget goes after the side windows that reach it
   ProcessLoadMeter().Release();  // after every window that reads the meter
   // Everything is saved; a thread stuck in a call must not outlive the static objects.

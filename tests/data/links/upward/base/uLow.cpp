@@ -1,0 +1,3 @@
+#include "base/uLow.h"
+
+int LowAnswer() { return HighAnswer() + 1; }

@@ -1,0 +1,3 @@
+#include "base/uLow.h"
+
+int HighAnswer() { return 41; }
