@@ -59,7 +59,7 @@ const std::vector<TLine>& DefaultEntries() {
       {L"General", L"ShowFreeMemory", L"0"},        {L"General", L"UsePhysicalMemory", L"1"},
       {L"General", L"DisplayEachCPU", L"0"},        {L"General", L"AppTrayMode", L"0"},
       {L"General", L"AppModeHotkey", L"122"},       {L"General", L"AppModeHotkeyModifiers", L"3"},
-      {L"General", L"LoadMeasure", L"Utility"},
+      {L"General", L"PeakThreshold", L"90"},         {L"General", L"LoadMeasure", L"Utility"},
       {L"Location", L"PosX", L"0"},                 {L"Location", L"PosY", L"0"},
       {L"Location", L"PosWidth", L"250"},           {L"Location", L"PosHeight", L"105"},
       {L"Colors", L"BackgroundColor", L"16777215"}, {L"Colors", L"GraphCPUColor1", L"8388608"},
