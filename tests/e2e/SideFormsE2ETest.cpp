@@ -1222,6 +1222,11 @@ TEST_F(SideFormsE2E, DpiSettingsPagesKeepEvenMargins) {
       if (!frame && !rule && cls != L"ComboBox") continue;
       RECT r{};
       ::GetWindowRect(c, &r);
+      // A drop-down beside its label ends at the right margin but does not span the page.
+      if (cls == L"ComboBox" && r.left - page.left > AtTestDpi(24)) {
+        EXPECT_NEAR(page.right - r.right, AtTestDpi(12), AtTestDpi(6)) << "control " << id;
+        continue;
+      }
       ++spanning;
       EXPECT_NEAR(r.left - page.left, page.right - r.right, AtTestDpi(3)) << "control " << id;
     }
