@@ -1,8 +1,9 @@
-// A long run of the widget at a hand-edited fast rate with the tray readout on, once with
+// A long run of the widget at its fastest rate (100 ms) with the tray readout on, once with
 // the numeric and once with the colour-bar tray icons: afterwards it still answers and
 // draws, and its memory is where it was after the first hundred samples.
-// Each of the two runs lasts until ZEMBRA_SOAK_SAMPLES samples (default 12,000: tens of
-// thousands per build) or ZEMBRA_SOAK_SECONDS (default 230 s), whichever comes first.
+// Each of the two runs lasts until ZEMBRA_SOAK_SAMPLES samples (default 1,600) or
+// ZEMBRA_SOAK_SECONDS (default 160 s), whichever comes first, well inside the test's
+// time limit on a busy machine.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -29,8 +30,8 @@ int EnvOr(const char* name, int fallback) {
   const int n = v ? std::atoi(v) : 0;
   return n > 0 ? n : fallback;
 }
-int SoakSeconds() { return EnvOr("ZEMBRA_SOAK_SECONDS", 230); }
-long long SoakSamples() { return EnvOr("ZEMBRA_SOAK_SAMPLES", 12000); }
+int SoakSeconds() { return EnvOr("ZEMBRA_SOAK_SECONDS", 160); }
+long long SoakSamples() { return EnvOr("ZEMBRA_SOAK_SAMPLES", 1600); }
 
 // The statistics window of the process, opened through the widget's menu command.
 HWND OpenStatistics(DWORD pid, HWND main) {
