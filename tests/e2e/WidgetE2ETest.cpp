@@ -314,7 +314,7 @@ TEST_F(WidgetE2E, DpiSmallestSizeKeepsTheReadoutsApartAndClearOfTheButtons) {
   // more than a space within one. (Past it the scalable face is wider for its height, and
   // the memory figure may be left out; then only the buttons' edges are checked.)
   if (TestDpi() == 96) {
-    const auto readouts = InkColumns(shot, kText, l.Menu.Right(), l.Hide.Left, top, bottom, 4);
+    const auto readouts = InkColumns(shot, kText, l.Menu.Right(), l.Hide.Left, top, bottom, 5);
     ASSERT_EQ(readouts.size(), 2u) << "the readouts touch";
     for (const auto& [first, past] : readouts) EXPECT_GT(past - first, 15) << "a readout cut into parts";
   }
