@@ -10,6 +10,7 @@
 #include "app/uConfig.h"
 #include "app/uFiles.h"
 #include "base/uDialogs_win.h"
+#include "base/uLocalTime_win.h"
 #include "base/uResStrings_win.h"
 #include "sampling/uThreads.h"
 #include "ui/ui_res.h"
@@ -18,18 +19,10 @@ namespace {
 
 // A moment as the user's local time, with its offset from UTC.
 HistoryTime LocalTime(std::chrono::system_clock::time_point when) {
-  const auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
-                         when.time_since_epoch())
-                         .count() +
-                     116'444'736'000'000'000LL;  // 1601 to 1970 in 100-ns units
-  FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32)};
-  FILETIME local{};
-  ::FileTimeToLocalFileTime(&utc, &local);
-  SYSTEMTIME t{};
-  ::FileTimeToSystemTime(&local, &t);
-  const std::int64_t bias =
-      ((static_cast<std::int64_t>(local.dwHighDateTime) << 32 | local.dwLowDateTime) - ticks) / 600'000'000;
-  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, static_cast<int>(bias)};
+  LocalMoment m;
+  if (!ToLocalMoment(when, m)) return {};
+  const SYSTEMTIME& t = m.Time;
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, m.UtcOffsetMinutes};
 }
 
 }  // namespace

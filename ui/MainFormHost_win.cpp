@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/uConfig.h"
+#include "base/uLocalTime_win.h"
 #include "sampling/uThreads_win.h"
 #include "ui/MainForm_win.h"
 #include "ui/uColorThemes.h"
@@ -10,14 +11,9 @@
 
 namespace {
 LocalDateTime ToLocal(std::chrono::system_clock::time_point t) {
-  // system_clock counts from 1970; FILETIME from 1601, in 100 ns steps.
-  const auto ticks = std::chrono::duration_cast<std::chrono::duration<long long, std::ratio<1, 10'000'000>>>(
-                         t.time_since_epoch()).count() + 116444736000000000LL;
-  FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-  FILETIME local{};
-  SYSTEMTIME st{};
-  ::FileTimeToLocalFileTime(&utc, &local);
-  ::FileTimeToSystemTime(&local, &st);
+  LocalMoment m;
+  if (!ToLocalMoment(t, m)) return {};
+  const SYSTEMTIME& st = m.Time;
   return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
 }
 }  // namespace

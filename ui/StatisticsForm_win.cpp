@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/uLocalTime_win.h"
 #include "base/uResStrings_win.h"
 #include "ui/StatisticsFormFormat.h"
 #include "ui/forms_res.h"
@@ -39,14 +40,9 @@ StatisticsWords Words() {
 }
 // A moment in the user's own short date and time format.
 std::wstring UserDateTime(std::chrono::system_clock::time_point when) {
-  const auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
-                         when.time_since_epoch())
-                         .count() +
-                     116'444'736'000'000'000LL;  // 1601 to 1970 in 100-ns units
-  const FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32)};
-  FILETIME local{};
-  SYSTEMTIME t{};
-  if (!::FileTimeToLocalFileTime(&utc, &local) || !::FileTimeToSystemTime(&local, &t)) return L"?";
+  LocalMoment m;
+  if (!ToLocalMoment(when, m)) return L"?";
+  const SYSTEMTIME& t = m.Time;
   wchar_t date[64] = {}, time[64] = {};
   ::GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, date, 64);
   ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &t, nullptr, time, 64);
