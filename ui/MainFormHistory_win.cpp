@@ -8,11 +8,11 @@
 #include <cwchar>
 
 #include "app/uConfig.h"
-#include "app/uFiles.h"
 #include "base/uDialogs_win.h"
 #include "base/uLocalTime_win.h"
 #include "base/uResStrings_win.h"
 #include "sampling/uThreads.h"
+#include "ui/uHistoryCsv_win.h"
 #include "ui/ui_res.h"
 
 namespace {
@@ -73,29 +73,6 @@ void TForm_Main::SaveHistoryAsCsv() {
   if (!::GetSaveFileNameW(&dialog)) return;  // cancelled
   const std::wstring path = file.c_str();
 
-  // Whole or not at all: the file appears under its name only once all of it is written.
-  const std::wstring temporary = path + L".tmp";
-  DWORD error = 0;
-  if (!WriteFileBytes(temporary, csv)) {
-    error = ::GetLastError();
-    RemoveFile(temporary);
-  } else if (!RenameFile(temporary, path)) {
-    error = ::GetLastError();
-    RemoveFile(temporary);
-  } else {
-    return;
-  }
-  if (error == 0) error = ERROR_WRITE_FAULT;
-  std::wstring message = ResString(IDS_HISTORY_SAVE_FAILED, L"The history could not be saved to\r\r%s\r\r%s");
-  std::wstring reason = SystemMessageText(error);
-  std::wstring text;
-  for (std::size_t i = 0, arg = 0; i < message.size(); ++i) {
-    if (message[i] == L'%' && i + 1 < message.size() && message[i + 1] == L's') {
-      text += arg++ == 0 ? path : reason;
-      ++i;
-    } else {
-      text += message[i];
-    }
-  }
-  MessageDlg(text, TMsgDlgType::Error, mbOK, Window());
+  const DWORD error = WriteHistoryFile(path, csv);
+  if (error != 0) MessageDlg(HistorySaveFailedText(path, error), TMsgDlgType::Error, mbOK, Window());
 }

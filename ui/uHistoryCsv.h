@@ -2,7 +2,7 @@
 // The chart's history as a CSV file: what each sample still in the chart showed. Plain
 // RFC 4180 text in UTF-8 — comma between fields, dot as the decimal mark, CR LF after each
 // row — whatever the user's locale, so that a file reads the same in every spreadsheet and
-// script it is handed to. Portable; the widget writes the file (uHistoryCsv_win.h).
+// script it is handed to. Portable; uHistoryCsv_win.h puts the file on the disk.
 
 #include <chrono>
 #include <cstddef>

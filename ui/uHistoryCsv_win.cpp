@@ -1,0 +1,37 @@
+#include "ui/uHistoryCsv_win.h"
+
+#include "app/uFiles.h"
+#include "base/uResStrings_win.h"
+#include "ui/ui_res.h"
+
+DWORD WriteHistoryFile(const std::wstring& path, std::string_view bytes) {
+  if (IsReadOnlyFile(path)) return ERROR_ACCESS_DENIED;
+  const std::wstring temporary = path + L".tmp";
+  DWORD error = 0;
+  if (!WriteFileBytes(temporary, bytes)) {
+    error = ::GetLastError();
+    RemoveFile(temporary);
+  } else if (!RenameFile(temporary, path)) {
+    error = ::GetLastError();
+    RemoveFile(temporary);
+  } else {
+    return 0;
+  }
+  return error != 0 ? error : ERROR_WRITE_FAULT;
+}
+
+std::wstring HistorySaveFailedText(const std::wstring& path, DWORD error) {
+  const std::wstring message =
+      ResString(IDS_HISTORY_SAVE_FAILED, L"The history could not be saved to\r\r%s\r\r%s");
+  const std::wstring reason = SystemMessageText(error);
+  std::wstring text;
+  for (std::size_t i = 0, arg = 0; i < message.size(); ++i) {
+    if (message[i] == L'%' && i + 1 < message.size() && message[i + 1] == L's') {
+      text += arg++ == 0 ? path : reason;
+      ++i;
+    } else {
+      text += message[i];
+    }
+  }
+  return text;
+}
