@@ -47,6 +47,12 @@ std::string FormatRunningTime(std::uint32_t secs, const StatisticsWords& words) 
   return text;
 }
 
+std::string FormatPeakDuration(std::uint32_t secs) {
+  const std::uint32_t h = secs / 3600, m = secs % 3600 / 60, r = secs % 60;
+  return (h > 0 ? std::to_string(h) + ":" + TwoDigits(static_cast<int>(m)) : std::to_string(m)) + ":" +
+         TwoDigits(static_cast<int>(r));
+}
+
 std::string FormatSampleRate(std::uint32_t secs, std::uint32_t samples, const std::string& s) {
   if (samples == 0) return "--";
   return Printf("%.3f", static_cast<double>(secs) / samples) + " " + s;

@@ -47,6 +47,8 @@ std::uint32_t SecondsSince(std::uint32_t nowTick, std::uint32_t startTick);
 std::string FormatCpuStatistic(double load);                                           // "12.50 %"
 std::string FormatMemoryStatistic(double load, double totalMB, const std::string& mb);  // "37.5 %  (3,072 MB)"
 std::string FormatRunningTime(std::uint32_t secs, const StatisticsWords& words);  // "2 hours 7 secs"
+// A peak's length as a clock shows it, short enough for a column: "0:07", "12:05", "2:03:04".
+std::string FormatPeakDuration(std::uint32_t secs);
 std::string FormatSampleRate(std::uint32_t secs, std::uint32_t samples, const std::string& s);  // "0.500 s" / "--"
 // "dd mmm yyyy, hh:mm:ss" with the locale's short month names (index 0 = January).
 std::string FormatStartTime(const LocalDateTime& t, const std::array<std::string, 12>& shortMonths);

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -60,9 +61,9 @@ bool TForm_Statistics::Create(HINSTANCE instance) {
 }
 
 void TForm_Statistics::OnCreate() {
-  // 611 x 387 pixels; four panels 225 wide at x 8, captions at x 16, values at x 104
+  // 701 x 387 pixels; four panels 225 wide at x 8, captions at x 16, values at x 104
   // (72 in the time panel), the reset button below them; the processes and peaks beside.
-  SetClientSize(241 + 370, 387);
+  SetClientSize(241 + 460, 387);
   struct Panel {
     int frame, title, top, height, valueX;
     int values[3];
@@ -90,24 +91,36 @@ void TForm_Statistics::OnCreate() {
   Place(IDC_SPEEDBUTTON_RESET, 8, 360, 145, 22);
   Place(IDCANCEL, 158, 360, 75, 22);
   // Beside the panels: the busiest process and the list of the last peaks.
-  Place(IDC_STAT_PANEL_PEAKS, 241, 2, 362, 351);
-  Place(IDC_STAT_TITLE_PEAKS, 243, 14, 358, 16);
+  Place(IDC_STAT_PANEL_PEAKS, 241, 2, 452, 351);
+  Place(IDC_STAT_TITLE_PEAKS, 243, 14, 448, 16);
   Place(IDC_STAT_CAPTION_TOP, 249, 34, 86, 16);
-  Place(IDC_LABEL_TOPPROCESS, 337, 34, 260, 16);
-  Place(IDC_LIST_PEAKS, 249, 56, 346, 290);
+  Place(IDC_LABEL_TOPPROCESS, 337, 34, 350, 16);
+  Place(IDC_LIST_PEAKS, 249, 56, 436, 290);
   HWND list = Item(IDC_LIST_PEAKS);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
-  const std::pair<UINT, int> columns[] = {{IDS_STAT_PEAK_START, 130},
-                                          {IDS_STAT_PEAK_DURATION, 60},
-                                          {IDS_STAT_PEAK_HIGHEST, 54},
-                                          {IDS_STAT_PEAK_PROCESS, 96}};
+  // The first three columns as wide as their widest text in the list's own font, at any
+  // DPI; the busiest process takes the rest.
+  const std::wstring widest[] = {
+      UserDateTime(std::chrono::system_clock::from_time_t(1798495138)),  // 2026-12-28 21:58:58 UTC
+      Widen(FormatPeakDuration(35999)) + L" " + ResString(IDS_STAT_PEAK_RUNNING, L"(running)"),
+      Percent(100)};
+  const UINT captions[] = {IDS_STAT_PEAK_START, IDS_STAT_PEAK_DURATION, IDS_STAT_PEAK_HIGHEST,
+                           IDS_STAT_PEAK_PROCESS};
   const wchar_t* fallbacks[] = {L"Started", L"Duration", L"Highest", L"Busiest process"};
+  RECT client{};
+  ::GetClientRect(list, &client);
+  int left = client.right - ::GetSystemMetrics(SM_CXVSCROLL);
   for (int i = 0; i < 4; ++i) {
-    std::wstring caption = ResString(columns[i].first, fallbacks[i]);
+    std::wstring caption = ResString(captions[i], fallbacks[i]);
+    int width = ListView_GetStringWidth(list, caption.c_str());
+    if (i < 3) width = std::max(width, ListView_GetStringWidth(list, widest[i].c_str()));
+    width += Px(14);  // the list's margins around a cell's text
+    if (i == 3) width = std::max(width, left);
+    left -= width;
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.pszText = caption.data();
-    column.cx = Px(columns[i].second);
+    column.cx = width;
     ListView_InsertColumn(list, i, &column);
   }
 
@@ -148,7 +161,6 @@ void TForm_Statistics::RefreshProcesses() {
   if (WindowTextOf(Item(IDC_LABEL_TOPPROCESS)) != topText)
     ::SetWindowTextW(Item(IDC_LABEL_TOPPROCESS), topText.c_str());
 
-  const StatisticsWords words = Words();
   std::vector<std::wstring> rows;
   std::vector<std::array<std::wstring, 4>> cells;
   for (const LoadPeak& peak : host_.ReadPeaks()) {
@@ -156,7 +168,7 @@ void TForm_Statistics::RefreshProcesses() {
     c[0] = UserDateTime(peak.Start);
     const auto secs = static_cast<std::uint32_t>(
         std::chrono::duration_cast<std::chrono::seconds>(peak.Duration).count());
-    c[1] = Widen(FormatRunningTime(secs, words));
+    c[1] = Widen(FormatPeakDuration(secs));
     if (peak.Running) c[1] += L" " + ResString(IDS_STAT_PEAK_RUNNING, L"(running)");
     c[2] = Percent(peak.Highest);
     c[3] = peak.Process.Known()

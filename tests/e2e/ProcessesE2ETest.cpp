@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/uResStrings_win.h"
 #include "tests/e2e/E2E.h"
 #include "tests/e2e/SideFormsDriver.h"
+#include "tests/e2e/WidgetE2E.h"
 #include "ui/forms_res.h"
 #include "ui/ui_res.h"
 
@@ -92,7 +94,8 @@ BOOL CALLBACK FirstVisibleEdit(HWND child, LPARAM found) {
 
 }  // namespace
 
-TEST(ProcessesE2E, ABusyProgramIsNamedInAPeakOfTheStatisticsWindow) {
+// Run also at 144 DPI (Dpi144E2E).
+TEST(ProcessesE2E, DpiABusyProgramIsNamedInAPeakWhoseRowFitsTheList) {
   ScratchDir dir("ProcessesPeak");
   WriteText(dir.ini(), "[General]\r\nFirstLaunch=0\r\nRate=250\r\nPeakThreshold=50\r\n");
   ZembraProcess z;
@@ -118,6 +121,18 @@ TEST(ProcessesE2E, ABusyProgramIsNamedInAPeakOfTheStatisticsWindow) {
         },
         30s, 250ms))
         << "no peak names the busy program";
+    // Each text of the running peak's row fits its column whole, at the screen's DPI.
+    const auto rows = ReadList(list, 4);
+    ASSERT_FALSE(rows.empty());
+    RemoteBuffer remote(list, 512);
+    for (int c = 0; c < 4; ++c) {
+      const std::wstring& cell = rows.front()[static_cast<std::size_t>(c)];
+      ASSERT_TRUE(remote.Write(cell.c_str(), (cell.size() + 1) * sizeof(wchar_t)));
+      const auto width = ::SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(remote.address()));
+      ASSERT_GT(width, 0);
+      EXPECT_GE(::SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0), width + AtTestDpi(12))
+          << "column " << c << " cuts \"" << Narrow(cell) << "\"";
+    }
   }
   // The peak ends once the programs are gone; its row stays and Reset clears it.
   ASSERT_TRUE(WaitUntil([&] {

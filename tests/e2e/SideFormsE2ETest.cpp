@@ -204,7 +204,7 @@ TEST_F(SideFormsE2E, DpiEachWindowScalesAndNoTwoTextsOverlap) {
     int width, height;  // designed client size at 96 DPI
   } cases[] = {
       {VK_F4, {}, kSettingsTitle, 322, 420},
-      {VK_F5, {}, kStatisticsTitle, 611, 387},
+      {VK_F5, {}, kStatisticsTitle, 701, 387},
       {VK_F1, {VK_SHIFT}, kAboutTitle, 337, 337},
       {VK_F6, {}, kInfoTitle, 537, 508},
   };

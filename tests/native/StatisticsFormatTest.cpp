@@ -26,6 +26,14 @@ TEST(StatisticsFormat, RunningTimeWords) {
   EXPECT_EQ(FormatRunningTime(3725, other), "1 h 2 m 5 s");
 }
 
+TEST(StatisticsFormat, PeakDurationAsAClock) {
+  struct Case {
+    std::uint32_t secs;
+    const char* want;
+  } cases[] = {{0, "0:00"}, {7, "0:07"}, {725, "12:05"}, {3600, "1:00:00"}, {7384, "2:03:04"}, {360000, "100:00:00"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatPeakDuration(c.secs), c.want) << c.secs;
+}
+
 TEST(StatisticsFormat, SecondsRoundHalfToEvenAndWrap) {
   struct Case {
     std::uint32_t now, start, want;
