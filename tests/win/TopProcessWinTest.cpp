@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -45,12 +46,13 @@ TEST_P(TopProcessWin, ListsThisProcessAndNamesItWhenItIsBusy) {
     if (p->Pid == self) used = time;
   EXPECT_GT(static_cast<double>(used), 0.2 * static_cast<double>(after.Time100ns - before.Time100ns));
   // The leader used at least as much (the tests beside this one may keep processes of
-  // their own busier still).
+  // their own busier still). Over one processor a share stops at 100 %, though this
+  // process's threads together may have run a little longer than the interval.
   if (GetParam()) {
     const TopProcess top = FindTopProcess(before, after, 1);
     EXPECT_TRUE(top.Known());
-    EXPECT_GE(top.Share, 100.0 * static_cast<double>(used) / static_cast<double>(after.Time100ns - before.Time100ns) - 1e-6)
-        << top.Name.c_str();
+    const double mine = 100.0 * static_cast<double>(used) / static_cast<double>(after.Time100ns - before.Time100ns);
+    EXPECT_GE(top.Share, std::min(mine, 100.0) - 1e-6) << top.Name.c_str();
   }
 }
 
