@@ -1,10 +1,11 @@
 // What is using the processor, seen from outside the real Zembra.exe: a busy program
-// started beside it is named in a load peak's row of the statistics window, and the
-// chart's history is saved as a CSV file with one row per point.
+// started beside it is named in a load peak's row of the statistics window, the chart's
+// history is saved as a CSV file with one row per point, and both are driven by keyboard.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <sstream>
 #include <thread>
 #include <string>
@@ -223,4 +224,93 @@ TEST(ProcessesE2E, PeakThresholdAndLoadMeasureAreChosenInTheSettingsWindowAndSav
   EXPECT_EQ(z.WaitExit(), 0);
   EXPECT_NE(ReadText(dir.ini()).find(L"\r\nPeakThreshold=0\r\n"), std::wstring::npos);
   EXPECT_NE(ReadText(dir.ini()).find(L"\r\nLoadMeasure=Time\r\n"), std::wstring::npos);
+}
+
+namespace {
+
+// The control that has the keyboard focus in `window`'s thread.
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+// Types `text` as characters, as a keyboard would deliver them to the focused control.
+void TypeText(const std::wstring& text) {
+  std::vector<INPUT> in;
+  for (const wchar_t c : text)
+    for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+      INPUT i{};
+      i.type = INPUT_KEYBOARD;
+      i.ki.wScan = c;
+      i.ki.dwFlags = KEYEVENTF_UNICODE | up;
+      in.push_back(i);
+    }
+  ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+  std::this_thread::sleep_for(300ms);
+}
+
+}  // namespace
+
+// The statistics window and the history's Save by keyboard alone: F5 opens the window,
+// Tab reaches each of its controls, its access keys reach the list of peaks and the
+// buttons, Escape closes it; Shift+F10 opens the widget's menu, its access key the Save
+// dialog, and the typed name with Enter saves the file.
+TEST(ProcessesE2E, StatisticsWindowAndHistorySaveByKeyboardAlone) {
+  ScratchDir dir("ProcessesKeyboard");
+  WriteText(dir.ini(), "[General]\r\nFirstLaunch=0\r\nRate=100\r\nGraphLength=10\r\n");
+  ZembraProcess z;
+  ASSERT_TRUE(z.Start(dir.exe()));
+  HWND main = z.MainWindow();
+  ASSERT_NE(main, nullptr);
+  HWND stats = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        BringToFront(main);
+        PressKey(VK_F5);
+        return WaitUntil([&] { return (stats = FindWindowTitled(z.pid(), L"Zembra - Statistics")) != nullptr; }, 2s);
+      },
+      15s, 100ms));
+  ASSERT_TRUE(BringToFront(stats));
+  const HWND list = ::GetDlgItem(stats, IDC_LIST_PEAKS), reset = ::GetDlgItem(stats, IDC_SPEEDBUTTON_RESET),
+             close = ::GetDlgItem(stats, IDCANCEL);
+  // Tab goes round every control that takes the focus.
+  std::vector<HWND> reached;
+  for (int i = 0; i < 6; ++i) {
+    PressKey(VK_TAB);
+    WaitUntil([&] { return FocusOf(stats) != nullptr; }, 1s);
+    reached.push_back(FocusOf(stats));
+  }
+  for (HWND control : {list, reset, close})
+    EXPECT_NE(std::find(reached.begin(), reached.end(), control), reached.end())
+        << "Tab never reaches control " << ::GetDlgCtrlID(control);
+  // Alt with the list's access key puts the focus on it, from a button.
+  ASSERT_TRUE(BringToFront(stats));
+  ::SendMessageW(stats, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(reset), TRUE);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(stats) == reset; }, 2s));
+  PressKey('P', {VK_MENU});
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(stats) == list; }, 3s)) << "Alt+P does not reach the peaks";
+  EXPECT_TRUE(PressKeyUntil(stats, VK_ESCAPE, [&] { return !::IsWindowVisible(stats); }));
+
+  // The menu from the keyboard, then its item's access key.
+  HWND save = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        BringToFront(main);
+        PressKey(VK_F10, {VK_SHIFT});
+        std::this_thread::sleep_for(300ms);
+        PressKey('V');
+        return WaitUntil([&] { return (save = FindDialog(z.pid())) != nullptr; }, 3s);
+      },
+      20s, 100ms));
+  const std::wstring path = dir.file(L"keyed.csv");
+  ASSERT_TRUE(BringToFront(save));
+  // The name box has the focus, its default name selected: typing replaces it.
+  PressKey('A', {VK_CONTROL});
+  TypeText(path);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return FileExists(path); }, 10s)) << "Enter did not save";
+  EXPECT_TRUE(WaitUntil([&] { return FindDialog(z.pid()) == nullptr; }, 5s));
+  ::PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(z.WaitExit(), 0);
 }
