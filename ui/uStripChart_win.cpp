@@ -45,7 +45,7 @@ void DrawSeries(HDC dc, const TChartRect& plot, const TStripChart& chart, const 
     const auto& points = chart.Points(i);
     if (points.empty()) continue;
     // At most four pixels a column, whatever GraphLength: the same picture as every point.
-    ChartColumnPixels(points, chart.Extremes(i), range, plot, columns);
+    ChartColumnPixels(points, range, plot, columns);
     pixels.clear();
     pixels.reserve(columns.size());
     for (const auto& p : columns) pixels.push_back({p.X, p.Y});
