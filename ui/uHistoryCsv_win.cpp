@@ -1,6 +1,7 @@
 #include "ui/uHistoryCsv_win.h"
 
 #include "app/uFiles.h"
+#include "base/WinHandles_win.h"
 #include "base/uResStrings_win.h"
 #include "ui/ui_res.h"
 
@@ -14,6 +15,14 @@ DWORD WriteHistoryFile(const std::wstring& path, std::string_view bytes) {
   } else if (!RenameFile(temporary, path)) {
     error = ::GetLastError();
     RemoveFile(temporary);
+    // The system says only "access denied" when another program holds the file open
+    // without letting it be replaced; the user is better told that it is in use.
+    if (error == ERROR_ACCESS_DENIED && IsRegularFile(path)) {
+      const UniqueFileHandle probe(::CreateFileW(path.c_str(), DELETE,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (!probe && ::GetLastError() == ERROR_SHARING_VIOLATION) error = ERROR_SHARING_VIOLATION;
+    }
   } else {
     return 0;
   }

@@ -74,6 +74,10 @@ TEST_F(HistoryFileWin, ATargetThatCannotBeReplacedStaysAsItWas) {
 
     const DWORD error = WriteHistoryFile(file_, "new\r\n");
     EXPECT_NE(error, 0u);
+    // A file held by another program is said to be in use, not just "access denied".
+    if (target == Target::Locked) {
+      EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    }
     EXPECT_FALSE(TemporaryLeft());
     holder.reset();
     if (target == Target::Folder) {
