@@ -51,8 +51,9 @@ void BM_MapAllPoints(benchmark::State& state) {
 BENCHMARK(BM_MapAllPoints)->Arg(80)->Arg(1000);
 
 // What a paint hands to GDI with the column reduction: at most four pixels a column, so
-// the drawing is flat in GraphLength; finding each column is a binary search and its
-// lowest and highest a look-up in the series' min/max tree.
+// the drawing is flat in GraphLength; finding the columns and their lowest and highest is
+// one pass over the points. A line holds at most 100 points (UsableGraphLength); 1000
+// and 65535 show the cost a hand-edited length would have if it were used unclamped.
 void BM_ColumnPixels(benchmark::State& state) {
   const int graphLength = static_cast<int>(state.range(0));
   const std::vector<double> loads{10, 20, 30, 40};
@@ -65,13 +66,13 @@ void BM_ColumnPixels(benchmark::State& state) {
     const auto range = *chart.XRange();
     pixels = 0;
     for (int i = 0; i < TStripChart::kSeriesCount; ++i) {
-      ChartColumnPixels(chart.Points(i), chart.Extremes(i), range, plot, out);
+      ChartColumnPixels(chart.Points(i), range, plot, out);
       pixels += out.size();
     }
     benchmark::DoNotOptimize(pixels);
   }
   state.counters["pixels"] = static_cast<double>(pixels);
 }
-BENCHMARK(BM_ColumnPixels)->Arg(80)->Arg(1000)->Arg(65535);
+BENCHMARK(BM_ColumnPixels)->Arg(80)->Arg(100)->Arg(1000)->Arg(65535);
 
 }  // namespace

@@ -4,123 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
-#include <utility>
-
-void TChartExtremes::Clear() {
-  y_.clear();
-  low_.clear();
-  high_.clear();
-  capacity_ = head_ = size_ = 0;
-}
-
-std::uint32_t TChartExtremes::Lower(std::uint32_t a, std::uint32_t b) const {
-  if (a == kNone) return b;
-  if (b == kNone) return a;
-  return y_[b] < y_[a] ? b : a;
-}
-
-std::uint32_t TChartExtremes::Higher(std::uint32_t a, std::uint32_t b) const {
-  if (a == kNone) return b;
-  if (b == kNone) return a;
-  return y_[b] > y_[a] ? b : a;
-}
-
-std::uint32_t TChartExtremes::NodeLow(std::size_t node) const {
-  return node >= capacity_ ? static_cast<std::uint32_t>(node - capacity_) : low_[node];
-}
-
-std::uint32_t TChartExtremes::NodeHigh(std::size_t node) const {
-  return node >= capacity_ ? static_cast<std::uint32_t>(node - capacity_) : high_[node];
-}
-
-void TChartExtremes::Update(std::size_t slot) {
-  // A node holds the extremes of its slots as last written; a slot not in use yet or any
-  // more spoils only nodes that a run of points in use never takes whole.
-  for (std::size_t node = (capacity_ + slot) / 2; node >= 1; node /= 2) {
-    low_[node] = Lower(NodeLow(2 * node), NodeLow(2 * node + 1));
-    high_[node] = Higher(NodeHigh(2 * node), NodeHigh(2 * node + 1));
-  }
-}
-
-void TChartExtremes::BuildTree() {
-  low_.assign(capacity_, 0);
-  high_.assign(capacity_, 0);
-  for (std::size_t node = capacity_ - 1; node >= 1; --node) {
-    low_[node] = Lower(NodeLow(2 * node), NodeLow(2 * node + 1));
-    high_[node] = Higher(NodeHigh(2 * node), NodeHigh(2 * node + 1));
-  }
-}
-
-void TChartExtremes::Reshape(std::size_t capacity) {
-  std::vector<double> ys(capacity, 0.0);
-  for (std::size_t k = 0; k < size_; ++k) ys[k] = y_[(head_ + k) & (capacity_ - 1)];
-  y_ = std::move(ys);
-  capacity_ = capacity;
-  head_ = 0;
-  BuildTree();
-}
-
-void TChartExtremes::PushBack(double y) {
-  if (size_ == capacity_) Reshape(std::max(2 * capacity_, kMinCapacity));
-  const std::size_t slot = (head_ + size_) & (capacity_ - 1);
-  y_[slot] = y;
-  ++size_;
-  Update(slot);
-}
-
-void TChartExtremes::PopFront() {
-  if (size_ == 0) return;
-  head_ = (head_ + 1) & (capacity_ - 1);
-  --size_;
-  if (capacity_ > kMinCapacity && size_ < capacity_ / 4) Reshape(capacity_ / 2);
-}
-
-void TChartExtremes::Rebuild(const std::deque<TChartPoint>& points) {
-  capacity_ = kMinCapacity;
-  while (capacity_ < points.size()) capacity_ *= 2;
-  y_.assign(capacity_, 0.0);
-  for (std::size_t k = 0; k < points.size(); ++k) y_[k] = points[k].Y;
-  head_ = 0;
-  size_ = points.size();
-  BuildTree();
-}
-
-void TChartExtremes::FindSlots(std::size_t from, std::size_t to, std::uint32_t& low,
-                               std::uint32_t& high) const {
-  // Bottom-up over slots [from, to): the nodes met from the left come in order, those
-  // from the right in reverse, so that the earlier of equal values is kept.
-  std::uint32_t lowLeft = kNone, highLeft = kNone, lowRight = kNone, highRight = kNone;
-  for (std::size_t l = from + capacity_, r = to + capacity_; l < r; l /= 2, r /= 2) {
-    if (l & 1) {
-      lowLeft = Lower(lowLeft, NodeLow(l));
-      highLeft = Higher(highLeft, NodeHigh(l));
-      ++l;
-    }
-    if (r & 1) {
-      --r;
-      lowRight = Lower(NodeLow(r), lowRight);
-      highRight = Higher(NodeHigh(r), highRight);
-    }
-  }
-  low = Lower(low, Lower(lowLeft, lowRight));
-  high = Higher(high, Higher(highLeft, highRight));
-}
-
-TChartExtremes::TFound TChartExtremes::Find(std::size_t first, std::size_t last) const {
-  if (!(first < last && last <= size_)) throw std::out_of_range("chart extremes run");
-  const std::size_t from = (head_ + first) & (capacity_ - 1);
-  const std::size_t count = last - first;
-  std::uint32_t low = kNone, high = kNone;
-  if (from + count <= capacity_) {
-    FindSlots(from, from + count, low, high);
-  } else {
-    // The run wraps round the ring: its part at the top comes first.
-    FindSlots(from, capacity_, low, high);
-    FindSlots(0, from + count - capacity_, low, high);
-  }
-  const auto index = [&](std::uint32_t slot) { return (slot + capacity_ - head_) & (capacity_ - 1); };
-  return {index(low), index(high)};
-}
 
 #include "ui/uContrast.h"
 
@@ -140,7 +23,6 @@ void TStripChart::Trim(int series, int graphLength) {
   // Keep keep - 1, leaving room for the point about to be added.
   while (s.Points.size() >= keep) {
     s.Points.pop_front();
-    s.Extremes.PopFront();
   }
 }
 
@@ -150,13 +32,11 @@ void TStripChart::Add(int series, double x, double y, int graphLength) {
   auto& points = s.Points;
   if (points.empty() || points.back().X <= x) {
     points.push_back({x, y});
-    s.Extremes.PushBack(y);
     return;
   }
   auto after = std::upper_bound(points.begin(), points.end(), x,
                                 [](double value, const TChartPoint& p) { return value < p.X; });
-  points.insert(after, {x, y});
-  s.Extremes.Rebuild(points);  // rare: a SampleCount that went back
+  points.insert(after, {x, y});  // rare: a SampleCount that went back
 }
 
 void TStripChart::AddSample(const TChartSample& sample, int graphLength) {
@@ -174,18 +54,13 @@ void TStripChart::AddSample(const TChartSample& sample, int graphLength) {
   if (sample.DisplayMemory) Add(kMemorySeries, sample.X, sample.MemoryLoad, graphLength);
 }
 
-void TStripChart::Clear(int series) {
-  At(series).Points.clear();
-  At(series).Extremes.Clear();
-}
+void TStripChart::Clear(int series) { At(series).Points.clear(); }
 
 void TStripChart::ClearAll() {
   for (int series = 0; series < kSeriesCount; ++series) Clear(series);
 }
 
 const std::deque<TChartPoint>& TStripChart::Points(int series) const { return At(series).Points; }
-
-const TChartExtremes& TStripChart::Extremes(int series) const { return At(series).Extremes; }
 
 std::optional<TChartXRange> TStripChart::XRange() const {
   std::optional<TChartXRange> range;
@@ -254,47 +129,35 @@ int ChartPixelY(double y, const TChartRect& plot) {
   return std::max(plot.Bottom - 1, plot.Top) - static_cast<int>(std::lround(f * std::max(plot.Height() - 1, 0)));
 }
 
-void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartExtremes& extremes,
-                       const TChartXRange& range, const TChartRect& plot, std::vector<TChartPixel>& out) {
-  if (extremes.Size() != points.size()) throw std::invalid_argument("chart extremes out of step");
+void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartXRange& range, const TChartRect& plot,
+                       std::vector<TChartPixel>& out) {
   out.clear();
   auto push = [&out](TChartPixel p) {
     if (out.empty() || !(out.back() == p)) out.push_back(p);
   };
-  auto begin = points.begin();
-  while (begin != points.end()) {
-    const int column = ChartPixelX(begin->X, range, plot);
-    // The pixel column never falls as X grows: its points end where the next one starts.
-    // The search compares X with where the column's pixel rounds up to the next one, and
-    // the pixels either side of that then settle the points the division left in doubt.
-    const auto inColumn = [&](const TChartPoint& p) { return ChartPixelX(p.X, range, plot) <= column; };
-    auto end = points.end();
-    const double span = range.Max - range.Min;
-    const int steps = plot.Width() - 1;
-    if (span > 0 && steps > 0) {
-      // The last X that rounds onto this column, as ChartPixelX counts back from the newest.
-      const double k = PixelsPerX(range, plot);
-      const double edge =
-          (static_cast<double>(std::llround(range.Max * k)) - (plot.Left + steps - column) + 0.5) / k;
-      end = std::partition_point(begin, points.end(), [edge](const TChartPoint& p) { return p.X < edge; });
-      while (end != begin + 1 && !inColumn(*std::prev(end))) --end;
-      while (end != points.end() && inColumn(*end)) ++end;
-    } else {
-      end = std::partition_point(begin, points.end(), inColumn);
+  const auto pixelY = [&](std::size_t k) { return ChartPixelY(points[k].Y, plot); };
+  const std::size_t count = points.size();
+  std::size_t begin = 0;
+  int nextColumn = count > 0 ? ChartPixelX(points[0].X, range, plot) : 0;
+  while (begin < count) {
+    const int column = nextColumn;
+    // The pixel column never falls as X grows: the column's points run until the next
+    // one starts. Its lowest and highest are the first of equal values, so that a value
+    // met again at the column's end is already drawn as the line passes it, as in the
+    // full line.
+    std::size_t end = begin + 1, low = begin, high = begin;
+    for (; end < count; ++end) {
+      nextColumn = ChartPixelX(points[end].X, range, plot);
+      if (nextColumn > column) break;
+      if (points[end].Y < points[low].Y) low = end;
+      if (points[end].Y > points[high].Y) high = end;
     }
-    // The first of equal values, so that a value met again at the column's end is
-    // already drawn as the line passes it, as in the full line.
-    const auto found = extremes.Find(static_cast<std::size_t>(begin - points.begin()),
-                                     static_cast<std::size_t>(end - points.begin()));
-    const auto low = points.begin() + static_cast<std::ptrdiff_t>(found.Low);
-    const auto high = points.begin() + static_cast<std::ptrdiff_t>(found.High);
-    const auto last = std::prev(end);
-    const int firstY = ChartPixelY(begin->Y, plot);
-    const int lowY = ChartPixelY(low->Y, plot);
-    const int highY = ChartPixelY(high->Y, plot);
-    const int lastY = ChartPixelY(last->Y, plot);
-    push({column, firstY});
-    if (end != points.end() || (lastY != lowY && lastY != highY)) {
+    const std::size_t last = end - 1;
+    const int lowY = pixelY(low);
+    const int highY = pixelY(high);
+    const int lastY = pixelY(last);
+    push({column, pixelY(begin)});
+    if (end != count || (lastY != lowY && lastY != highY)) {
       // The column's last point starts the step to the next column (or lies between the
       // extremes): every pixel from the lowest to the highest is drawn.
       const bool lowFirst = low < high;
@@ -303,32 +166,18 @@ void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartExtrem
     } else {
       // The line ends on an extreme, whose pixel a line leaves out unless it passed it
       // before: visit it first where the full line did. It passed it when a point before
-      // the column's closing run on that pixel lies on it too. The pixel falls as Y
-      // grows, so a run on the lowest pixel is one whose highest point is on it (on the
-      // highest pixel, whose lowest is), which only fails more as the run grows: a
-      // binary search finds its start, and the extremes before it say the rest.
-      const bool endsLow = lastY == lowY;
-      const auto pixelOf = [&](std::size_t index) { return ChartPixelY(points[index].Y, plot); };
-      const auto onLast = [&](std::size_t from, std::size_t to) {
-        const auto f = extremes.Find(from, to);
-        return pixelOf(endsLow ? f.High : f.Low) == lastY;
-      };
-      const std::size_t first = static_cast<std::size_t>(begin - points.begin());
-      std::size_t lo = first, hi = points.size() - 1;  // the run starts in [lo, hi]
-      while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (onLast(mid, points.size())) hi = mid;
-        else lo = mid + 1;
-      }
-      const auto f = lo > first ? extremes.Find(first, lo) : TChartExtremes::TFound{};
-      const bool passed = lo > first && pixelOf(endsLow ? f.Low : f.High) == lastY;
+      // the column's closing run on that pixel lies on it too.
+      std::size_t run = last;
+      while (run > begin && pixelY(run - 1) == lastY) --run;
+      bool passed = false;
+      for (std::size_t k = begin; k < run && !passed; ++k) passed = pixelY(k) == lastY;
       if (passed) push({column, lastY});
       push({column, lastY == lowY ? highY : lowY});
     }
     push({column, lastY});
     begin = end;
   }
-  if (out.size() == 1 && points.size() > 1) out.push_back(out.front());
+  if (out.size() == 1 && count > 1) out.push_back(out.front());
 }
 
 std::vector<int> ChartAxisLabels(const TChartRect& plot, int labelHeight) {
@@ -360,7 +209,7 @@ void ChartLines(const TStripChart& chart, const TChartRect& plot, TChartLines& o
     if (points.empty() || !out.Range)
       pixels.clear();
     else
-      ChartColumnPixels(points, chart.Extremes(i), *out.Range, plot, pixels);
+      ChartColumnPixels(points, *out.Range, plot, pixels);
   }
 }
 

@@ -43,46 +43,6 @@ struct TChartSample {
   double MemoryLoad = 0;
 };
 
-// The lowest and the highest Y of any run of a series' points, each the first of equal
-// values, in O(log n): a min/max tree over a ring of slots. Points appended at the back
-// and dropped from the front cost O(log n) each and move nothing; the ring doubles when
-// full and halves when a quarter is in use, so a lowered GraphLength gives its memory back.
-class TChartExtremes {
- public:
-  struct TFound {
-    std::size_t Low = 0;   // index of the lowest point of the run
-    std::size_t High = 0;  // index of the highest
-  };
-  void Clear();
-  void PushBack(double y);
-  void PopFront();
-  // From scratch, for a point placed anywhere but the back.
-  void Rebuild(const std::deque<TChartPoint>& points);
-  std::size_t Size() const { return size_; }
-  // Over the points [first, last); first < last <= Size().
-  TFound Find(std::size_t first, std::size_t last) const;
-
- private:
-  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-  static constexpr std::size_t kMinCapacity = 16;
-  void Reshape(std::size_t capacity);  // keeps the points, the first moved to slot 0
-  void BuildTree();                    // every node from the slots, bottom-up
-  void Update(std::size_t slot);       // the nodes above a slot just written
-  std::uint32_t NodeLow(std::size_t node) const;
-  std::uint32_t NodeHigh(std::size_t node) const;
-  // Slots of the lowest (highest) of two, `a` the earlier one: it wins ties.
-  std::uint32_t Lower(std::uint32_t a, std::uint32_t b) const;
-  std::uint32_t Higher(std::uint32_t a, std::uint32_t b) const;
-  void FindSlots(std::size_t from, std::size_t to, std::uint32_t& low, std::uint32_t& high) const;
-
-  std::vector<double> y_;             // by slot
-  std::vector<std::uint32_t> low_;    // tree nodes 1..capacity-1: slot of the subtree's lowest
-  std::vector<std::uint32_t> high_;   // and highest; node capacity + s is slot s itself
-  std::size_t capacity_ = 0;          // a power of two, or 0 while nothing was added
-  std::size_t head_ = 0;              // slot of point 0
-  std::size_t size_ = 0;
-};
-
 class TStripChart {
  public:
   // Series order is fixed: memory first, then the processors.
@@ -110,8 +70,6 @@ class TStripChart {
   void ClearAll();
 
   const std::deque<TChartPoint>& Points(int series) const;
-  // The lowest and highest of runs of Points(series), kept in step with them.
-  const TChartExtremes& Extremes(int series) const;
   // Smallest and largest X among the points of all series; none while all are empty.
   std::optional<TChartXRange> XRange() const;
 
@@ -133,7 +91,6 @@ class TStripChart {
  private:
   struct TSeries {
     std::deque<TChartPoint> Points;
-    TChartExtremes Extremes;
     std::int32_t Color = 0;
   };
   TSeries& At(int series);
@@ -170,11 +127,10 @@ struct TChartPixel {
 // highest; the steps between columns join the same ends), so the cost of drawing is flat
 // in the number of points once they outnumber the columns. A series of two or more
 // points gives at least two pixels, so that it stays a line (a lone point is a dot).
-// Finding each column's points is a binary search and its lowest and highest a look-up
-// in `extremes` (those of `points`), so a frame costs O(columns log points); only the
-// last column, when the line ends on one of its extremes, takes a pass over its points.
-void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartExtremes& extremes,
-                       const TChartXRange& range, const TChartRect& plot, std::vector<TChartPixel>& out);
+// One pass over the points: a line holds at most UsableGraphLength points (100).
+void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartXRange& range, const TChartRect& plot,
+                       std::vector<TChartPixel>& out);
+
 // The pixels a chart's lines pass, as ChartColumnPixels gives them for each series, with
 // what they were made from: kept between draws to tell what changed.
 struct TChartLines {

@@ -185,13 +185,10 @@ struct TRaster {
   }
 };
 
-// The column reduction of `points`, with their extremes built from scratch.
 std::vector<TChartPixel> Columns(const std::deque<TChartPoint>& points, const TChartXRange& range,
                                  const TChartRect& plot) {
-  TChartExtremes extremes;
-  extremes.Rebuild(points);
   std::vector<TChartPixel> out;
-  ChartColumnPixels(points, extremes, range, plot, out);
+  ChartColumnPixels(points, range, plot, out);
   return out;
 }
 
@@ -200,9 +197,8 @@ TEST(StripChart, ColumnPixelsDrawTheSamePictureAsEveryPoint) {
   std::mt19937 random(11);
   std::uniform_real_distribution<double> load(-5, 105);  // outside 0..100 too
   enum class Shape { Noise, Smooth, Steps };  // Steps: a few levels, many equal values
-  // Points go through the chart, so that the series' extremes follow its adds and trims;
-  // with a GraphLength below the count the oldest are dropped from the front while the
-  // ring of the extremes wraps round.
+  // Points go through the chart: with a GraphLength below the count the oldest are
+  // dropped from the front.
   for (const int count : {2, 3, 25, 39, 40, 41, 97, 1000, 5000}) {
     for (const int graphLength : {count, count / 3 + 1, 100}) {
       for (const Shape shape : {Shape::Noise, Shape::Smooth, Shape::Steps}) {
@@ -222,7 +218,7 @@ TEST(StripChart, ColumnPixelsDrawTheSamePictureAsEveryPoint) {
         std::vector<TChartPixel> every;
         for (const auto& p : points) every.push_back({ChartPixelX(p.X, range, plot), ChartPixelY(p.Y, plot)});
         std::vector<TChartPixel> columns;
-        ChartColumnPixels(points, chart.Extremes(1), range, plot, columns);
+        ChartColumnPixels(points, range, plot, columns);
 
         TRaster full{plot.Width(), plot.Height()}, reduced{plot.Width(), plot.Height()};
         full.Polyline(every);
@@ -238,60 +234,12 @@ TEST(StripChart, ColumnPixelsDrawTheSamePictureAsEveryPoint) {
   }
 }
 
-// The extremes of every run against a pass over it, keeping the first of equal values,
-// while points come at the back and go at the front: the ring fills, wraps, doubles,
-// halves after a lowered length, and is rebuilt for a point placed in the middle.
-TEST(StripChart, ExtremesFindTheFirstLowestAndHighestOfARun) {
-  std::mt19937 random(5);
-  std::uniform_int_distribution<int> level(0, 4);  // five values: ties everywhere
-  TStripChart chart;
-  double x = 0;
-  auto check = [&](const char* step) {
-    SCOPED_TRACE(step);
-    const auto& points = chart.Points(2);
-    const auto& extremes = chart.Extremes(2);
-    ASSERT_EQ(extremes.Size(), points.size());
-    for (std::size_t first = 0; first < points.size(); first += 1 + first / 8) {
-      for (std::size_t last = first + 1; last <= points.size(); last += 1 + (last - first) / 4) {
-        std::size_t low = first, high = first;
-        for (std::size_t k = first; k < last; ++k) {
-          if (points[k].Y < points[low].Y) low = k;
-          if (points[k].Y > points[high].Y) high = k;
-        }
-        const auto found = extremes.Find(first, last);
-        ASSERT_EQ(found.Low, low) << first << ".." << last;
-        ASSERT_EQ(found.High, high) << first << ".." << last;
-      }
-    }
-  };
-  const auto add = [&](int n, int graphLength) {
-    for (int k = 0; k < n; ++k) chart.Add(2, x += 1, 10.0 * level(random), graphLength);
-  };
-  add(40, 1000);
-  check("growing");
-  add(300, 50);
-  check("full, wrapped round");
-  add(30, 8);
-  check("length lowered");
-  chart.Add(2, x - 2.5, 99, 8);
-  check("a point in the middle");
-  add(20, 300);
-  check("growing again after the rebuild");
-  chart.Clear(2);
-  add(3, 300);
-  check("cleared");
-  EXPECT_THROW(chart.Extremes(2).Find(1, 1), std::out_of_range);
-  EXPECT_THROW(chart.Extremes(2).Find(0, 4), std::out_of_range);
-}
-
 TEST(StripChart, ColumnPixelsKeepALineOfEqualPointsALine) {
   const TChartRect plot{0, 0, 40, 30};
   EXPECT_EQ(Columns({{5, 20}, {5, 20}, {5, 20}}, {5, 5}, plot), (std::vector<TChartPixel>{{0, 23}, {0, 23}}))
       << "not a lone dot";
   EXPECT_EQ(Columns({{5, 20}}, {5, 5}, plot), (std::vector<TChartPixel>{{0, 23}}));
   EXPECT_TRUE(Columns({}, {0, 1}, plot).empty());
-  std::vector<TChartPixel> out;
-  EXPECT_THROW(ChartColumnPixels({{5, 20}}, TChartExtremes{}, {5, 5}, plot, out), std::invalid_argument);
 }
 
 TEST(BarGauge, ValueRoundsHalvesToEvenAndStaysInRange) {
