@@ -15,7 +15,9 @@
 # Usage: scripts/measure-cpu.sh [BUILD_DIR] [SECONDS]
 # ZEMBRA_MEASURE_SETTINGS adds lines to the [General] section of every Zembra subject's
 # settings file, e.g. 'ThickerGraph=0' or 'HideTrayWhenVisible=1' (several separated by
-# blanks), to see what each part of the work costs.
+# blanks), to see what each part of the work costs. ZEMBRA_MEASURE_BASELINE names another
+# Zembra.exe (an earlier build, copied aside) that runs at Rate 500 and Rate 100 in the
+# same run, so that a change is measured side by side under the same load.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/win32}" && pwd) || exit 1
@@ -68,10 +70,21 @@ zembra_subject() {
 p=$(own_prefix idle)
 cp "$build/idle_window.exe" "$scratch/idle/"
 subjects+=("idle layered window|wine|$scratch/idle|$p|idle_window.exe|$loader $scratch/idle/idle_window.exe")
+baseline=${ZEMBRA_MEASURE_BASELINE:-}
+if [ -n "$baseline" ] && [ ! -f "$baseline" ]; then
+  echo "measure-cpu: $baseline is not there" >&2
+  exit 1
+fi
 zembra_subject r500 "Zembra Rate 500" 40 40 Rate=500
 zembra_subject r100 "Zembra Rate 100" 340 40 Rate=100
 zembra_subject g80 "Zembra Rate 100, GraphLength 80" 640 40 Rate=100 GraphLength=80
 zembra_subject g65535 "Zembra Rate 100, GraphLength 65535" 940 40 Rate=100 GraphLength=65535
+if [ -n "$baseline" ]; then
+  zembra_subject b500 "baseline Rate 500" 40 240 Rate=500
+  cp "$baseline" "$scratch/b500/Zembra.exe"
+  zembra_subject b100 "baseline Rate 100" 340 240 Rate=100
+  cp "$baseline" "$scratch/b100/Zembra.exe"
+fi
 if command -v conky >/dev/null; then
   mkdir -p "$scratch/conky"
   cat >"$scratch/conky/conky.conf" <<'EOF'

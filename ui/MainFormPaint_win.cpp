@@ -192,11 +192,67 @@ bool TMainFormPainter::DrawFrame(HWND hwnd, const TMainFormScene& scene) {
   if (!frame_ || frame_.Width() != width || frame_.Height() != height) {
     frame_ = TMemoryCanvas::TopDownDib(width, height);
     presented_.Forget();
+    drawnLook_.reset();
     if (!frame_) return false;
   }
-  PaintScene(frame_.DC(), width, height, scene);
+  TLookKey look = LookOf(scene, width, height, fontGeneration_);
+  // The start-up text and the buttons lie over the chart: while they show, all is drawn.
+  if (drawnLook_ && *drawnLook_ == look && !scene.SplashVisible && !scene.ControlsVisible) {
+    UpdateScene(scene);
+  } else {
+    PaintScene(frame_.DC(), width, height, scene);
+    drawnLook_ = std::move(look);
+  }
   ::GdiFlush();  // the pixels are read next
   return true;
+}
+
+TMainFormPainter::TLookKey TMainFormPainter::LookOf(const TMainFormScene& scene, int width, int height,
+                                                     unsigned fonts) {
+  TLookKey k;
+  k.Layout = scene.Layout;
+  k.WindowColor = scene.WindowColor;
+  k.TextColor = scene.TextColor;
+  k.MemoryLabelVisible = scene.MemoryLabelVisible;
+  k.HideBarGraph = scene.HideBarGraph;
+  k.SplashVisible = scene.SplashVisible;
+  k.ControlsVisible = scene.ControlsVisible;
+  k.Pressed = scene.Pressed;
+  k.Hot = scene.Hot;
+  k.Dpi = scene.Dpi;
+  k.Fonts = fonts;
+  k.Width = width;
+  k.Height = height;
+  for (int i = 0; i < TStripChart::kSeriesCount; ++i) k.ChartColors[static_cast<std::size_t>(i)] = scene.Chart.Color(i);
+  k.ChartText = scene.Chart.TextColor();
+  k.ChartBack = scene.Chart.BackColor();
+  k.LineWidth = scene.Chart.LineWidth();
+  k.GaugeBack = scene.Gauge.BackColor();
+  k.GaugeFore = scene.Gauge.ForeColor();
+  k.GaugeText = scene.Gauge.TextColor();
+  return k;
+}
+
+void TMainFormPainter::UpdateScene(const TMainFormScene& scene) {
+  HDC dc = frame_.DC();
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, static_cast<COLORREF>(scene.TextColor));
+  if (scene.CpuSpeedText != drawnCpuSpeed_ || scene.MemoryText != drawnMemory_) {
+    // The readouts' row between the Menu and Hide buttons, where they are clipped.
+    UniqueBrush back(::CreateSolidBrush(static_cast<COLORREF>(scene.WindowColor)));
+    const RECT row{scene.Layout.Menu.Right(), 0, scene.Layout.Hide.Left, scene.Layout.Chart.Top};
+    ::FillRect(dc, &row, back.get());
+    PaintReadouts(dc, scene);
+  }
+  if (!chartPainter_.Update(dc, frame_.Bits(), frame_.Width(), ToRect(scene.Layout.Chart), scene.Chart,
+                            axisFont_.get())) {
+    UniqueBrush back(::CreateSolidBrush(static_cast<COLORREF>(scene.WindowColor)));
+    const RECT chart = ToRect(scene.Layout.Chart);
+    ::FillRect(dc, &chart, back.get());
+    SelectScope font(dc, axisFont_.get());
+    chartPainter_.Paint(dc, chart, scene.Chart, axisFont_.get());
+  }
+  if (!scene.HideBarGraph) PaintGauge(dc, scene);
 }
 
 void TMainFormPainter::Paint(HWND hwnd, const TMainFormScene& scene) {
@@ -226,6 +282,7 @@ void TMainFormPainter::SkipPaint(HWND hwnd) {
 
 void TMainFormPainter::FreeBackBuffer() {
   frame_.Reset();
+  drawnLook_.reset();
   presented_.Forget();
 }
 
@@ -240,26 +297,10 @@ void TMainFormPainter::PaintScene(HDC dc, int width, int height, const TMainForm
   PaintReadouts(dc, scene);
   {
     SelectScope font(dc, axisFont_.get());
-    PaintStripChart(dc, ToRect(scene.Layout.Chart), scene.Chart, axisFont_.get());
+    chartPainter_.Paint(dc, ToRect(scene.Layout.Chart), scene.Chart, axisFont_.get());
   }
-  if (!scene.HideBarGraph) {
-    // The largest label face in which "100%" fits the gauge's width (chosen again when
-    // the gauge's width or the fonts change).
-    const int room = scene.Layout.Gauge.Width - 2 * ScaleForDpi(1, scene.Dpi);
-    if (room != gaugeRoom_ || fontGeneration_ != gaugeFontGeneration_) {
-      gaugeRoom_ = room;
-      gaugeFontGeneration_ = fontGeneration_;
-      for (std::size_t i = 0; i <= smallerLabelFonts_.size(); ++i) {
-        HFONT f = i == 0 ? labelFont_.get() : smallerLabelFonts_[i - 1].get();
-        SelectScope font(dc, f);
-        SIZE size{};
-        ::GetTextExtentPoint32W(dc, L"100%", 4, &size);
-        gaugeFont_ = f;
-        if (size.cx <= room) break;
-      }
-    }
-    PaintBarGauge(dc, ToRect(scene.Layout.Gauge), scene.Gauge, gaugeFont_, ScaleForDpi(1, scene.Dpi));
-  }
+  drawnGaugeRows_ = -1;
+  if (!scene.HideBarGraph) PaintGauge(dc, scene);
   if (scene.SplashVisible) {
     SelectScope font(dc, labelFont_.get());
     ::SetBkMode(dc, TRANSPARENT);
@@ -278,6 +319,31 @@ void TMainFormPainter::PaintScene(HDC dc, int width, int height, const TMainForm
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
   if (scene.ControlsVisible) PaintButtons(dc, scene);
+}
+
+void TMainFormPainter::PaintGauge(HDC dc, const TMainFormScene& scene) {
+  // The largest label face in which "100%" fits the gauge's width (chosen again when
+  // the gauge's width or the fonts change).
+  const int room = scene.Layout.Gauge.Width - 2 * ScaleForDpi(1, scene.Dpi);
+  if (room != gaugeRoom_ || fontGeneration_ != gaugeFontGeneration_) {
+    gaugeRoom_ = room;
+    gaugeFontGeneration_ = fontGeneration_;
+    for (std::size_t i = 0; i <= smallerLabelFonts_.size(); ++i) {
+      HFONT f = i == 0 ? labelFont_.get() : smallerLabelFonts_[i - 1].get();
+      SelectScope font(dc, f);
+      SIZE size{};
+      ::GetTextExtentPoint32W(dc, L"100%", 4, &size);
+      gaugeFont_ = f;
+      if (size.cx <= room) break;
+    }
+  }
+  // Drawn again only when its value or fill changed since it was last drawn.
+  const std::wstring text = scene.Gauge.Text();
+  const int rows = scene.Gauge.FillRows(scene.Layout.Gauge.Height);
+  if (rows == drawnGaugeRows_ && text == drawnGaugeText_) return;
+  drawnGaugeRows_ = rows;
+  drawnGaugeText_ = text;
+  PaintBarGauge(dc, ToRect(scene.Layout.Gauge), scene.Gauge, gaugeFont_, ScaleForDpi(1, scene.Dpi));
 }
 
 void TMainFormPainter::PaintReadouts(HDC dc, const TMainFormScene& scene) {
@@ -307,6 +373,8 @@ void TMainFormPainter::PaintReadouts(HDC dc, const TMainFormScene& scene) {
   ::SelectObject(dc, faces[static_cast<size_t>(places.Face)]);
   DrawLabel(dc, places.CpuSpeed, scene.CpuSpeedText);
   if (places.Memory) DrawLabel(dc, places.MemoryBox, scene.MemoryText);
+  drawnCpuSpeed_ = scene.CpuSpeedText;
+  drawnMemory_ = scene.MemoryText;
 }
 
 void TMainFormPainter::PaintButtons(HDC dc, const TMainFormScene& scene) {

@@ -8,15 +8,17 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/WinHandles_win.h"
 #include "ui/MainFormLayout.h"
 #include "ui/uPresentedFrame.h"
+#include "ui/uStripChart_win.h"
 
-class TStripChart;
 class TBarGauge;
 
 // What one paint shows; the widget fills it from its state.
@@ -57,7 +59,12 @@ class TMainFormPainter {
   void FreeBackBuffer();
 
  private:
+  // The whole scene over the window colour.
   void PaintScene(HDC dc, int width, int height, const TMainFormScene& scene);
+  // Over the scene last drawn, of the same look: only the readouts, gauge and chart
+  // that changed are drawn again (the chart moved and its new columns drawn).
+  void UpdateScene(const TMainFormScene& scene);
+  void PaintGauge(HDC dc, const TMainFormScene& scene);
   void PaintReadouts(HDC dc, const TMainFormScene& scene);
   void PaintButtons(HDC dc, const TMainFormScene& scene);
   // The frame of the client size with the scene drawn, GDI's work done; false when none
@@ -73,6 +80,29 @@ class TMainFormPainter {
     unsigned Fonts = 0;
     bool operator==(const TReadoutKey&) const = default;
   };
+  // The look of the whole frame: when any of it changes, everything is drawn again.
+  struct TLookKey {
+    TMainFormLayout Layout;
+    std::int32_t WindowColor = 0, TextColor = 0;
+    bool MemoryLabelVisible = false, HideBarGraph = false, SplashVisible = false, ControlsVisible = false;
+    TWidgetPart Pressed{}, Hot{};
+    int Dpi = 0;
+    unsigned Fonts = 0;
+    int Width = 0, Height = 0;
+    std::array<std::int32_t, 5> ChartColors{};
+    std::int32_t ChartText = 0, ChartBack = 0;
+    int LineWidth = 0;
+    std::int32_t GaugeBack = 0, GaugeFore = 0, GaugeText = 0;
+    bool operator==(const TLookKey&) const = default;
+  };
+  static TLookKey LookOf(const TMainFormScene& scene, int width, int height, unsigned fonts);
+  std::optional<TLookKey> drawnLook_;
+  // What the readouts and the gauge show in the frame.
+  std::wstring drawnCpuSpeed_, drawnMemory_;
+  std::wstring drawnGaugeText_;
+  int drawnGaugeRows_ = -1;
+  TStripChartPainter chartPainter_;
+
   TReadoutKey readoutKey_;
   TReadoutPlaces places_;
   unsigned fontGeneration_ = 0;  // counts CreateFonts

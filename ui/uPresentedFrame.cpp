@@ -52,3 +52,12 @@ void TPresentedFrame::Presented(const std::uint32_t* frame, int width, int heigh
     if (left == 0 && right == width) knownRows_[static_cast<std::size_t>(y)] = true;
   }
 }
+
+void ShiftFrameLeft(std::uint32_t* frame, int width, const TFrameRect& area, int shift) {
+  const int moved = area.Right - area.Left - shift;
+  if (shift <= 0 || moved <= 0) return;
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    std::uint32_t* row = frame + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    std::memmove(row + area.Left, row + area.Left + shift, static_cast<std::size_t>(moved) * sizeof *row);
+  }
+}

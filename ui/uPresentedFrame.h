@@ -36,3 +36,8 @@ class TPresentedFrame {
   int width_ = 0;
   int height_ = 0;
 };
+
+// Moves the pixels of `area` in `frame` (`width` pixels a row) `shift` columns to the
+// left; what moves out of the area's left edge is gone, and its last `shift` columns
+// keep what they held, to be drawn again.
+void ShiftFrameLeft(std::uint32_t* frame, int width, const TFrameRect& area, int shift);

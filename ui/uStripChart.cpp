@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "ui/uContrast.h"
@@ -105,11 +106,22 @@ TChartRect ChartPlotArea(const TChartRect& bounds, int labelWidth, int labelHeig
   return plot;
 }
 
+namespace {
+// Pixels per unit of X: the range spans the plot's width.
+double PixelsPerX(const TChartXRange& range, const TChartRect& plot) {
+  return std::max(plot.Width() - 1, 0) / (range.Max - range.Min);
+}
+}  // namespace
+
 int ChartPixelX(double x, const TChartXRange& range, const TChartRect& plot) {
   const double span = range.Max - range.Min;
   if (span <= 0) return plot.Left;
-  const double f = std::clamp((x - range.Min) / span, 0.0, 1.0);
-  return plot.Left + static_cast<int>(std::lround(f * std::max(plot.Width() - 1, 0)));
+  // Counted back from the newest point, each X rounded on its own: when the range moves
+  // on by whole samples and keeps its span, every point moves by the same whole pixels.
+  const double k = PixelsPerX(range, plot);
+  const long long back = std::llround(range.Max * k) - std::llround(x * k);
+  const int right = plot.Left + std::max(plot.Width() - 1, 0);
+  return static_cast<int>(std::clamp<long long>(right - back, plot.Left, right));
 }
 
 int ChartPixelY(double y, const TChartRect& plot) {
@@ -185,4 +197,110 @@ std::vector<int> ChartAxisLabels(const TChartRect& plot, int labelHeight) {
   }
   values.push_back(top);
   return values;
+}
+
+void ChartLines(const TStripChart& chart, const TChartRect& plot, TChartLines& out) {
+  out.Plot = plot;
+  out.Range = chart.XRange();
+  for (int i = 0; i < TStripChart::kSeriesCount; ++i) {
+    const auto& points = chart.Points(i);
+    out.Points[static_cast<std::size_t>(i)] = points.size();
+    auto& pixels = out.Pixels[static_cast<std::size_t>(i)];
+    if (points.empty() || !out.Range)
+      pixels.clear();
+    else
+      ChartColumnPixels(points, *out.Range, plot, pixels);
+  }
+}
+
+namespace {
+
+// A run of a line's pixels in one column: [Begin, End) of its pixels.
+struct TColumnRun {
+  int Column = 0;
+  std::size_t Begin = 0;
+  std::size_t End = 0;
+};
+
+void ColumnRuns(const std::vector<TChartPixel>& pixels, std::vector<TColumnRun>& runs) {
+  runs.clear();
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (runs.empty() || runs.back().Column != pixels[i].X)
+      runs.push_back({pixels[i].X, i, i + 1});
+    else
+      runs.back().End = i + 1;
+  }
+}
+
+bool SamePlot(const TChartRect& a, const TChartRect& b) {
+  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+}
+
+}  // namespace
+
+TChartRedraw PlanChartRedraw(const TChartLines& drawn, const TChartLines& next, int reach, int right) {
+  TChartRedraw plan;
+  const TChartRect& plot = next.Plot;
+  if (!SamePlot(drawn.Plot, plot) || !drawn.Range || !next.Range || plot.Width() < 2) return plan;
+  const double span = next.Range->Max - next.Range->Min;
+  if (span <= 0 || drawn.Range->Max - drawn.Range->Min != span) return plan;
+  for (int i = 0; i < TStripChart::kSeriesCount; ++i)
+    if (drawn.Points[static_cast<std::size_t>(i)] == 1 || next.Points[static_cast<std::size_t>(i)] == 1) return plan;
+  const double k = PixelsPerX(*next.Range, plot);
+  const long long shift = std::llround(next.Range->Max * k) - std::llround(drawn.Range->Max * k);
+  if (shift < 0 || shift >= plot.Width()) return plan;
+  const int d = static_cast<int>(shift);
+
+  std::vector<TChartSpan> spans;
+  if (d > 0) {
+    spans.push_back({plot.Left, plot.Left + 1});  // the axis line
+    // Emptied by the move, and the grid's end, which moved in.
+    spans.push_back({std::min(plot.Right, right) - d, right});
+  }
+  std::vector<TColumnRun> was, now;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(TStripChart::kSeriesCount); ++i) {
+    const auto& before = drawn.Pixels[i];
+    const auto& after = next.Pixels[i];
+    ColumnRuns(before, was);
+    ColumnRuns(after, now);
+    const auto same = [&](const TColumnRun& a, const TColumnRun& b) {
+      if (a.End - a.Begin != b.End - b.Begin) return false;
+      for (std::size_t j = 0; j < a.End - a.Begin; ++j)
+        if (before[a.Begin + j].Y != after[b.Begin + j].Y) return false;
+      return true;
+    };
+    std::size_t ia = 0, ib = 0;
+    constexpr int kNone = std::numeric_limits<int>::max();
+    while (ia < was.size() || ib < now.size()) {
+      const int ca = ia < was.size() ? was[ia].Column - d : kNone;
+      const int cb = ib < now.size() ? now[ib].Column : kNone;
+      const int c = std::min(ca, cb);
+      const bool inWas = ca == c, inNow = cb == c;
+      if (!(inWas && inNow && same(was[ia], now[ib]))) {
+        // The steps into and out of this column change with it.
+        int from = c, to = c;
+        if (ia > 0) from = std::min(from, was[ia - 1].Column - d);
+        if (ib > 0) from = std::min(from, now[ib - 1].Column);
+        const std::size_t na = inWas ? ia + 1 : ia, nb = inNow ? ib + 1 : ib;
+        if (na < was.size()) to = std::max(to, was[na].Column - d);
+        if (nb < now.size()) to = std::max(to, now[nb].Column);
+        spans.push_back({from - reach, to + reach + 1});
+      }
+      if (inWas) ++ia;
+      if (inNow) ++ib;
+    }
+  }
+  std::sort(spans.begin(), spans.end(), [](const TChartSpan& a, const TChartSpan& b) { return a.Left < b.Left; });
+  plan.Full = false;
+  plan.Shift = d;
+  for (TChartSpan s : spans) {
+    s.Left = std::max(s.Left, plot.Left);
+    s.Right = std::min(s.Right, right);
+    if (s.Right <= s.Left) continue;
+    if (!plan.Spans.empty() && s.Left <= plan.Spans.back().Right)
+      plan.Spans.back().Right = std::max(plan.Spans.back().Right, s.Right);
+    else
+      plan.Spans.push_back(s);
+  }
+  return plan;
 }

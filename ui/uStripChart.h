@@ -108,8 +108,9 @@ class TStripChart {
 TChartRect ChartPlotArea(const TChartRect& bounds, int labelWidth, int labelHeight);
 
 // Pixel of a point within the plot area: X spans the range from the left to the right
-// edge (a range of one value puts its points on the left edge); Y maps 0..100 to the
-// bottom..top, values outside kept at the edges.
+// edge (a range of one value puts its points on the left edge), counted back from the
+// newest point, so that a range moved on by whole samples moves every point by the same
+// whole pixels; Y maps 0..100 to the bottom..top, values outside kept at the edges.
 int ChartPixelX(double x, const TChartXRange& range, const TChartRect& plot);
 int ChartPixelY(double y, const TChartRect& plot);
 
@@ -129,6 +130,40 @@ struct TChartPixel {
 // One pass over the points: a line holds at most UsableGraphLength points (100).
 void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartXRange& range, const TChartRect& plot,
                        std::vector<TChartPixel>& out);
+
+// The pixels a chart's lines pass, as ChartColumnPixels gives them for each series, with
+// what they were made from: kept between draws to tell what changed.
+struct TChartLines {
+  TChartRect Plot;
+  std::optional<TChartXRange> Range;  // none while every series is empty
+  std::array<std::vector<TChartPixel>, TStripChart::kSeriesCount> Pixels;
+  std::array<std::size_t, TStripChart::kSeriesCount> Points{};  // each series' point count
+};
+void ChartLines(const TStripChart& chart, const TChartRect& plot, TChartLines& out);
+
+// Pixel columns [Left, Right).
+struct TChartSpan {
+  int Left = 0;
+  int Right = 0;
+  bool operator==(const TChartSpan&) const = default;
+};
+
+// How a picture of the `drawn` lines becomes one of the `next`: drawn afresh, or moved
+// left by Shift whole pixels with the columns in Spans (left to right, apart) drawn
+// again. A line's ink reaches `reach` columns either side of its pixels; the chart draws
+// into the columns from its plot's left edge up to `right` (exclusive). The move needs
+// the same plot and the same span of X, so that every point moves by the same pixels
+// (ChartPixelX); a lone point, drawn as a dot, is drawn afresh. A column is drawn again
+// where a series' pixels in it differ after the move, together with the steps to the
+// nearest columns with pixels on either side and the reach around them; the plot's left
+// column (the axis) and the columns the move emptied are drawn again too.
+struct TChartRedraw {
+  bool Full = true;
+  int Shift = 0;
+  std::vector<TChartSpan> Spans;
+};
+TChartRedraw PlanChartRedraw(const TChartLines& drawn, const TChartLines& next, int reach, int right);
+
 // The axis values (every kAxisStep) that get a label in `plot` when a label's digits are
 // `labelHeight` pixels high, all at the same offset from their grid line: 0 and 100
 // always, and upward from 0 each value whose digits leave at least a pixel free to those

@@ -143,4 +143,78 @@ TEST(ChartPaintWin, GaugeValueReadsOnADarkWindowAndAcrossTheBarTop) {
   }
 }
 
+// The chart kept in a frame and brought up to date sample after sample (moved, its
+// changed columns drawn again) is the picture drawn afresh, pixel for pixel, at every
+// sample of 1,000: the lines' rings wrap many times, the points per column vary from
+// under one to several, a skipped sample changes the span for a while, and the loads hold
+// still, jump and repeat (equal extremes in a column).
+TEST(ChartPaintWin, ChartBroughtUpToDateEqualsTheChartDrawnAfresh) {
+  struct Case {
+    const char* name;
+    RECT bounds;
+    int lineWidth;
+    int graphLength;
+    bool lineOfWindowColour;  // drawn inside an outline
+  };
+  const Case cases[] = {
+      {"wide, 1 px, 80 points", kChartRect, 1, 80, false},
+      {"wide, 2 px, 100 points", kChartRect, 2, 100, false},
+      {"narrow, 2 px, 100 points (several a column)", {0, 24, 70, 100}, 2, 100, false},
+      {"narrow, 1 px, 10 points", {0, 24, 70, 100}, 1, 10, false},
+      {"wide at 200 %, 4 px, outlined line", {0, 48, 434, 200}, 4, 80, true},
+  };
+  UniqueFont font = WidgetFont(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int width = c.bounds.right + 8, height = c.bounds.bottom + 4;
+    TMemoryCanvas kept = TMemoryCanvas::TopDownDib(width, height);
+    TMemoryCanvas fresh = TMemoryCanvas::TopDownDib(width, height);
+    ASSERT_TRUE(kept && fresh);
+    UniqueBrush back(::CreateSolidBrush(kKey));
+    const RECT all{0, 0, width, height};
+    TStripChart chart;
+    chart.SetBackColor(static_cast<std::int32_t>(kKey));
+    chart.SetTextColor(static_cast<std::int32_t>(RGB(0, 0, 0)));
+    chart.SetColors({static_cast<std::int32_t>(RGB(0, 0x80, 0)), static_cast<std::int32_t>(RGB(0, 0, 0x80)),
+                     static_cast<std::int32_t>(c.lineOfWindowColour ? kKey : RGB(0xC0, 0, 0)),
+                     static_cast<std::int32_t>(RGB(0x80, 0, 0x80)), static_cast<std::int32_t>(RGB(0, 0x80, 0x80))});
+    chart.SetLineWidth(c.lineWidth);
+    TStripChartPainter painter;
+    ::FillRect(kept.DC(), &all, back.get());
+    {
+      SelectScope selected(kept.DC(), font.get());
+      painter.Paint(kept.DC(), c.bounds, chart, font.get());
+    }
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    int updated = 0;
+    double x = 0;
+    for (int i = 0; i < 1000; ++i) {
+      x += i == 500 ? 3 : 1;  // samples lost: the span grows until they leave the chart
+      for (int series = 0; series < TStripChart::kSeriesCount; ++series) {
+        const unsigned r = next();
+        const double y = series == 0 ? 40 + (i / 50) % 3 : (r % 4 == 0 ? r % 101 : (i / 7 * 13 + series * 20) % 101);
+        chart.Add(series, x, y, c.graphLength);
+      }
+      if (painter.Update(kept.DC(), kept.Bits(), kept.Width(), c.bounds, chart, font.get())) {
+        ++updated;
+      } else {
+        ::FillRect(kept.DC(), &all, back.get());
+        SelectScope selected(kept.DC(), font.get());
+        painter.Paint(kept.DC(), c.bounds, chart, font.get());
+      }
+      ::FillRect(fresh.DC(), &all, back.get());
+      {
+        SelectScope selected(fresh.DC(), font.get());
+        PaintStripChart(fresh.DC(), c.bounds, chart, font.get());
+      }
+      ::GdiFlush();
+      for (int p = 0; p < width * height; ++p)
+        ASSERT_EQ(kept.Bits()[p], fresh.Bits()[p]) << "sample " << i << " at " << p % width << "," << p / width;
+    }
+    // Only the filling of the lines and the lost samples' time are drawn afresh.
+    EXPECT_GT(updated, 1000 - 2 * c.graphLength - 20);
+  }
+}
+
 }  // namespace
