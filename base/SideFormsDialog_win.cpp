@@ -1,5 +1,6 @@
 #include "base/SideFormsDialog_win.h"
 
+#include "base/uBoldFont_win.h"
 #include "base/uDynCalls_win.h"
 #include "base/uHandlerErrors_win.h"
 
@@ -29,10 +30,7 @@ bool TSideDialog::Create(HINSTANCE instance, HWND owner, int templateId) {
 }
 
 UniqueFont TSideDialog::SetBoldFont(std::initializer_list<int> ids) {
-  LOGFONTW lf{};
-  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(hwnd_, WM_GETFONT, 0, 0)), sizeof lf, &lf);
-  lf.lfWeight = FW_BOLD;
-  UniqueFont bold(::CreateFontIndirectW(&lf));
+  UniqueFont bold = MakeBoldLike(reinterpret_cast<HFONT>(::SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
   for (int id : ids) ::SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(bold.get()), FALSE);
   return bold;
 }
