@@ -199,7 +199,7 @@ void TForm_Main::OpenDocument(const std::wstring& target) {
 void TForm_Main::PlaceWindow() {
   const int width = ScaleForDpi(UsableFormWidth(Config), dpi_);  // design units to pixels
   const int height = ScaleForDpi(UsableFormHeight(Config), dpi_);
-  const TScreenPoint p = PlaceWindowPosition({Config.PosX, Config.PosY}, width, height,
+  const TPoint p = PlaceWindowPosition({Config.PosX, Config.PosY}, width, height,
                                              Config.FirstLaunch, EnumerateMonitors());
   Config.PosX = p.X;
   Config.PosY = p.Y;
@@ -208,7 +208,7 @@ void TForm_Main::PlaceWindow() {
 
 void TForm_Main::MoveToPreset(int preset) {
   if (preset < 0 || preset > 4) return;
-  const TScreenPoint p = PresetPosition(static_cast<TLocationPreset>(preset), PixelSize().cx, PixelSize().cy,
+  const TPoint p = PresetPosition(static_cast<TLocationPreset>(preset), PixelSize().cx, PixelSize().cy,
                                         WorkAreaUnder(WindowScreenRect(Window())));
   Config.PosX = p.X;
   Config.PosY = p.Y;

@@ -92,35 +92,32 @@ std::int32_t TStripChart::GridColor() const {
 
 void TStripChart::SetLineWidth(int width) { lineWidth_ = std::max(width, 1); }
 
-TChartRect ChartPlotArea(const TChartRect& bounds, int labelWidth, int labelHeight) {
+TRect ChartPlotArea(const TRect& bounds, int labelWidth, int labelHeight) {
   constexpr int kGap = 3;  // between the labels and the axis line
   const int halfLabel = (labelHeight + 1) / 2;
-  TChartRect plot;
-  plot.Left = std::min(bounds.Left + labelWidth + kGap, bounds.Right);
-  plot.Top = bounds.Top + halfLabel;
-  plot.Right = bounds.Right - 2;  // room for a thick line at the newest point
-  plot.Bottom = bounds.Bottom - halfLabel;
-  if (plot.Right < plot.Left) plot.Right = plot.Left;
-  if (plot.Bottom < plot.Top) plot.Bottom = plot.Top;
-  return plot;
+  const int left = std::min(bounds.Left + labelWidth + kGap, bounds.Right());
+  const int top = bounds.Top + halfLabel;
+  const int right = std::max(bounds.Right() - 2, left);  // room for a thick line at the newest point
+  const int bottom = std::max(bounds.Bottom() - halfLabel, top);
+  return TRect::FromEdges(left, top, right, bottom);
 }
 
-int ChartPixelX(double x, const TChartXRange& range, const TChartRect& plot) {
+int ChartPixelX(double x, const TChartXRange& range, const TRect& plot) {
   const double span = range.Max - range.Min;
   if (span <= 0) return plot.Left;
   const double f = std::clamp((x - range.Min) / span, 0.0, 1.0);
-  return plot.Left + static_cast<int>(std::lround(f * std::max(plot.Width() - 1, 0)));
+  return plot.Left + static_cast<int>(std::lround(f * std::max(plot.Width - 1, 0)));
 }
 
-int ChartPixelY(double y, const TChartRect& plot) {
+int ChartPixelY(double y, const TRect& plot) {
   const double f = std::clamp((y - TStripChart::kAxisMin) / (TStripChart::kAxisMax - TStripChart::kAxisMin), 0.0, 1.0);
-  return std::max(plot.Bottom - 1, plot.Top) - static_cast<int>(std::lround(f * std::max(plot.Height() - 1, 0)));
+  return std::max(plot.Bottom() - 1, plot.Top) - static_cast<int>(std::lround(f * std::max(plot.Height - 1, 0)));
 }
 
-void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartXRange& range, const TChartRect& plot,
-                       std::vector<TChartPixel>& out) {
+void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartXRange& range, const TRect& plot,
+                       std::vector<TPoint>& out) {
   out.clear();
-  auto push = [&out](TChartPixel p) {
+  auto push = [&out](TPoint p) {
     if (out.empty() || !(out.back() == p)) out.push_back(p);
   };
   const auto pixelY = [&](std::size_t k) { return ChartPixelY(points[k].Y, plot); };
@@ -168,7 +165,7 @@ void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartXRange
   if (out.size() == 1 && count > 1) out.push_back(out.front());
 }
 
-std::vector<int> ChartAxisLabels(const TChartRect& plot, int labelHeight) {
+std::vector<int> ChartAxisLabels(const TRect& plot, int labelHeight) {
   const int top = static_cast<int>(TStripChart::kAxisMax);
   std::vector<int> values{static_cast<int>(TStripChart::kAxisMin)};
   int lastY = ChartPixelY(TStripChart::kAxisMin, plot);

@@ -5,15 +5,14 @@
 #include <vector>
 
 #include "base/WinHandles_win.h"
+#include "base/uGeometry_win.h"
 
 namespace {
 
 constexpr int kLabelGap = 3;
 
-TChartRect ToChartRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-
 // `labelHeight` is the height of a label's text cell, `inkHeight` that of its digits.
-void DrawAxis(HDC dc, const TChartRect& plot, const TStripChart& chart, int labelHeight, int inkHeight) {
+void DrawAxis(HDC dc, const TRect& plot, const TStripChart& chart, int labelHeight, int inkHeight) {
   UniquePen gridPen(::CreatePen(PS_SOLID, 1, static_cast<COLORREF>(chart.GridColor())));
   UniquePen axisPen(::CreatePen(PS_SOLID, 1, static_cast<COLORREF>(chart.TextColor())));
   ::SetBkMode(dc, TRANSPARENT);
@@ -22,7 +21,7 @@ void DrawAxis(HDC dc, const TChartRect& plot, const TStripChart& chart, int labe
     const int y = ChartPixelY(v, plot);
     SelectScope pen(dc, gridPen.get());
     ::MoveToEx(dc, plot.Left, y, nullptr);
-    ::LineTo(dc, plot.Right, y);
+    ::LineTo(dc, plot.Right(), y);
   }
   // Only the labels whose digits do not touch; their cells' leading may overlap.
   for (const int v : ChartAxisLabels(plot, inkHeight)) {
@@ -35,11 +34,11 @@ void DrawAxis(HDC dc, const TChartRect& plot, const TStripChart& chart, int labe
   }
   SelectScope pen(dc, axisPen.get());
   ::MoveToEx(dc, plot.Left, plot.Top, nullptr);
-  ::LineTo(dc, plot.Left, plot.Bottom);
+  ::LineTo(dc, plot.Left, plot.Bottom());
 }
 
-void DrawSeries(HDC dc, const TChartRect& plot, const TStripChart& chart, const TChartXRange& range) {
-  std::vector<TChartPixel> columns;
+void DrawSeries(HDC dc, const TRect& plot, const TStripChart& chart, const TChartXRange& range) {
+  std::vector<TPoint> columns;
   std::vector<POINT> pixels;
   for (int i = 0; i < TStripChart::kSeriesCount; ++i) {
     const auto& points = chart.Points(i);
@@ -48,7 +47,7 @@ void DrawSeries(HDC dc, const TChartRect& plot, const TStripChart& chart, const 
     ChartColumnPixels(points, range, plot, columns);
     pixels.clear();
     pixels.reserve(columns.size());
-    for (const auto& p : columns) pixels.push_back({p.X, p.Y});
+    for (const auto& p : columns) pixels.push_back(ToPOINT(p));
     const auto color = static_cast<COLORREF>(chart.Color(i));
     if (chart.Color(i) == chart.BackColor() && chart.TextColor() != chart.BackColor()) {
       // A line of the window's colour would vanish (or be cut out by the colour key):
@@ -78,7 +77,7 @@ void PaintStripChart(HDC dc, const RECT& bounds, const TStripChart& chart, HFONT
   if (font) ::SelectObject(dc, font);
   SIZE labelSize{};
   ::GetTextExtentPoint32W(dc, L"100", 3, &labelSize);
-  const TChartRect plot = ChartPlotArea(ToChartRect(bounds), labelSize.cx + kLabelGap, labelSize.cy);
+  const TRect plot = ChartPlotArea(FromRECT(bounds), labelSize.cx + kLabelGap, labelSize.cy);
   TEXTMETRICW metrics{};
   ::GetTextMetricsW(dc, &metrics);
   const int inkHeight = metrics.tmAscent - metrics.tmInternalLeading;  // digits have no descent

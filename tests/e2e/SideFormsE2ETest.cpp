@@ -61,7 +61,7 @@ int CountScreenPixels(const RECT& rect, COLORREF color) {
   return count;
 }
 
-RECT ScreenRectOf(HWND window, const TBox& box) {
+RECT ScreenRectOf(HWND window, const TRect& box) {
   POINT tl{box.Left, box.Top}, br{box.Right(), box.Bottom()};
   ::ClientToScreen(window, &tl);
   ::ClientToScreen(window, &br);

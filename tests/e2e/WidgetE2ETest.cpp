@@ -630,7 +630,7 @@ TEST_F(WidgetE2E, ButtonBoxesHoldNoPixelOfTheColourKey) {
   MouseMoveTo(r.left + l.Chart.Left + l.Chart.Width / 2, r.top + l.Chart.Top + l.Chart.Height / 2);
   std::this_thread::sleep_for(500ms);
   const TScreenShot shot = CaptureScreen(r);
-  for (const TBox* b : {&l.Move, &l.Menu, &l.Hide, &l.Close}) {
+  for (const TRect* b : {&l.Move, &l.Menu, &l.Hide, &l.Close}) {
     EXPECT_EQ(shot.Count(0x00FFFFFF, RECT{b->Left, b->Top, b->Right(), b->Bottom()}), 0)
         << "key-coloured pixels in the button at " << b->Left;
   }
@@ -641,7 +641,7 @@ TEST_F(WidgetE2E, HoverFrameShowsAllFourEdges) {
   ASSERT_NO_FATAL_FAILURE(Start("WidgetHoverFrame", OpaqueIni({{"TextColor", std::to_string(kText)}})));
   const RECT r = WindowRectOf(main);
   const TMainFormLayout l = LayoutMainForm(r.right - r.left, r.bottom - r.top, false, TestDpi());
-  const TBox& b = l.Hide;
+  const TRect& b = l.Hide;
   MouseMoveTo(r.left + b.Left + b.Width / 2, r.top + b.Top + 2);
   const RECT box{b.Left, b.Top, b.Right(), b.Bottom()};
   const auto framed = [&](const TScreenShot& shot) {
