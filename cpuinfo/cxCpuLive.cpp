@@ -54,6 +54,9 @@ class TLiveLoad final : public ICpuLoad {
   std::vector<double> CollectFractions() override {
     const TSharedLoadMeter::TAccess meter = ProcessLoadMeter().Lock();
     meter->CollectLoadSample();
+    // A source that stopped (no counter moved while time passed) would read as every
+    // processor fully busy: it is no reading.
+    if (meter->LatestReadingStalled()) return {};
     std::vector<double> fractions;
     for (int32_t i = 0, n = meter->LoadInstanceCount(); i < n; ++i)
       fractions.push_back(meter->LoadFraction(i));

@@ -112,7 +112,8 @@ class ICpuLoad {
   virtual ~ICpuLoad() = default;
   // The fraction of `processor`; raises the meter's error for one it does not know.
   virtual double CollectFraction(uint32_t processor) = 0;
-  // The fraction of every instance the meter knows, in its order.
+  // The fraction of every instance the meter knows, in its order; none when the
+  // collection was a stalled one (the counters stood still while time passed).
   virtual std::vector<double> CollectFractions() = 0;
 };
 

@@ -77,7 +77,12 @@ TEST_P(WidgetSoak, ManySamplesLeaveMemoryFlat) {
                                   {"DisplayEachCPU", "1"},
                                   {"Transparency", "0"},
                                   {"AlphaBlend", "0"},
+                                  // Every processor line in the one colour: on a busy machine the
+                                  // lines lie on top of each other, and the last drawn is seen.
                                   {"GraphCPUColor1", std::to_string(kLineColor)},
+                                  {"GraphCPUColor2", std::to_string(kLineColor)},
+                                  {"GraphCPUColor3", std::to_string(kLineColor)},
+                                  {"GraphCPUColor4", std::to_string(kLineColor)},
                                   {"PosX", "200"},
                                   {"PosY", "200"}}));
   ZembraProcess z;

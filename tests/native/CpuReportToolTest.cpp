@@ -22,6 +22,8 @@
 #include "cpuinfo/cxCpuLive.h"
 #include "cpuinfo/uCpuDumpFile.h"
 #include "CpuReportRun.h"
+#include "sampling/uPerfLibLive.h"
+#include "tests/native/PerfDataFixture.h"
 
 namespace cx {
 namespace {
@@ -397,6 +399,42 @@ TEST(CpuReportToolTest, UsageRowsEndEachProcessorPage) {
   EXPECT_GE(usageRows, 1);
 }
 #endif
+
+// A source that stopped (a frozen /proc/stat under Wine) reads as every processor fully
+// busy; the report leaves its usage rows out instead of printing 99 for each.
+TEST(CpuReportToolTest, StalledLoadSourceGivesNoUsage) {
+  struct TClockOnly : fixture::FakePlatform {
+    bool countersMove = false;
+    std::int32_t QueryProcessorIdleTimes(std::int64_t* idle, std::int32_t capacity,
+                                         std::int64_t& sampleTime) override {
+      IdleTime += 1000 * 10000;  // a second passes between collections
+      if (countersMove) {
+        for (auto& i : Idle) i += 500 * 10000;
+        Busy += static_cast<std::int64_t>(Idle.size()) * 500 * 10000;
+      }
+      return FakePlatform::QueryProcessorIdleTimes(idle, capacity, sampleTime);
+    }
+  };
+  struct TRestore {
+    ~TRestore() { SetLoadMeterPlatform(DefaultPerfPlatform()); }
+  } restore;
+  for (const bool moving : {false, true}) {
+    SCOPED_TRACE(moving ? "counters move" : "counters stand still");
+    TClockOnly p;
+    p.IdleAvailable = true;
+    p.BusyCounted = true;
+    p.Idle = {0, 0};
+    p.countersMove = moving;
+    SetLoadMeterPlatform(p);
+    ProcessLoadMeter().Lock()->InitLoadMeter();
+    const std::vector<uint32_t> usage = MeasureProcessorUsage(*LiveLoad(), 2, 0);
+    SetLoadMeterPlatform(DefaultPerfPlatform());
+    if (moving)
+      EXPECT_EQ(usage, (std::vector<uint32_t>{50, 50}));
+    else
+      EXPECT_TRUE(usage.empty());
+  }
+}
 
 }  // namespace
 }  // namespace cx
