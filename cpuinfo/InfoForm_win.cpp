@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/uDynCalls_win.h"
+#include "base/uFillText.h"
 #include "base/uResStrings_win.h"
 #include "cpuinfo/InfoFormData.h"
 #include "cpuinfo/uInfoPages.h"
@@ -171,18 +172,6 @@ int AddRow(HWND list, const std::wstring& first, int image = -1) {
   return static_cast<int>(::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
-std::wstring FormatCount(const std::wstring& pattern, int count) {
-  std::wstring out;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == L'%' && i + 1 < pattern.size() && pattern[i + 1] == L'd') {
-      out += std::to_wstring(count);
-      ++i;
-    } else {
-      out += pattern[i];
-    }
-  }
-  return out;
-}
 // The feature-set list opens as soon as the user types into it.
 LRESULT CALLBACK AutoDropDown(HWND combo, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
   if (msg == WM_CHAR && wParam >= L' ' && !::SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0))
@@ -341,7 +330,8 @@ void TForm_Info::cbActiveSetChange() {
     return;
   }
   ::SetWindowTextW(Item(IDC_INFO_LABEL_AVAILABLEFEATURES),
-                   FormatCount(ResString(IDS_INFO_SET_AVAILABLE, L"&Available Features (%d):"), features.Count).c_str());
+                   FillText(ResString(IDS_INFO_SET_AVAILABLE, L"&Available Features (%d):"),
+                            {std::to_wstring(features.Count)}).c_str());
   for (const auto& f : features.Rows) {
     const int row = AddRow(list, L"", f.Available ? 1 : 0);
     SetItemText(list, row, 1, std::to_wstring(f.Bit));

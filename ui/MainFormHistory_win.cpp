@@ -5,11 +5,11 @@
 #include <commdlg.h>
 
 #include <algorithm>
-#include <cwchar>
 
 #include "app/uConfig.h"
 #include "app/uFiles.h"
 #include "base/uDialogs_win.h"
+#include "base/uFillText.h"
 #include "base/uResStrings_win.h"
 #include "sampling/uThreads.h"
 #include "ui/ui_res.h"
@@ -57,11 +57,7 @@ void TForm_Main::SaveHistoryAsCsv() {
   for (const HistoryRow& row : rows) processors = std::max(processors, row.Processors.size());
   std::vector<std::string> names;
   const std::wstring pattern = ResString(IDS_HISTORY_CPU, L"CPU %d");
-  for (std::size_t i = 0; i < processors; ++i) {
-    wchar_t name[64];
-    std::swprintf(name, 64, pattern.c_str(), static_cast<int>(i + 1));
-    names.push_back(Narrow(name));
-  }
+  for (std::size_t i = 0; i < processors; ++i) names.push_back(Narrow(FillText(pattern, {std::to_wstring(i + 1)})));
   const std::string csv = HistoryCsv(rows, names);
 
   std::wstring file = Widen(HistoryFileName(LocalTime(std::chrono::system_clock::now())));
@@ -93,16 +89,7 @@ void TForm_Main::SaveHistoryAsCsv() {
     return;
   }
   if (error == 0) error = ERROR_WRITE_FAULT;
-  std::wstring message = ResString(IDS_HISTORY_SAVE_FAILED, L"The history could not be saved to\r\r%s\r\r%s");
-  std::wstring reason = SystemMessageText(error);
-  std::wstring text;
-  for (std::size_t i = 0, arg = 0; i < message.size(); ++i) {
-    if (message[i] == L'%' && i + 1 < message.size() && message[i + 1] == L's') {
-      text += arg++ == 0 ? path : reason;
-      ++i;
-    } else {
-      text += message[i];
-    }
-  }
+  const std::wstring text = FillText(ResString(IDS_HISTORY_SAVE_FAILED, L"The history could not be saved to\r\r%s\r\r%s"),
+                                     {path, SystemMessageText(error)});
   MessageDlg(text, TMsgDlgType::Error, mbOK, Window());
 }

@@ -7,6 +7,7 @@
 
 #include "app/uConfig.h"
 #include "base/uDialogs_win.h"
+#include "base/uFillText.h"
 #include "app/uModules_win.h"
 #include "base/uResStrings_win.h"
 #include "app/uVersion.h"
@@ -50,23 +51,6 @@ std::wstring ExecutableFolder() {
   const std::wstring exe = ExecutablePath();
   const auto slash = exe.find_last_of(L"\\/");
   return slash == std::wstring::npos ? std::wstring() : exe.substr(0, slash + 1);
-}
-
-// Fills the pattern's "%s", "%s" and "%d" in order, by plain replacement: the pattern is a
-// resource text, and printf would let a translation crash the program.
-std::wstring FillOpenFailed(std::wstring pattern, const std::wstring& target,
-                            const std::wstring& message, int code) {
-  const std::wstring args[] = {target, message};
-  std::size_t at = 0;
-  for (const std::wstring& a : args) {
-    at = pattern.find(L"%s", at);
-    if (at == std::wstring::npos) break;
-    pattern.replace(at, 2, a);
-    at += a.size();
-  }
-  at = pattern.find(L"%d");
-  if (at != std::wstring::npos) pattern.replace(at, 2, std::to_wstring(code));
-  return pattern;
 }
 
 }  // namespace
@@ -191,8 +175,8 @@ void TForm_Main::OpenDocument(const std::wstring& target) {
   if (result > 32) return;
   const int code = static_cast<int>(result);
   const std::wstring text =
-      FillOpenFailed(ResString(IDS_WIDGET_OPEN_FAILED, L"Could not open the following file:\r\r%s\r\rError: %s (%d)."),
-                     target, SystemMessageText(static_cast<DWORD>(code)), code);
+      FillText(ResString(IDS_WIDGET_OPEN_FAILED, L"Could not open the following file:\r\r%s\r\rError: %s (%d)."),
+               {target, SystemMessageText(static_cast<DWORD>(code)), std::to_wstring(code)});
   MessageDlg(text, TMsgDlgType::Warning, mbOK, Window());
 }
 
