@@ -23,33 +23,6 @@ constexpr int kSplitterWidth = 5;
 constexpr int kFeaturePanelHeight = 49;
 constexpr int kHeaderPadding = 16;  // a column title's margins, both sides
 
-// Wait cursor for a scope (the tree build).
-class WaitCursor {
- public:
-  WaitCursor() : saved_(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { ::SetCursor(saved_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR saved_;
-};
-
-// No repainting of a control for a scope.
-class RedrawOff {
- public:
-  explicit RedrawOff(HWND h) : h_(h) { ::SendMessageW(h_, WM_SETREDRAW, FALSE, 0); }
-  ~RedrawOff() {
-    ::SendMessageW(h_, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(h_, nullptr, TRUE);
-  }
-  RedrawOff(const RedrawOff&) = delete;
-  RedrawOff& operator=(const RedrawOff&) = delete;
-
- private:
-  HWND h_;
-};
-
 // The property list's columns fitted to the page shown: the property column to its
 // widest text and never narrower than its title, the value column to its widest value,
 // and never narrower than the rest of the list, so that a long value (a signature, a
@@ -181,22 +154,6 @@ LRESULT CALLBACK AutoDropDown(HWND combo, UINT msg, WPARAM wParam, LPARAM lParam
 }
 }  // namespace
 
-TListviewUpdate::TListviewUpdate(HWND listView, bool clear)
-    : SavedCursor(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))), ListView(listView) {
-  ::SendMessageW(ListView, WM_SETREDRAW, FALSE, 0);
-  if (clear) ::SendMessageW(ListView, LVM_DELETEALLITEMS, 0, 0);
-}
-
-TListviewUpdate::~TListviewUpdate() {
-  ::SendMessageW(ListView, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(ListView, nullptr, TRUE);
-  ::SetCursor(SavedCursor);
-}
-
-cx::Ref<IListviewUpdate> BeginListviewUpdate(HWND listView, bool clear) {
-  return std::make_shared<TListviewUpdate>(listView, clear);
-}
-
 bool TForm_Info::Create(HINSTANCE instance, HWND owner) {
   return TSideDialog::Create(instance, owner, IDD_INFO);
 }
@@ -296,8 +253,7 @@ void TForm_Info::OnCreate() {
 
 void TForm_Info::BuildNavigationTree() {
   HWND tree = Item(IDC_INFO_TVNAVIGATION);
-  WaitCursor wait;
-  RedrawOff batch(tree);
+  BatchUpdateScope batch(tree);
   ::SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
   const auto roots = cx::BuildInfoTree(cx::cxCpu());
   auto insert = [tree](auto& self, const cx::InfoNode& node, HTREEITEM parent) -> void {
@@ -321,7 +277,8 @@ void TForm_Info::BuildNavigationTree() {
 
 void TForm_Info::cbActiveSetChange() {
   HWND list = Item(IDC_INFO_LVSTANDARD);
-  const auto update = BeginListviewUpdate(list, true);
+  BatchUpdateScope batch(list);
+  ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   const int setType = static_cast<int>(::SendMessageW(Item(IDC_INFO_CBACTIVESET), CB_GETCURSEL, 0, 0)) + 1;
   const TFeatureList features = FeatureListOf(cx::cxCpu(), setType);
   if (!features.Available) {
@@ -343,7 +300,7 @@ void TForm_Info::cbActiveSetChange() {
 void TForm_Info::tvNavigationChange(LPARAM tag) {
   HWND list = Item(IDC_INFO_LVINFORMATION);
   // Held from before the library is asked: a processor page measures the clock.
-  const auto update = BeginListviewUpdate(list, false);
+  BatchUpdateScope batch(list);
   const auto rows = cx::InfoPageRows(cx::cxCpu(), static_cast<int>(tag));
   if (!rows) return;  // an item its group does not list: the page stays as it was
   ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
