@@ -13,7 +13,10 @@
 #include "cpuinfo/InfoFormData.h"
 #include "cpuinfo/uInfoPages.h"
 #include "cpuinfo/uReadableUnits.h"
+#include "cpuinfo/uSpeedCounterRows.h"
 #include "cpuinfo/InfoForm_res.h"
+#include "sampling/uPerfLibLive.h"
+#include "sampling/uProcessorCounters.h"
 
 namespace {
 constexpr int kClientWidth = 537, kClientHeight = 508;
@@ -297,12 +300,20 @@ void TForm_Info::cbActiveSetChange() {
   }
 }
 
+TForm_Info::TForm_Info() = default;
+TForm_Info::~TForm_Info() = default;
+
 void TForm_Info::tvNavigationChange(LPARAM tag) {
   HWND list = Item(IDC_INFO_LVINFORMATION);
   // Held from before the library is asked: a processor page measures the clock.
   BatchUpdateScope batch(list);
-  const auto rows = cx::InfoPageRows(cx::cxCpu(), static_cast<int>(tag));
+  auto rows = cx::InfoPageRows(cx::cxCpu(), static_cast<int>(tag));
   if (!rows) return;  // an item its group does not list: the page stays as it was
+  if (cx::TakesSpeedCounterRows(static_cast<int>(tag))) {
+    if (!speedCounters_) speedCounters_ = std::make_unique<TProcessorCounters>(DefaultPerfPlatform());
+    if (const auto speed = cx::MeasureSpeedCounters(*speedCounters_, [] { ::Sleep(cx::kSpeedCounterSpanMs); }))
+      for (cx::InfoRow& row : cx::SpeedCounterRows(static_cast<int>(tag), *speed)) rows->push_back(std::move(row));
+  }
   ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   for (const auto& r : *rows) {
     const int row = AddRow(list, Caption(r.property));

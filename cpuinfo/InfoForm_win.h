@@ -5,12 +5,18 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "base/WinHandles_win.h"
 #include "base/SideFormsDialog_win.h"
 #include "base/uTabPage_win.h"
 
+class TProcessorCounters;
+
 class TForm_Info : public TSideDialog {
  public:
+  TForm_Info();
+  ~TForm_Info() override;  // (where TProcessorCounters is whole)
   bool Create(HINSTANCE instance, HWND owner);
 
  protected:
@@ -43,4 +49,7 @@ class TForm_Info : public TSideDialog {
   int activePage_ = 0;
   int treeWidth_ = 230;  // design units (pixels at 96 DPI)
   bool splitting_ = false;
+  // The system's processor counters for the speed rows, made on the first page that
+  // shows them; where the system has none they fail once and are not asked again.
+  std::unique_ptr<TProcessorCounters> speedCounters_;
 };

@@ -9,6 +9,7 @@
 #include "cpuinfo/uCpuDumpSource.h"
 #include "cpuinfo/uCpuReportJson.h"
 #include "cpuinfo/uReadableUnits.h"
+#include "sampling/uProcessorCounters.h"
 
 namespace cx {
 namespace {
@@ -143,13 +144,23 @@ std::string CpuReportHelp() {
          "  --mhz N      the raw clock speed to report, in MHz, instead of measuring it\n"
          "               (with --dump nothing can be measured: the speed reads 0 without it)\n"
          "  --usage      add each processor's load in per cent, measured over one second\n"
-         "  --help       show this text\n";
+         "  --help       show this text\n"
+         "\n"
+         "Where this system's processor counters give them (Windows 7 and later), the\n"
+         "processor count adds the nominal and the current speed and each processor its\n"
+         "current performance in per cent of the nominal clock, measured over 0.2 s.\n";
 }
 
-CpuReport BuildCpuReport(const TcxCpu& cpu, const std::vector<uint32_t>* usage) {
+CpuReport BuildCpuReport(const TcxCpu& cpu, const std::vector<uint32_t>* usage,
+                         const SpeedCounterFigures* speed) {
   CpuReport report;
   InfoPageFacts facts;  // machine-wide facts, read once for the whole report
   for (const InfoNode& root : BuildInfoTree(cpu)) AddPages(cpu, root, "", facts, report);
+  if (speed) {
+    for (ReportPage& page : report.pages)
+      for (InfoRow& row : SpeedCounterRows(page.tag, *speed))
+        page.rows.push_back({page.tag, std::move(row.property), std::move(row.value), row.kind, row.number});
+  }
   if (usage) {
     for (ReportPage& page : report.pages) {
       int p = page.tag / 100;
@@ -246,7 +257,15 @@ int RunCpuReportOnce(const std::vector<std::string>& args, const CpuReportMachin
       return 1;
     }
   }
-  CpuReport report = BuildCpuReport(cpu, options.usage ? &usage : nullptr);
+  // This machine's counters: a dump is another machine's processor.
+  std::optional<SpeedCounterFigures> speed;
+  if (options.dumpFile.empty() && machine.counters) {
+    TProcessorCounters counters(*machine.counters);
+    speed = MeasureSpeedCounters(counters, [] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kSpeedCounterSpanMs));
+    });
+  }
+  CpuReport report = BuildCpuReport(cpu, options.usage ? &usage : nullptr, speed ? &*speed : nullptr);
   out = options.json  ? FormatReportJson(report)
         : options.tsv ? FormatReportTsv(report)
                       : FormatReportText(report);

@@ -11,6 +11,9 @@
 
 #include "cpuinfo/cxCpuSource.h"
 #include "cpuinfo/uInfoPages.h"
+#include "cpuinfo/uSpeedCounterRows.h"
+
+class IPerfPlatform;
 
 namespace cx {
 
@@ -51,8 +54,11 @@ struct CpuReport {
 
 // The processor-count page, then for each processor its pages in tree order (folders,
 // which have no page, left out). `usage`, when given, holds the load in per cent of each
-// processor; its value ends that processor's page as a "Usage" row.
-CpuReport BuildCpuReport(const TcxCpu& cpu, const std::vector<uint32_t>* usage = nullptr);
+// processor; its value ends that processor's page as a "Usage" row. `speed`, when given,
+// adds its rows (SpeedCounterRows) to the processor-count page and each processor's page,
+// after the page's own rows and before Usage.
+CpuReport BuildCpuReport(const TcxCpu& cpu, const std::vector<uint32_t>* usage = nullptr,
+                         const SpeedCounterFigures* speed = nullptr);
 
 // The load in per cent of each of the first `processors` over `milliseconds`, from two
 // collections of `load` (fewer when the meter knows fewer). Raises the meter's error when
@@ -69,12 +75,15 @@ std::string FormatReportTsv(const CpuReport& report);
 
 // This machine's seams, which the tool reads when no dump is given; the program supplies
 // the live ones (cxCpuLive.h). --mhz puts fixed timers in place of `timers`; --usage
-// reads `load`, which it needs.
+// reads `load`, which it needs. `counters`, the performance data of this system, gives
+// the speed rows of its processor counters (one measurement, kSpeedCounterSpanMs long,
+// that costs nothing where the counters do not exist); never read for a dump.
 struct CpuReportMachine {
   std::shared_ptr<ICpuRegisterSource> registers;
   std::shared_ptr<ICpuTimers> timers;
   std::shared_ptr<ICpuSystem> system;
   std::shared_ptr<ICpuLoad> load;
+  IPerfPlatform* counters = nullptr;
 };
 
 // The whole tool: arguments after the program name in, exit code out (0 done, 1 the

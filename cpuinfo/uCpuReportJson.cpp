@@ -23,12 +23,14 @@ std::string Quoted(std::string_view text) {
 }
 
 // The row's type decides, never the look of its text: a brand "Yes" stays a string.
-// Sizes are exact numbers of bytes.
+// Sizes are exact numbers of bytes, speeds whole MHz, shares whole per cent.
 std::string Value(const ReportRow& row) {
   switch (row.kind) {
     case InfoValueKind::Flag: return row.number != 0 ? "true" : "false";
     case InfoValueKind::Count:
-    case InfoValueKind::Size: return std::to_string(row.number);
+    case InfoValueKind::Size:
+    case InfoValueKind::Speed:
+    case InfoValueKind::Percent: return std::to_string(row.number);
     case InfoValueKind::Text: break;
   }
   return Quoted(row.value);

@@ -97,6 +97,8 @@ enum class InfoValueKind : uint8_t {
   Flag,   // Yes / No; `number` 1 / 0
   Count,  // a whole number; `number` is it
   Size,   // a size shown as "1.3 Mb"; `number` is its exact number of bytes
+  Speed,  // a clock shown as "4,392 Mhz"; `number` is it in whole MHz
+  Percent,  // a share shown as "183 %"; `number` is it in whole per cent
 };
 
 struct InfoRow {

@@ -7,10 +7,11 @@
 #include "sampling/uPerfLibLive.h"
 
 int main(int argc, char** argv) {
-  // This machine: the live processor, and the load meter over this system for --usage.
+  // This machine: the live processor, the load meter over this system for --usage, and
+  // its performance data for the speed counters' rows.
   SetLoadMeterPlatform(DefaultPerfPlatform());
   const cx::CpuReportMachine machine{cx::LiveRegisterSource(), cx::LiveTimers(), cx::LiveSystem(),
-                                     cx::LiveLoad()};
+                                     cx::LiveLoad(), &DefaultPerfPlatform()};
   std::string out, err;
   int code = cx::RunCpuReport(cx::CommandLineArguments(argc, argv), machine, out, err);
   std::fwrite(out.data(), 1, out.size(), stdout);

@@ -817,6 +817,43 @@ TEST_F(SideFormsE2E, CpuInformationListsTheLaterFeatureSets) {
   CloseZembra();
 }
 
+// Wine has no processor counters: cpureport and the window show the processor count and
+// each processor's page as they always did, with no speed-counter rows.
+TEST_F(SideFormsE2E, WithoutProcessorCountersTheSpeedPagesStayAsTheyWere) {
+  const auto report = ReportPages();
+  ASSERT_FALSE(report.empty()) << "cpureport printed nothing";
+  for (const auto& [path, lines] : report)
+    for (const std::string& line : lines)
+      for (const char* row : {"Nominal speed: ", "Current speed: ", "Current performance: "})
+        EXPECT_NE(line.rfind(row, 0), 0u) << path << ": " << line;
+  const auto& count = report.at("Processor Count");
+  ASSERT_EQ(count.size(), 2u);
+  EXPECT_EQ(count[0].rfind("Available processors: ", 0), 0u);
+  EXPECT_EQ(count[1].rfind("Virtual processors: ", 0), 0u);
+
+  StartZembra("SideFormsInfoSpeedRows");
+  HWND info = OpenByKey(VK_F6, kInfoTitle);
+  ASSERT_NE(info, nullptr);
+  HWND tree = ::GetDlgItem(info, IDC_INFO_TVNAVIGATION);
+  HWND list = ::GetDlgItem(info, IDC_INFO_LVINFORMATION);
+  const auto roots = ReadTree(tree);
+  ASSERT_EQ(roots.size(), 3u);
+  ASSERT_FALSE(roots[1].Children.empty());
+  // Processor 0's page: the report's rows (the speed is measured anew: names only).
+  const TreeNode& cpu0 = roots[1].Children[0];
+  const auto& processor = report.at(Utf8(roots[1].Text) + " > " + Utf8(cpu0.Text));
+  ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(cpu0.Item));
+  std::vector<std::vector<std::wstring>> rows;
+  ASSERT_TRUE(WaitUntil([&] { return (rows = ReadList(list, 2)).size() == processor.size(); }, 5s));
+  for (size_t r = 0; r < rows.size(); ++r)
+    EXPECT_EQ(Utf8(rows[r][0]), processor[r].substr(0, processor[r].find(": "))) << r;
+  // The processor count: the report's two rows, word for word.
+  ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(roots[0].Item));
+  ASSERT_TRUE(WaitUntil([&] { return (rows = ReadList(list, 2)).size() == 2 && rows[0][0] == L"Available processors"; }, 5s));
+  for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(Utf8(rows[r][0]) + ": " + Utf8(rows[r][1]), count[r]);
+  CloseZembra();
+}
+
 TEST_F(SideFormsE2E, OnFirstLaunchTheSideWindowsOpenBesideTheCentredWidget) {
   StartZembra("SideFormsBeside", "FirstLaunch=1\r\n");
   RECT widget{};
