@@ -8,4 +8,3 @@
 inline RECT ToRECT(const TRect& r) { return {r.Left, r.Top, r.Right(), r.Bottom()}; }
 inline TRect FromRECT(const RECT& r) { return TRect::FromEdges(r.left, r.top, r.right, r.bottom); }
 inline POINT ToPOINT(TPoint p) { return {p.X, p.Y}; }
-inline TPoint FromPOINT(POINT p) { return {p.x, p.y}; }
