@@ -1,9 +1,9 @@
 #include "app/uConfigSave_win.h"
 
 #include "app/app_res.h"
-#include "app/uModules.h"
 #include "app/uVersion.h"
 #include "base/uDialogs_win.h"
+#include "base/uFillText.h"
 #include "base/uResStrings_win.h"
 
 namespace {
@@ -31,7 +31,7 @@ void ReportToEventLog(const std::wstring& text) {
 }  // namespace
 
 std::wstring ConfigSaveFailureText(const TNativePath& file, const TConfigSaveResult& result) {
-  return FormatText(ResString(IDS_SAVE_FAILED, L"The settings could not be saved to %s."), file) + L"\r\n\r\n" +
+  return FillText(ResString(IDS_SAVE_FAILED, L"The settings could not be saved to %s."), {file}) + L"\r\n\r\n" +
          FailureReason(result) + L"\r\n\r\n" +
          ResString(IDS_SAVE_LOST, L"The changes made in this run were not saved.");
 }

@@ -13,13 +13,6 @@ const std::vector<std::wstring>& PerfServices() {
   return kServices;
 }
 
-std::wstring FormatText(std::wstring_view pattern, std::wstring_view arg) {
-  std::wstring out(pattern);
-  const size_t at = out.find(L"%s");
-  if (at != std::wstring::npos) out.replace(at, 2, arg);
-  return out;
-}
-
 std::wstring AutoRunCommand(std::wstring_view executablePath) {
   std::wstring out = L"\"";
   out += executablePath;

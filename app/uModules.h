@@ -17,10 +17,6 @@ inline constexpr wchar_t kDisablePerfCountersValue[] = L"Disable Performance Cou
 // Services whose own counters switch is examined: PerfOS provides the processor counters.
 const std::vector<std::wstring>& PerfServices();
 
-// `pattern` with its first "%s" replaced by `arg` (the texts come from resources, where
-// printf semantics would let a translation crash the program).
-std::wstring FormatText(std::wstring_view pattern, std::wstring_view arg);
-
 // The Run value for an executable: its path in double quotes, so that Windows cannot take
 // a shorter prefix of a path with blanks for another program.
 std::wstring AutoRunCommand(std::wstring_view executablePath);

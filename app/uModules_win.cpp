@@ -5,6 +5,7 @@
 #include "base/WinHandles_win.h"
 #include "app/app_res.h"
 #include "base/uDialogs_win.h"
+#include "base/uFillText.h"
 #include "app/uModules.h"
 #include "base/uResStrings_win.h"
 #include "app/uStartup_win.h"
@@ -12,7 +13,7 @@
 namespace {
 
 std::wstring KeyPathOfService(const std::wstring& service) {
-  return FormatText(kServicePerformanceKey, service);
+  return FillText(kServicePerformanceKey, {service});
 }
 
 // The switch `value` of `keyPath` is set when the key opens for reading and the value
@@ -27,8 +28,7 @@ bool SwitchSet(const std::wstring& keyPath) {
   if (rc == ERROR_FILE_NOT_FOUND) return false;
   if ((rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) || type != REG_DWORD || size != sizeof data)
     throw ERegistryException(
-        FormatText(ResString(IDS_ERR_DATA_TYPE, L"Invalid data type for '%s'"),
-                   kDisablePerfCountersValue),
+        FillText(ResString(IDS_ERR_DATA_TYPE, L"Invalid data type for '%s'"), {kDisablePerfCountersValue}),
         rc == ERROR_SUCCESS ? ERROR_INVALID_DATATYPE : rc);
   return data == 1;
 }
@@ -43,8 +43,7 @@ void ClearSwitch(const std::wstring& keyPath) {
                                    reinterpret_cast<const BYTE*>(&zero), sizeof zero);
   if (rc != ERROR_SUCCESS)
     throw ERegistryException(
-        FormatText(ResString(IDS_ERR_SET_DATA, L"Failed to set data for '%s'"),
-                   kDisablePerfCountersValue),
+        FillText(ResString(IDS_ERR_SET_DATA, L"Failed to set data for '%s'"), {kDisablePerfCountersValue}),
         rc);
 }
 
@@ -95,28 +94,28 @@ void SetAutoRun(bool on) {
                               KEY_ALL_ACCESS, nullptr, key.put(), nullptr);
   if (rc != ERROR_SUCCESS)
     throw ERegistryException(
-        FormatText(ResString(IDS_ERR_CREATE_KEY, L"Failed to create key %s"), kAutoRunKey), rc);
+        FillText(ResString(IDS_ERR_CREATE_KEY, L"Failed to create key %s"), {kAutoRunKey}), rc);
   const std::wstring command = AutoRunCommand(ExecutablePath());
   rc = ::RegSetValueExW(key.get(), kAutoRunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
                         static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
   if (rc != ERROR_SUCCESS)
     throw ERegistryException(
-        FormatText(ResString(IDS_ERR_SET_DATA, L"Failed to set data for '%s'"), kAutoRunValue), rc);
+        FillText(ResString(IDS_ERR_SET_DATA, L"Failed to set data for '%s'"), {kAutoRunValue}), rc);
 }
 
 void InstallPrompt() {
   const std::wstring text =
-      FormatText(ResString(IDS_INSTALL_PROMPT, L"Run %s when Windows starts?"), kApplicationTitle);
+      FillText(ResString(IDS_INSTALL_PROMPT, L"Run %s when Windows starts?"), {kApplicationTitle});
   if (MessageDlg(text, TMsgDlgType::Confirm, mbYesNoCancel) == TModalResult::Yes) SetAutoRun(true);
 }
 
 void UninstallAction() {
   SetAutoRun(false);
   if (AlreadyRunning) {
-    const std::wstring text = FormatText(
+    const std::wstring text = FillText(
         ResString(IDS_UNINSTALL_RUNNING,
                   L"It seems that %s is currently running.\r\rPlease close it, before continuing..."),
-        kApplicationTitle);
+        {kApplicationTitle});
     MessageDlg(text, TMsgDlgType::Warning, mbOK);
   }
 }

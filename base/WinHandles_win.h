@@ -156,6 +156,28 @@ class SaveDcScope {
   int saved_;
 };
 
+// A batch of changes to a control (a list filled, a tree built): the wait cursor, and
+// no repainting of the control, until the scope ends on any path, exceptions included;
+// then the control repaints whole and the cursor that was there comes back.
+class BatchUpdateScope {
+ public:
+  explicit BatchUpdateScope(HWND control)
+      : control_(control), savedCursor_(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {
+    ::SendMessageW(control_, WM_SETREDRAW, FALSE, 0);
+  }
+  ~BatchUpdateScope() {
+    ::SendMessageW(control_, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(control_, nullptr, TRUE);
+    ::SetCursor(savedCursor_);
+  }
+  BatchUpdateScope(const BatchUpdateScope&) = delete;
+  BatchUpdateScope& operator=(const BatchUpdateScope&) = delete;
+
+ private:
+  HWND control_;
+  HCURSOR savedCursor_;
+};
+
 // A memory DC with a bitmap of its own selected into it: a back buffer kept between
 // paints, a picture drawn once for a menu or an image list, a surface to read pixels
 // from. The DC's first bitmap is put back before either is freed, since a bitmap that is

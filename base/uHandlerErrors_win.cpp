@@ -5,6 +5,7 @@
 
 #include "base/base_res.h"
 #include "base/uDialogs_win.h"
+#include "base/uFillText.h"
 #include "base/uResStrings_win.h"
 
 namespace {
@@ -18,12 +19,6 @@ std::atomic<bool> gSessionEnding{false};
 bool SessionEnding(UINT msg) {
   return gSessionEnding.load() || msg == WM_QUERYENDSESSION || msg == WM_ENDSESSION ||
          ::GetSystemMetrics(SM_SHUTTINGDOWN) != 0;
-}
-
-std::wstring WithDetail(std::wstring pattern, const std::wstring& detail) {
-  const size_t at = pattern.find(L"%s");
-  if (at != std::wstring::npos) pattern.replace(at, 2, detail);
-  return pattern;
 }
 
 }  // namespace
@@ -47,10 +42,10 @@ void ReportHandlerException(UINT msg, const char* what) noexcept {
     // still shows one). A handler that throws again while the box shows (its modal loop
     // serves the windows) only writes to the debug output.
     if (SessionEnding(msg) || gShown.exchange(true)) return;
-    MessageDlg(WithDetail(ResString(IDS_HANDLER_ERROR, L"Zembra met an internal error and goes on "
-                                                       L"running:\r\r%s\r\rFurther errors of this "
-                                                       L"kind are not shown."),
-                          detail),
+    MessageDlg(FillText(ResString(IDS_HANDLER_ERROR, L"Zembra met an internal error and goes on "
+                                                     L"running:\r\r%s\r\rFurther errors of this "
+                                                     L"kind are not shown."),
+                        {detail}),
                TMsgDlgType::Error, mbOK);
   } catch (...) {
     // Out of memory while reporting: the count above is all that is left.

@@ -39,7 +39,7 @@ void BM_MapAllPoints(benchmark::State& state) {
   const std::vector<double> loads{10, 20, 30, 40};
   TChartSample s;
   const TStripChart chart = FullChart(graphLength, s, loads);
-  const TChartRect plot = ChartPlotArea({0, 24, 217, 100}, 21, 13);
+  const TRect plot = ChartPlotArea(TRect::FromEdges(0, 24, 217, 100), 21, 13);
   for (auto _ : state) {
     const auto range = *chart.XRange();
     long sum = 0;
@@ -59,8 +59,8 @@ void BM_ColumnPixels(benchmark::State& state) {
   const std::vector<double> loads{10, 20, 30, 40};
   TChartSample s;
   TStripChart chart = FullChart(graphLength, s, loads);
-  const TChartRect plot = ChartPlotArea({0, 24, 217, 100}, 21, 13);
-  std::vector<TChartPixel> out;
+  const TRect plot = ChartPlotArea(TRect::FromEdges(0, 24, 217, 100), 21, 13);
+  std::vector<TPoint> out;
   std::size_t pixels = 0;
   for (auto _ : state) {
     const auto range = *chart.XRange();

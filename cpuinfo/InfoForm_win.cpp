@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/uDynCalls_win.h"
+#include "base/uFillText.h"
 #include "base/uResStrings_win.h"
 #include "cpuinfo/InfoFormData.h"
 #include "cpuinfo/uInfoPages.h"
@@ -24,33 +25,6 @@ constexpr int kPageBorder = 8;
 constexpr int kSplitterWidth = 5;
 constexpr int kFeaturePanelHeight = 49;
 constexpr int kHeaderPadding = 16;  // a column title's margins, both sides
-
-// Wait cursor for a scope (the tree build).
-class WaitCursor {
- public:
-  WaitCursor() : saved_(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { ::SetCursor(saved_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR saved_;
-};
-
-// No repainting of a control for a scope.
-class RedrawOff {
- public:
-  explicit RedrawOff(HWND h) : h_(h) { ::SendMessageW(h_, WM_SETREDRAW, FALSE, 0); }
-  ~RedrawOff() {
-    ::SendMessageW(h_, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(h_, nullptr, TRUE);
-  }
-  RedrawOff(const RedrawOff&) = delete;
-  RedrawOff& operator=(const RedrawOff&) = delete;
-
- private:
-  HWND h_;
-};
 
 // The property list's columns fitted to the page shown: the property column to its
 // widest text and never narrower than its title, the value column to its widest value,
@@ -174,18 +148,6 @@ int AddRow(HWND list, const std::wstring& first, int image = -1) {
   return static_cast<int>(::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
-std::wstring FormatCount(const std::wstring& pattern, int count) {
-  std::wstring out;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == L'%' && i + 1 < pattern.size() && pattern[i + 1] == L'd') {
-      out += std::to_wstring(count);
-      ++i;
-    } else {
-      out += pattern[i];
-    }
-  }
-  return out;
-}
 // The feature-set list opens as soon as the user types into it.
 LRESULT CALLBACK AutoDropDown(HWND combo, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
   if (msg == WM_CHAR && wParam >= L' ' && !::SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0))
@@ -194,22 +156,6 @@ LRESULT CALLBACK AutoDropDown(HWND combo, UINT msg, WPARAM wParam, LPARAM lParam
   return ::DefSubclassProc(combo, msg, wParam, lParam);
 }
 }  // namespace
-
-TListviewUpdate::TListviewUpdate(HWND listView, bool clear)
-    : SavedCursor(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))), ListView(listView) {
-  ::SendMessageW(ListView, WM_SETREDRAW, FALSE, 0);
-  if (clear) ::SendMessageW(ListView, LVM_DELETEALLITEMS, 0, 0);
-}
-
-TListviewUpdate::~TListviewUpdate() {
-  ::SendMessageW(ListView, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(ListView, nullptr, TRUE);
-  ::SetCursor(SavedCursor);
-}
-
-cx::Ref<IListviewUpdate> BeginListviewUpdate(HWND listView, bool clear) {
-  return std::make_shared<TListviewUpdate>(listView, clear);
-}
 
 bool TForm_Info::Create(HINSTANCE instance, HWND owner) {
   return TSideDialog::Create(instance, owner, IDD_INFO);
@@ -310,8 +256,7 @@ void TForm_Info::OnCreate() {
 
 void TForm_Info::BuildNavigationTree() {
   HWND tree = Item(IDC_INFO_TVNAVIGATION);
-  WaitCursor wait;
-  RedrawOff batch(tree);
+  BatchUpdateScope batch(tree);
   ::SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
   const auto roots = cx::BuildInfoTree(cx::cxCpu());
   auto insert = [tree](auto& self, const cx::InfoNode& node, HTREEITEM parent) -> void {
@@ -335,7 +280,8 @@ void TForm_Info::BuildNavigationTree() {
 
 void TForm_Info::cbActiveSetChange() {
   HWND list = Item(IDC_INFO_LVSTANDARD);
-  const auto update = BeginListviewUpdate(list, true);
+  BatchUpdateScope batch(list);
+  ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   const int setType = static_cast<int>(::SendMessageW(Item(IDC_INFO_CBACTIVESET), CB_GETCURSEL, 0, 0)) + 1;
   const TFeatureList features = FeatureListOf(cx::cxCpu(), setType);
   if (!features.Available) {
@@ -344,7 +290,8 @@ void TForm_Info::cbActiveSetChange() {
     return;
   }
   ::SetWindowTextW(Item(IDC_INFO_LABEL_AVAILABLEFEATURES),
-                   FormatCount(ResString(IDS_INFO_SET_AVAILABLE, L"&Available Features (%d):"), features.Count).c_str());
+                   FillText(ResString(IDS_INFO_SET_AVAILABLE, L"&Available Features (%d):"),
+                            {std::to_wstring(features.Count)}).c_str());
   for (const auto& f : features.Rows) {
     const int row = AddRow(list, L"", f.Available ? 1 : 0);
     SetItemText(list, row, 1, std::to_wstring(f.Bit));
@@ -359,7 +306,7 @@ TForm_Info::~TForm_Info() = default;
 void TForm_Info::tvNavigationChange(LPARAM tag) {
   HWND list = Item(IDC_INFO_LVINFORMATION);
   // Held from before the library is asked: a processor page measures the clock.
-  const auto update = BeginListviewUpdate(list, false);
+  BatchUpdateScope batch(list);
   auto rows = cx::InfoPageRows(cx::cxCpu(), static_cast<int>(tag));
   if (!rows) return;  // an item its group does not list: the page stays as it was
   if (cx::TakesSpeedCounterRows(static_cast<int>(tag))) {

@@ -8,31 +8,8 @@
 #include <memory>
 
 #include "base/WinHandles_win.h"
-#include "cpuinfo/cxCpuObjects.h"
 #include "base/SideFormsDialog_win.h"
 #include "base/uTabPage_win.h"
-
-// A batch update of a list view: hourglass cursor and no repainting from creation until
-// the last reference goes, which ends the batch and puts the saved cursor back, on every
-// path out of a fill, exceptions included.
-class IListviewUpdate : public cx::ICxObject {
- public:
-  static constexpr cx::Guid kIid{0x8A13CA39, 0xD726, 0x46DA, {0x92, 0x65, 0xB3, 0x9C, 0x97, 0x11, 0x95, 0x15}};
-};
-
-class TListviewUpdate final : public cx::Implements<IListviewUpdate> {
- public:
-  TListviewUpdate(HWND listView, bool clear);
-  ~TListviewUpdate() override;
-  TListviewUpdate(const TListviewUpdate&) = delete;
-  TListviewUpdate& operator=(const TListviewUpdate&) = delete;
-
- private:
-  HCURSOR SavedCursor;
-  HWND ListView;
-};
-
-cx::Ref<IListviewUpdate> BeginListviewUpdate(HWND listView, bool clear);
 
 class TProcessorCounters;
 

@@ -199,7 +199,7 @@ std::string TCpuCacheAssociativity::Name() const {
     case CacheWays::Kind::Direct: return CpuText(IDS_CPU_ASSOC_DIRECT);
     case CacheWays::Kind::Full: return CpuText(IDS_CPU_ASSOC_FULL);
     case CacheWays::Kind::Ways:
-      return FillCpuText(CpuText(IDS_CPU_ASSOC_WAYS), {std::to_string(ways_.ways)});
+      return FillText(CpuText(IDS_CPU_ASSOC_WAYS), {std::to_string(ways_.ways)});
     case CacheWays::Kind::Unknown: return CpuText(IDS_CPU_ASSOC_UNKNOWN);
     default: return CpuText(IDS_CPU_ASSOC_NONE);
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace cx {
 namespace {
@@ -74,36 +73,6 @@ void ResetCpuTexts() {
 
 void ForEachCpuText(const std::function<void(uint16_t id, std::string_view defaultText)>& visit) {
   for (const auto& row : kRows) visit(row.id, row.text);
-}
-
-std::string FillCpuText(std::string_view pattern, std::initializer_list<std::string_view> args) {
-  std::string out;
-  out.reserve(pattern.size() + 16);
-  auto next = args.begin();
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    char c = pattern[i];
-    if (c != '%' || i + 1 >= pattern.size()) {
-      out += c;
-      continue;
-    }
-    if (pattern[i + 1] == '%') {
-      out += '%';
-      ++i;
-      continue;
-    }
-    // A conversion: flags, width and precision, then one letter.
-    size_t j = i + 1;
-    while (j < pattern.size() && (std::isdigit(static_cast<unsigned char>(pattern[j])) ||
-                                  pattern[j] == '.' || pattern[j] == '-'))
-      ++j;
-    if (j >= pattern.size() || !std::isalpha(static_cast<unsigned char>(pattern[j]))) {
-      out += c;  // not a conversion: kept as it stands
-      continue;
-    }
-    if (next != args.end()) out += *next++;
-    i = j;
-  }
-  return out;
 }
 
 namespace {

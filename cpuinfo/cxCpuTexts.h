@@ -3,14 +3,15 @@
 // portable build needs no resources; on Windows, library start-up replaces them with the
 // STRINGTABLE of the executable (LoadCpuTextsFromResources, cxCpuTexts_win.h), which a
 // translation edits.
-// The rows live in cxCpuTexts.inc.
+// The rows live in cxCpuTexts.inc; their placeholders are filled by FillText.
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/uFillText.h"
 
 namespace cx {
 
@@ -35,11 +36,6 @@ void ResetCpuTexts();
 
 // Calls `visit` for every row in table order (ids ascending).
 void ForEachCpuText(const std::function<void(uint16_t id, std::string_view defaultText)>& visit);
-
-// Fills a text pattern: each conversion ("%d", "%s", "%1.1n", "%2.2d", ...) is replaced by
-// the next of `args`, already rendered; "%%" gives "%". A pattern with more conversions
-// than arguments leaves the rest empty, so a translated text can never read past them.
-std::string FillCpuText(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 // `text` made safe to show: every control character (U+0000..U+001F, U+007F and
 // U+0080..U+009F, TAB and line ends included, and the bidirectional controls

@@ -44,16 +44,16 @@ std::string FormatCpuDecimal1(double value, const CpuNumberFormat& format) {
 }
 
 std::string FormatCpuSize(uint64_t v, const CpuNumberFormat& format) {
-  if (v < 1024) return FillCpuText(CpuText(IDS_CPU_FMT_BYTES), {std::to_string(v)});
-  if (v < 1048576) return FillCpuText(CpuText(IDS_CPU_FMT_KB), {FormatCpuDecimal1(static_cast<double>(v) / 1024.0, format)});
-  if (v < 1073741824) return FillCpuText(CpuText(IDS_CPU_FMT_MB), {FormatCpuDecimal1(static_cast<double>(v) / 1048576.0, format)});
-  return FillCpuText(CpuText(IDS_CPU_FMT_GB), {FormatCpuDecimal1(static_cast<double>(v) / 1073741824.0, format)});
+  if (v < 1024) return FillText(CpuText(IDS_CPU_FMT_BYTES), {std::to_string(v)});
+  if (v < 1048576) return FillText(CpuText(IDS_CPU_FMT_KB), {FormatCpuDecimal1(static_cast<double>(v) / 1024.0, format)});
+  if (v < 1073741824) return FillText(CpuText(IDS_CPU_FMT_MB), {FormatCpuDecimal1(static_cast<double>(v) / 1048576.0, format)});
+  return FillText(CpuText(IDS_CPU_FMT_GB), {FormatCpuDecimal1(static_cast<double>(v) / 1073741824.0, format)});
 }
 
 std::string FormatCpuSpeed(uint32_t megahertz, const CpuNumberFormat& format) {
   if (megahertz >= 1000)
-    return FillCpuText(CpuText(IDS_CPU_FMT_GHZ), {FormatCpuDecimal1(megahertz / 1000.0, format)});
-  return FillCpuText(CpuText(IDS_CPU_FMT_MHZ), {std::to_string(megahertz)});
+    return FillText(CpuText(IDS_CPU_FMT_GHZ), {FormatCpuDecimal1(megahertz / 1000.0, format)});
+  return FillText(CpuText(IDS_CPU_FMT_MHZ), {std::to_string(megahertz)});
 }
 
 std::string FormatHex8(uint32_t value) {

@@ -85,7 +85,7 @@ uint32_t DecodeSignatureField(uint32_t raw, SignatureField field, CpuVendor vend
 }
 
 std::string GenericCpuName(uint32_t family, uint32_t model, uint32_t stepping) {
-  return FillCpuText(CpuText(IDS_CPU_GENERIC_NAME),
+  return FillText(CpuText(IDS_CPU_GENERIC_NAME),
                      {std::to_string(family), std::to_string(model), std::to_string(stepping)});
 }
 

@@ -41,7 +41,7 @@ Rows ProcessorCountPage(const TcxCpu& cpu) {
   const uint32_t reported = count->Available()->Value();
   if (ShownProcessors(reported) < reported)
     Add(rows, IDS_CPU_ROW_PROCESSORS_SHOWN,
-        FillCpuText(CpuText(IDS_CPU_VALUE_REPORT_CUT),
+        FillText(CpuText(IDS_CPU_VALUE_REPORT_CUT),
                     {MakeCpuNumber(ShownProcessors(reported))->AsString(), count->Available()->AsString()}));
   return rows;
 }
@@ -99,7 +99,7 @@ Rows CachePage(const ICpuCache& cache) {
   Add(rows, IDS_CPU_ROW_ASSOCIATIVITY, cache.Associativity()->Name());
   AddSize(rows, IDS_CPU_ROW_LINE_SIZE, cache.LineSize()->Value());
   if (std::string raw = cache.RawSize(); !raw.empty())
-    Add(rows, IDS_CPU_ROW_SIZE, FillCpuText(CpuText(IDS_CPU_VALUE_INCONSISTENT), {raw}));
+    Add(rows, IDS_CPU_ROW_SIZE, FillText(CpuText(IDS_CPU_VALUE_INCONSISTENT), {raw}));
   else
     AddSize(rows, IDS_CPU_ROW_SIZE, cache.Bytes());
   return rows;
@@ -129,14 +129,14 @@ std::string CoreTypeName(CoreType type) {
 // is no count of the machine: its row is the marked text, in JSON too.
 void AddCounted(Rows& rows, uint16_t property, uint32_t value, bool partial) {
   if (!partial) return AddCount(rows, property, value);
-  Add(rows, property, FillCpuText(CpuText(IDS_CPU_VALUE_COUNTED_PRESENT), {std::to_string(value)}));
+  Add(rows, property, FillText(CpuText(IDS_CPU_VALUE_COUNTED_PRESENT), {std::to_string(value)}));
 }
 
 void AddPackageFigure(Rows& rows, uint16_t property, const PackageFigure& figure) {
   if (figure.value == 0) return;
   // The most the id fields address is no count either: "up to 64" stays a text.
   if (!figure.atMost) return AddCount(rows, property, figure.value);
-  Add(rows, property, FillCpuText(CpuText(IDS_CPU_VALUE_AT_MOST), {std::to_string(figure.value)}));
+  Add(rows, property, FillText(CpuText(IDS_CPU_VALUE_AT_MOST), {std::to_string(figure.value)}));
 }
 
 Rows MachineTopologyPage(const TcxCpu& cpu) {
@@ -173,10 +173,10 @@ void AddCacheInstances(Rows& rows, const TcxCpu& cpu, uint32_t p, int item, Info
   const auto kind = static_cast<CacheKind>(item);
   auto instances = facts ? facts->CacheInstancesOf(cpu, p, kind) : CountCacheInstances(cpu.Context(), p, kind);
   if (!instances) return;
-  std::string text = FillCpuText(CpuText(IDS_CPU_VALUE_INSTANCES),
+  std::string text = FillText(CpuText(IDS_CPU_VALUE_INSTANCES),
                                  {std::to_string(instances->count), FormatCpuSize(instances->size)});
   const bool partial = facts ? facts->CountsArePartial(cpu) : CountsArePartial(cpu.Context());
-  if (partial) text = FillCpuText(CpuText(IDS_CPU_VALUE_COUNTED_PRESENT), {text});
+  if (partial) text = FillText(CpuText(IDS_CPU_VALUE_COUNTED_PRESENT), {text});
   Add(rows, IDS_CPU_ROW_INSTANCES, std::move(text));
 }
 
@@ -269,7 +269,7 @@ std::vector<InfoNode> BuildInfoTree(const TcxCpu& cpu) {
   std::vector<InfoNode> roots;
   roots.push_back(Leaf(IDS_CPU_NODE_COUNT, kTagProcessorCount));
   Ref<ICpuNumber> available = cpu.ProcessorCount()->Available();
-  InfoNode processors{FillCpuText(CpuText(IDS_CPU_NODE_PROCESSORS), {available->AsString()}),
+  InfoNode processors{FillText(CpuText(IDS_CPU_NODE_PROCESSORS), {available->AsString()}),
                       kTagFolder,
                       {}};
   uint32_t count = ShownProcessors(available->Value());

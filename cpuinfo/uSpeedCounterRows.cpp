@@ -14,7 +14,7 @@ uint64_t Whole(double value) { return static_cast<uint64_t>(std::llround(value))
 InfoRow SpeedRow(uint16_t property, double mhz) {
   const uint64_t whole = Whole(mhz);
   return {CpuText(property),
-          FillCpuText(CpuText(IDS_CPU_FMT_MHZ), {FormatGroupedInteger(static_cast<std::int64_t>(whole))}),
+          FillText(CpuText(IDS_CPU_FMT_MHZ), {FormatGroupedInteger(static_cast<std::int64_t>(whole))}),
           InfoValueKind::Speed, whole};
 }
 
@@ -48,7 +48,7 @@ std::vector<InfoRow> SpeedCounterRows(int tag, const SpeedCounterFigures& figure
     if (p < figures.performance.size() && figures.performance[p] >= 0) {
       const uint64_t percent = Whole(figures.performance[p]);
       rows.push_back({CpuText(IDS_CPU_ROW_CURRENT_PERFORMANCE),
-                      FillCpuText(CpuText(IDS_CPU_FMT_PERCENT), {std::to_string(percent)}),
+                      FillText(CpuText(IDS_CPU_FMT_PERCENT), {std::to_string(percent)}),
                       InfoValueKind::Percent, percent});
     }
   }

@@ -5,7 +5,8 @@ Prints every edge "from -> to (n includes)" between layers and fails (exit 1) wh
 file includes one of a higher layer, or when the headers include each other in a
 cycle. Layers, lowest first:
 
-  base      shared Win32 helpers (handles, texts, dynamic calls, dialogs)
+  base      points and rectangles, text filling, shared Win32 helpers (handles, texts,
+            dynamic calls, dialogs)
   app       settings, autorun, start-up rules, version
   sampling  load, memory, monitor threads
   cpuinfo   CPU identification library and its window

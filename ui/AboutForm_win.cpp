@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/uConfig.h"
-#include "app/uModules.h"
+#include "base/uFillText.h"
 #include "base/uResStrings_win.h"
 #include "ui/AboutFormInfo.h"
 #include "ui/forms_res.h"
@@ -84,7 +84,7 @@ void TForm_About::ShowSettingsFile() {
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
                                Instance(), nullptr);
   if (!tip) return;  // the label still shows the path; the window owns and ends the tip
-  tipText_ = FormatText(ResString(IDS_ABOUT_SETTINGS_TIP, L"Your settings are kept in %s"), file);
+  tipText_ = FillText(ResString(IDS_ABOUT_SETTINGS_TIP, L"Your settings are kept in %s"), {file});
   TOOLINFOW info{};
   info.cbSize = sizeof info;
   info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/uGeometry_win.h"
 #include "base/uResStrings_win.h"
 #include "ui/MainFormIds_win.h"
 #include "ui/ui_res.h"
@@ -26,7 +27,7 @@ constexpr TToolTipEntry kToolTips[] = {
     {TWidgetPart::Gauge, 0, nullptr},
 };
 
-const TBox& BoxOf(const TMainFormLayout& l, TWidgetPart part) {
+const TRect& BoxOf(const TMainFormLayout& l, TWidgetPart part) {
   switch (part) {
     case TWidgetPart::Move: return l.Move;
     case TWidgetPart::Menu: return l.Menu;
@@ -41,12 +42,10 @@ bool IsButton(TWidgetPart p) {
   return p == TWidgetPart::Menu || p == TWidgetPart::Hide || p == TWidgetPart::Close;
 }
 
-RECT ToRect(const TBox& b) { return {b.Left, b.Top, b.Right(), b.Bottom()}; }
-
 }  // namespace
 
 void TMainFormControls::InvalidateButton(TWidgetPart part) const {
-  const RECT r = ToRect(BoxOf(layout_, part));
+  const RECT r = ToRECT(BoxOf(layout_, part));
   ::InvalidateRect(widget_, &r, FALSE);
 }
 
@@ -186,7 +185,7 @@ void TMainFormControls::UpdateToolTipRects() {
     // Hidden buttons have no tip: an empty rectangle never holds the mouse.
     // The readings' tip stays while the buttons hide.
     const bool button = e.part != TWidgetPart::Chart && e.part != TWidgetPart::Gauge;
-    ti.rect = visible_ || !button ? ToRect(BoxOf(layout_, e.part)) : RECT{0, 0, 0, 0};
+    ti.rect = visible_ || !button ? ToRECT(BoxOf(layout_, e.part)) : RECT{0, 0, 0, 0};
     ::SendMessageW(toolTip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
   }
 }

@@ -5,10 +5,10 @@
 #include <commdlg.h>
 
 #include <algorithm>
-#include <cwchar>
 
 #include "app/uConfig.h"
 #include "base/uDialogs_win.h"
+#include "base/uFillText.h"
 #include "base/uLocalTime_win.h"
 #include "base/uResStrings_win.h"
 #include "sampling/uThreads.h"
@@ -50,11 +50,7 @@ void TForm_Main::SaveHistoryAsCsv() {
   for (const HistoryRow& row : rows) processors = std::max(processors, row.Processors.size());
   std::vector<std::string> names;
   const std::wstring pattern = ResString(IDS_HISTORY_CPU, L"CPU %d");
-  for (std::size_t i = 0; i < processors; ++i) {
-    wchar_t name[64];
-    std::swprintf(name, 64, pattern.c_str(), static_cast<int>(i + 1));
-    names.push_back(Narrow(name));
-  }
+  for (std::size_t i = 0; i < processors; ++i) names.push_back(Narrow(FillText(pattern, {std::to_wstring(i + 1)})));
   const std::string csv = HistoryCsv(rows, names);
 
   std::wstring file = Widen(HistoryFileName(LocalTime(std::chrono::system_clock::now())));

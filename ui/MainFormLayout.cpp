@@ -6,25 +6,25 @@ namespace {
 
 // Design rectangles at 257 by 105. The labels autosize to their text in a bold 8-point
 // font; these boxes hold the longest texts they show ("99,999 MHz", "99,999 MB").
-constexpr TBox kCpuSpeedLabel{64, 5, 76, 14};
-constexpr TBox kMemoryLabel{146, 5, 70, 14};
-constexpr TBox kChart{0, 24, 217, 76};
-constexpr TBox kGauge{217, 26, 32, 73};
-constexpr TBox kMove{0, 0, 20, 20};
-constexpr TBox kMenu{21, 0, 16, 20};
-constexpr TBox kHide{220, 0, 16, 20};
-constexpr TBox kClose{237, 0, 20, 20};
+constexpr TRect kCpuSpeedLabel{64, 5, 76, 14};
+constexpr TRect kMemoryLabel{146, 5, 70, 14};
+constexpr TRect kChart{0, 24, 217, 76};
+constexpr TRect kGauge{217, 26, 32, 73};
+constexpr TRect kMove{0, 0, 20, 20};
+constexpr TRect kMenu{21, 0, 16, 20};
+constexpr TRect kHide{220, 0, 16, 20};
+constexpr TRect kClose{237, 0, 20, 20};
 
 // Edges are scaled, not sizes, so that boxes touching at the design size still touch.
-TBox Scaled(const TBox& design, std::int32_t dpi) {
+TRect Scaled(const TRect& design, std::int32_t dpi) {
   const std::int32_t left = ScaleForDpi(design.Left, dpi);
   const std::int32_t top = ScaleForDpi(design.Top, dpi);
   return {left, top, ScaleForDpi(design.Right(), dpi) - left, ScaleForDpi(design.Bottom(), dpi) - top};
 }
 
 // Anchored left and right: the box keeps its centre's share of the width.
-TBox KeepCentreFraction(const TBox& design, std::int32_t width, std::int32_t designWidth) {
-  TBox b = design;
+TRect KeepCentreFraction(const TRect& design, std::int32_t width, std::int32_t designWidth) {
+  TRect b = design;
   const std::int32_t designCentre2 = 2 * design.Left + design.Width;  // twice the centre
   const std::int32_t centre = designCentre2 * width / (2 * designWidth);
   b.Left = centre - design.Width / 2;
@@ -32,8 +32,8 @@ TBox KeepCentreFraction(const TBox& design, std::int32_t width, std::int32_t des
 }
 
 // Anchored to the right edge only: keeps its distance from it.
-TBox KeepRightDistance(const TBox& design, std::int32_t width, std::int32_t designWidth) {
-  TBox b = design;
+TRect KeepRightDistance(const TRect& design, std::int32_t width, std::int32_t designWidth) {
+  TRect b = design;
   b.Left = width - (designWidth - design.Left);
   return b;
 }
@@ -58,8 +58,8 @@ std::int32_t DesignForDpi(std::int32_t pixels, std::int32_t dpi) {
 TMainFormLayout LayoutMainForm(std::int32_t width, std::int32_t height, bool hideBarGraph, std::int32_t dpi) {
   const std::int32_t designWidth = ScaleForDpi(kDesignWidth, dpi);
   const std::int32_t designHeight = ScaleForDpi(kDesignHeight, dpi);
-  const TBox gauge = Scaled(kGauge, dpi);
-  const TBox chart = Scaled(kChart, dpi);
+  const TRect gauge = Scaled(kGauge, dpi);
+  const TRect chart = Scaled(kChart, dpi);
   TMainFormLayout l;
   l.Move = Scaled(kMove, dpi);
   l.Menu = Scaled(kMenu, dpi);

@@ -9,19 +9,7 @@
 
 #include <cstdint>
 
-struct TBox {
-  std::int32_t Left = 0;
-  std::int32_t Top = 0;
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-
-  std::int32_t Right() const { return Left + Width; }
-  std::int32_t Bottom() const { return Top + Height; }
-  bool Contains(std::int32_t x, std::int32_t y) const {
-    return x >= Left && x < Right() && y >= Top && y < Bottom();
-  }
-  friend bool operator==(const TBox&, const TBox&) = default;
-};
+#include "base/uGeometry.h"
 
 constexpr std::int32_t kDesignDpi = 96;
 constexpr std::int32_t kDesignWidth = 257;
@@ -49,10 +37,10 @@ enum class TWidgetPart {
 };
 
 struct TMainFormLayout {
-  TBox Move, Menu, Hide, Close;
-  TBox CpuSpeedLabel, MemoryLabel;
-  TBox Chart, Gauge;
-  TBox Splash;  // the chart area right of the spacer
+  TRect Move, Menu, Hide, Close;
+  TRect CpuSpeedLabel, MemoryLabel;
+  TRect Chart, Gauge;
+  TRect Splash;  // the chart area right of the spacer
   friend bool operator==(const TMainFormLayout&, const TMainFormLayout&) = default;
 };
 
@@ -79,7 +67,7 @@ struct TReadoutWidths {
 struct TReadoutPlaces {
   int Face = 0;         // index into the widths
   bool Memory = false;  // the memory readout is shown
-  TBox CpuSpeed, MemoryBox;
+  TRect CpuSpeed, MemoryBox;
 };
 TReadoutPlaces PlaceReadouts(const TMainFormLayout& layout, const TReadoutWidths* widths, int faces,
                              bool memoryOn, std::int32_t dpi = kDesignDpi);

@@ -7,6 +7,7 @@
 
 #include "app/uConfig.h"
 #include "base/uDialogs_win.h"
+#include "base/uFillText.h"
 #include "app/uModules_win.h"
 #include "base/uResStrings_win.h"
 #include "app/uVersion.h"
@@ -50,23 +51,6 @@ std::wstring ExecutableFolder() {
   const std::wstring exe = ExecutablePath();
   const auto slash = exe.find_last_of(L"\\/");
   return slash == std::wstring::npos ? std::wstring() : exe.substr(0, slash + 1);
-}
-
-// Fills the pattern's "%s", "%s" and "%d" in order, by plain replacement: the pattern is a
-// resource text, and printf would let a translation crash the program.
-std::wstring FillOpenFailed(std::wstring pattern, const std::wstring& target,
-                            const std::wstring& message, int code) {
-  const std::wstring args[] = {target, message};
-  std::size_t at = 0;
-  for (const std::wstring& a : args) {
-    at = pattern.find(L"%s", at);
-    if (at == std::wstring::npos) break;
-    pattern.replace(at, 2, a);
-    at += a.size();
-  }
-  at = pattern.find(L"%d");
-  if (at != std::wstring::npos) pattern.replace(at, 2, std::to_wstring(code));
-  return pattern;
 }
 
 }  // namespace
@@ -191,15 +175,15 @@ void TForm_Main::OpenDocument(const std::wstring& target) {
   if (result > 32) return;
   const int code = static_cast<int>(result);
   const std::wstring text =
-      FillOpenFailed(ResString(IDS_WIDGET_OPEN_FAILED, L"Could not open the following file:\r\r%s\r\rError: %s (%d)."),
-                     target, SystemMessageText(static_cast<DWORD>(code)), code);
+      FillText(ResString(IDS_WIDGET_OPEN_FAILED, L"Could not open the following file:\r\r%s\r\rError: %s (%d)."),
+               {target, SystemMessageText(static_cast<DWORD>(code)), std::to_wstring(code)});
   MessageDlg(text, TMsgDlgType::Warning, mbOK, Window());
 }
 
 void TForm_Main::PlaceWindow() {
   const int width = ScaleForDpi(UsableFormWidth(Config), dpi_);  // design units to pixels
   const int height = ScaleForDpi(UsableFormHeight(Config), dpi_);
-  const TScreenPoint p = PlaceWindowPosition({Config.PosX, Config.PosY}, width, height,
+  const TPoint p = PlaceWindowPosition({Config.PosX, Config.PosY}, width, height,
                                              Config.FirstLaunch, EnumerateMonitors());
   Config.PosX = p.X;
   Config.PosY = p.Y;
@@ -208,7 +192,7 @@ void TForm_Main::PlaceWindow() {
 
 void TForm_Main::MoveToPreset(int preset) {
   if (preset < 0 || preset > 4) return;
-  const TScreenPoint p = PresetPosition(static_cast<TLocationPreset>(preset), PixelSize().cx, PixelSize().cy,
+  const TPoint p = PresetPosition(static_cast<TLocationPreset>(preset), PixelSize().cx, PixelSize().cy,
                                         WorkAreaUnder(WindowScreenRect(Window())));
   Config.PosX = p.X;
   Config.PosY = p.Y;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/uGeometry_win.h"
 #include "base/uResStrings_win.h"
 #include "ui/uBarGauge.h"
 #include "ui/uBarGauge_win.h"
@@ -11,8 +12,6 @@
 #include "ui/ui_res.h"
 
 namespace {
-
-RECT ToRect(const TBox& b) { return {b.Left, b.Top, b.Right(), b.Bottom()}; }
 
 // The face of the design, a bitmap face of a few sizes.
 constexpr wchar_t kDesignFace[] = L"MS Sans Serif";
@@ -104,8 +103,8 @@ UniqueFont MakeWidgetFont(int points, int weight, int dpi, int inkLess = 0) {
 }
 
 // A readout from the left edge of the box it was placed in.
-void DrawLabel(HDC dc, const TBox& box, const std::wstring& text) {
-  RECT r = ToRect(box);
+void DrawLabel(HDC dc, const TRect& box, const std::wstring& text) {
+  RECT r = ToRECT(box);
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
               DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
 }
@@ -123,7 +122,7 @@ void StrokeLine(HDC dc, int x, int y, int length, bool horizontal, int dpi) {
   ::FillRect(dc, &r, static_cast<HBRUSH>(::GetCurrentObject(dc, OBJ_BRUSH)));
 }
 
-void DrawMovePicture(HDC dc, const TBox& b, int dpi) {
+void DrawMovePicture(HDC dc, const TRect& b, int dpi) {
   const int cx = b.Left + b.Width / 2;
   const int cy = b.Top + b.Height / 2;
   const int r = S(6, dpi);
@@ -139,17 +138,17 @@ void DrawMovePicture(HDC dc, const TBox& b, int dpi) {
   for (const auto& head : heads) ::Polygon(dc, head, 3);
 }
 
-void DrawMenuPicture(HDC dc, const TBox& b, int dpi) {
+void DrawMenuPicture(HDC dc, const TRect& b, int dpi) {
   const int left = b.Left + S(3, dpi);
   const int right = b.Right() - S(3, dpi);
   for (int i = 0; i < 3; ++i) StrokeLine(dc, left, b.Top + S(6 + 4 * i, dpi), right - left, true, dpi);
 }
 
-void DrawHidePicture(HDC dc, const TBox& b, int dpi) {
+void DrawHidePicture(HDC dc, const TRect& b, int dpi) {
   StrokeLine(dc, b.Left + S(3, dpi), b.Top + S(13, dpi), b.Width - 2 * S(3, dpi), true, dpi);
 }
 
-void DrawClosePicture(HDC dc, const TBox& b, int dpi) {
+void DrawClosePicture(HDC dc, const TRect& b, int dpi) {
   const int cx = b.Left + b.Width / 2;
   const int cy = b.Top + b.Height / 2;
   const int r = S(4, dpi);
@@ -244,10 +243,10 @@ void TMainFormPainter::UpdateScene(const TMainFormScene& scene) {
     ::FillRect(dc, &row, back.get());
     PaintReadouts(dc, scene);
   }
-  if (!chartPainter_.Update(dc, frame_.Bits(), frame_.Width(), ToRect(scene.Layout.Chart), scene.Chart,
+  if (!chartPainter_.Update(dc, frame_.Bits(), frame_.Width(), ToRECT(scene.Layout.Chart), scene.Chart,
                             axisFont_.get())) {
     UniqueBrush back(::CreateSolidBrush(static_cast<COLORREF>(scene.WindowColor)));
-    const RECT chart = ToRect(scene.Layout.Chart);
+    const RECT chart = ToRECT(scene.Layout.Chart);
     ::FillRect(dc, &chart, back.get());
     SelectScope font(dc, axisFont_.get());
     chartPainter_.Paint(dc, chart, scene.Chart, axisFont_.get());
@@ -260,16 +259,16 @@ void TMainFormPainter::Paint(HWND hwnd, const TMainFormScene& scene) {
   if (!DrawFrame(hwnd, scene)) return;
   const RECT& r = paint.rect();
   ::BitBlt(paint.dc(), r.left, r.top, r.right - r.left, r.bottom - r.top, frame_.DC(), r.left, r.top, SRCCOPY);
-  presented_.Presented(frame_.Bits(), frame_.Width(), frame_.Height(), {r.left, r.top, r.right, r.bottom});
+  presented_.Presented(frame_.Bits(), frame_.Width(), frame_.Height(), FromRECT(r));
 }
 
 bool TMainFormPainter::Present(HWND hwnd, const TMainFormScene& scene) {
   if (!DrawFrame(hwnd, scene)) return false;
-  const TFrameRect changed = presented_.Changed(frame_.Bits(), frame_.Width(), frame_.Height());
+  const TRect changed = presented_.Changed(frame_.Bits(), frame_.Width(), frame_.Height());
   if (changed.Empty()) return false;
   WindowDc window(hwnd);
   if (!window.get()) return false;
-  ::BitBlt(window.get(), changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top,
+  ::BitBlt(window.get(), changed.Left, changed.Top, changed.Width, changed.Height,
            frame_.DC(), changed.Left, changed.Top, SRCCOPY);
   presented_.Presented(frame_.Bits(), frame_.Width(), frame_.Height(), changed);
   return true;
@@ -297,7 +296,7 @@ void TMainFormPainter::PaintScene(HDC dc, int width, int height, const TMainForm
   PaintReadouts(dc, scene);
   {
     SelectScope font(dc, axisFont_.get());
-    chartPainter_.Paint(dc, ToRect(scene.Layout.Chart), scene.Chart, axisFont_.get());
+    chartPainter_.Paint(dc, ToRECT(scene.Layout.Chart), scene.Chart, axisFont_.get());
   }
   drawnGaugeRows_ = -1;
   if (!scene.HideBarGraph) PaintGauge(dc, scene);
@@ -305,7 +304,7 @@ void TMainFormPainter::PaintScene(HDC dc, int width, int height, const TMainForm
     SelectScope font(dc, labelFont_.get());
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, static_cast<COLORREF>(scene.TextColor));
-    RECT r = ToRect(scene.Layout.Splash);
+    RECT r = ToRECT(scene.Layout.Splash);
     const std::wstring text = ResString(IDS_WIDGET_SPLASH, L"Zembra");
     // The grid lines stop around the text, which stands on the window colour.
     SIZE extent{};
@@ -343,7 +342,7 @@ void TMainFormPainter::PaintGauge(HDC dc, const TMainFormScene& scene) {
   if (rows == drawnGaugeRows_ && text == drawnGaugeText_) return;
   drawnGaugeRows_ = rows;
   drawnGaugeText_ = text;
-  PaintBarGauge(dc, ToRect(scene.Layout.Gauge), scene.Gauge, gaugeFont_, ScaleForDpi(1, scene.Dpi));
+  PaintBarGauge(dc, ToRECT(scene.Layout.Gauge), scene.Gauge, gaugeFont_, ScaleForDpi(1, scene.Dpi));
 }
 
 void TMainFormPainter::PaintReadouts(HDC dc, const TMainFormScene& scene) {
@@ -389,8 +388,8 @@ void TMainFormPainter::PaintButtons(HDC dc, const TMainFormScene& scene) {
   SelectScope selectedBrush(dc, brush.get());
   struct Button {
     TWidgetPart part;
-    const TBox& box;
-    void (*draw)(HDC, const TBox&, int);
+    const TRect& box;
+    void (*draw)(HDC, const TRect&, int);
   };
   const Button buttons[] = {
       {TWidgetPart::Move, scene.Layout.Move, DrawMovePicture},
@@ -399,7 +398,7 @@ void TMainFormPainter::PaintButtons(HDC dc, const TMainFormScene& scene) {
       {TWidgetPart::Close, scene.Layout.Close, DrawClosePicture},
   };
   for (const Button& b : buttons) {
-    const RECT r = ToRect(b.box);
+    const RECT r = ToRECT(b.box);
     ::FillRect(dc, &r, face.get());
     b.draw(dc, b.box, dpi);
     // Flat buttons: a frame in the text colour only while the mouse is over them, twice

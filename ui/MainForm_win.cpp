@@ -18,6 +18,7 @@
 #include "base/uResStrings_win.h"
 #include "app/uStartup_win.h"
 #include "base/uDynCalls_win.h"
+#include "base/uGeometry_win.h"
 #include "sampling/uMemory.h"
 #include "sampling/uMemory_win.h"
 #include "sampling/uPerfLib.h"
@@ -276,7 +277,7 @@ void TForm_Main::OnDpiChanged(int dpi, const RECT& suggested) {
   dpi_ = dpi > 0 ? dpi : kDesignDpi;
   painter_.CreateFonts(dpi_);
   chart_.SetLineWidth(ScaleForDpi(Config.ThickerGraph ? 2 : 1, dpi_));
-  const SIZE size = ScaledSize(UsableFormWidth(Config), UsableFormHeight(Config), ScreenRectOf(suggested));
+  const SIZE size = ScaledSize(UsableFormWidth(Config), UsableFormHeight(Config), FromRECT(suggested));
   ::SetWindowPos(Window(), nullptr, suggested.left, suggested.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   Config.PosX = suggested.left;
   Config.PosY = suggested.top;
@@ -292,7 +293,7 @@ void TForm_Main::OnContextMenu(LPARAM lParam) {
 // A monitor removed or rearranged: a widget left off every work area comes back onto
 // the nearest one, from where the system left it.
 void TForm_Main::OnDisplayChange() {
-  const TScreenPoint p = KeepWindowOnMonitors(Window());
+  const TPoint p = KeepWindowOnMonitors(Window());
   Config.PosX = p.X;
   Config.PosY = p.Y;
 }
@@ -551,8 +552,8 @@ int TForm_Main::Height() const { return DesignForDpi(PixelSize().cy, dpi_); }
 
 // A design size at the widget's DPI, no larger than the work area of the monitor under
 // `where`: a large widget at a high scale would run off its screen.
-SIZE TForm_Main::ScaledSize(int designWidth, int designHeight, const TScreenRect& where) const {
-  const TScreenRect work = WorkAreaUnder(where);
+SIZE TForm_Main::ScaledSize(int designWidth, int designHeight, const TRect& where) const {
+  const TRect work = WorkAreaUnder(where);
   return {std::min(ScaleForDpi(designWidth, dpi_), work.Width), std::min(ScaleForDpi(designHeight, dpi_), work.Height)};
 }
 
@@ -575,7 +576,7 @@ void TForm_Main::Relayout() {
   ::InvalidateRect(Window(), nullptr, FALSE);
 }
 
-void TForm_Main::InvalidatePart(const TBox& box) {
-  const RECT r{box.Left, box.Top, box.Right(), box.Bottom()};
+void TForm_Main::InvalidatePart(const TRect& box) {
+  const RECT r = ToRECT(box);
   ::InvalidateRect(Window(), &r, FALSE);
 }

@@ -127,13 +127,13 @@ class TForm_Main final : public IWidgetHost, public TWindowBase<TForm_Main> {
   TMainFormScene Scene() const;
   void OnDpiChanged(int dpi, const RECT& suggested);
   SIZE PixelSize() const;  // the window's, in pixels
-  SIZE ScaledSize(int designWidth, int designHeight, const TScreenRect& where) const;
+  SIZE ScaledSize(int designWidth, int designHeight, const TRect& where) const;
 
   void ShowMainWindow();
   void ShowControls(bool visible);
   void ShowControlsUnderPointer();  // at a sample
   void Relayout();
-  void InvalidatePart(const TBox& box);
+  void InvalidatePart(const TRect& box);
   void ClearSeries(int series);
   TWidgetPart PartAt(int x, int y) const;
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "base/uFillText.h"
+
 int FindNamedColor(std::uint32_t color) {
   color &= 0xFFFFFFu;
   for (std::size_t i = 0; i < kNamedColors.size(); ++i) {
@@ -66,24 +68,13 @@ int SpinFieldOnLeaving(std::string_view text, int min, int max, int current) {
 }
 
 std::string SizeRangeText(std::string_view pattern, int minWidth, int maxWidth, int minHeight, int maxHeight) {
-  std::string out(pattern);
-  for (int v : {minWidth, maxWidth, minHeight, maxHeight}) {
-    const auto at = out.find("%d");
-    if (at == std::string::npos) break;
-    out.replace(at, 2, std::to_string(v));
-  }
-  return out;
+  return FillText(pattern, {std::to_string(minWidth), std::to_string(maxWidth), std::to_string(minHeight),
+                            std::to_string(maxHeight)});
 }
 
 std::string ProcessorsShownText(std::string_view pattern, int lines, int processors) {
   if (processors <= lines) return {};
-  std::string out(pattern);
-  for (int v : {lines, processors}) {
-    const auto at = out.find("%d");
-    if (at == std::string::npos) break;
-    out.replace(at, 2, std::to_string(v));
-  }
-  return out;
+  return FillText(pattern, {std::to_string(lines), std::to_string(processors)});
 }
 
 std::string AutoRunFailureText(std::string_view errorCaption, std::string_view errorMessage) {

@@ -74,13 +74,13 @@ void TSideForms::Show(TSideWindow which) {
   if (!placed_[Index(which)] && form->Handle()) {
     placed_[Index(which)] = true;
     HWND owner = host_->Handle();
-    const TScreenRect widget = WindowScreenRect(owner);
-    const TScreenRect self = WindowScreenRect(form->Handle());
+    const TRect widget = WindowScreenRect(owner);
+    const TRect self = WindowScreenRect(form->Handle());
     // Clear of the widget and of the side windows already open.
-    std::vector<TScreenRect> shown{::IsWindowVisible(owner) ? widget : TScreenRect{}};
+    std::vector<TRect> shown{::IsWindowVisible(owner) ? widget : TRect{}};
     for (const auto& other : forms_)
       if (other && other.get() != form && other->Visible()) shown.push_back(WindowScreenRect(other->Handle()));
-    const TScreenPoint p = SideWindowPositionAmong(shown, self.Width, self.Height, WorkAreaUnder(widget));
+    const TPoint p = SideWindowPositionAmong(shown, self.Width, self.Height, WorkAreaUnder(widget));
     ::SetWindowPos(form->Handle(), nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   form->Show();

@@ -2,6 +2,7 @@
 
 #include "app/uFiles.h"
 #include "base/WinHandles_win.h"
+#include "base/uFillText.h"
 #include "base/uResStrings_win.h"
 #include "ui/ui_res.h"
 
@@ -32,15 +33,5 @@ DWORD WriteHistoryFile(const std::wstring& path, std::string_view bytes) {
 std::wstring HistorySaveFailedText(const std::wstring& path, DWORD error) {
   const std::wstring message =
       ResString(IDS_HISTORY_SAVE_FAILED, L"The history could not be saved to\r\r%s\r\r%s");
-  const std::wstring reason = SystemMessageText(error);
-  std::wstring text;
-  for (std::size_t i = 0, arg = 0; i < message.size(); ++i) {
-    if (message[i] == L'%' && i + 1 < message.size() && message[i + 1] == L's') {
-      text += arg++ == 0 ? path : reason;
-      ++i;
-    } else {
-      text += message[i];
-    }
-  }
-  return text;
+  return FillText(message, {path, SystemMessageText(error)});
 }

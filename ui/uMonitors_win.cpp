@@ -21,21 +21,19 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
   info.cbSize = sizeof info;
   if (::GetMonitorInfoW(monitor, &info))
     reinterpret_cast<std::vector<TMonitor>*>(list)->push_back(
-        {ScreenRectOf(info.rcMonitor), ScreenRectOf(info.rcWork), MonitorDpi(monitor),
+        {FromRECT(info.rcMonitor), FromRECT(info.rcWork), MonitorDpi(monitor),
          (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
   return TRUE;
 }
 
-TScreenRect PrimaryWorkArea() {
+TRect PrimaryWorkArea() {
   RECT r{};
   if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0))
     r = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-  return ScreenRectOf(r);
+  return FromRECT(r);
 }
 
 }  // namespace
-
-TScreenRect ScreenRectOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
 std::vector<TMonitor> EnumerateMonitors() {
   std::vector<TMonitor> monitors;
@@ -46,20 +44,20 @@ std::vector<TMonitor> EnumerateMonitors() {
   return monitors;
 }
 
-TScreenRect WorkAreaUnder(const TScreenRect& window) {
+TRect WorkAreaUnder(const TRect& window) {
   const std::vector<TMonitor> monitors = EnumerateMonitors();
   return monitors[MonitorOfRect(window, monitors)].WorkArea;
 }
 
-TScreenRect WindowScreenRect(HWND window) {
+TRect WindowScreenRect(HWND window) {
   RECT r{};
   ::GetWindowRect(window, &r);
-  return ScreenRectOf(r);
+  return FromRECT(r);
 }
 
-TScreenPoint KeepWindowOnMonitors(HWND window) {
-  const TScreenRect r = WindowScreenRect(window);
-  const TScreenPoint p = KeepOnMonitors(r, EnumerateMonitors());
+TPoint KeepWindowOnMonitors(HWND window) {
+  const TRect r = WindowScreenRect(window);
+  const TPoint p = KeepOnMonitors(r, EnumerateMonitors());
   if (p.X != r.Left || p.Y != r.Top)
     ::SetWindowPos(window, nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   return p;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "base/uGeometry_win.h"
 #include "ui/uPlacement.h"
 
 // Every monitor with its rectangle, work area and DPI; never empty: where the system
@@ -12,12 +13,11 @@
 std::vector<TMonitor> EnumerateMonitors();
 
 // The work area of the monitor that holds most of `window`, or of the nearest one.
-TScreenRect WorkAreaUnder(const TScreenRect& window);
+TRect WorkAreaUnder(const TRect& window);
 
-TScreenRect ScreenRectOf(const RECT& r);
 // A window's rectangle on the desktop.
-TScreenRect WindowScreenRect(HWND window);
+TRect WindowScreenRect(HWND window);
 
 // Moves `window` as KeepOnMonitors says, from where it is now (the system may have moved it
 // when a monitor went away), and returns where it is then.
-TScreenPoint KeepWindowOnMonitors(HWND window);
+TPoint KeepWindowOnMonitors(HWND window);

@@ -9,32 +9,36 @@ void TPresentedFrame::Forget() {
   width_ = height_ = 0;
 }
 
-TFrameRect TPresentedFrame::Changed(const std::uint32_t* frame, int width, int height) const {
-  const TFrameRect all{0, 0, width, height};
+TRect TPresentedFrame::Changed(const std::uint32_t* frame, int width, int height) const {
+  const TRect all{0, 0, width, height};
   if (width <= 0 || height <= 0) return {};
   if (width != width_ || height != height_) return all;
-  TFrameRect r{width, height, 0, 0};
+  int left = width, top = height, right = 0, bottom = 0;
   for (int y = 0; y < height; ++y) {
     const std::uint32_t* row = frame + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     const std::uint32_t* seen = shown_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     if (!knownRows_[static_cast<std::size_t>(y)]) {
-      r = {0, std::min(r.Top, y), width, y + 1};
+      left = 0;
+      top = std::min(top, y);
+      right = width;
+      bottom = y + 1;
       continue;
     }
     if (std::memcmp(row, seen, static_cast<std::size_t>(width) * sizeof *row) == 0) continue;
-    int left = 0;
-    while (row[left] == seen[left]) ++left;
-    int right = width;
-    while (row[right - 1] == seen[right - 1]) --right;
-    r.Left = std::min(r.Left, left);
-    r.Right = std::max(r.Right, right);
-    r.Top = std::min(r.Top, y);
-    r.Bottom = y + 1;
+    int first = 0;
+    while (row[first] == seen[first]) ++first;
+    int end = width;
+    while (row[end - 1] == seen[end - 1]) --end;
+    left = std::min(left, first);
+    right = std::max(right, end);
+    top = std::min(top, y);
+    bottom = y + 1;
   }
-  return r.Empty() ? TFrameRect{} : r;
+  const TRect r = TRect::FromEdges(left, top, right, bottom);
+  return r.Empty() ? TRect{} : r;
 }
 
-void TPresentedFrame::Presented(const std::uint32_t* frame, int width, int height, const TFrameRect& area) {
+void TPresentedFrame::Presented(const std::uint32_t* frame, int width, int height, const TRect& area) {
   if (width <= 0 || height <= 0) return;
   if (width != width_ || height != height_) {
     shown_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
@@ -42,8 +46,8 @@ void TPresentedFrame::Presented(const std::uint32_t* frame, int width, int heigh
     width_ = width;
     height_ = height;
   }
-  const int left = std::clamp(area.Left, 0, width), right = std::clamp(area.Right, 0, width);
-  const int top = std::clamp(area.Top, 0, height), bottom = std::clamp(area.Bottom, 0, height);
+  const int left = std::clamp(area.Left, 0, width), right = std::clamp(area.Right(), 0, width);
+  const int top = std::clamp(area.Top, 0, height), bottom = std::clamp(area.Bottom(), 0, height);
   if (right <= left) return;
   for (int y = top; y < bottom; ++y) {
     const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(left);
@@ -53,10 +57,10 @@ void TPresentedFrame::Presented(const std::uint32_t* frame, int width, int heigh
   }
 }
 
-void ShiftFrameLeft(std::uint32_t* frame, int width, const TFrameRect& area, int shift) {
-  const int moved = area.Right - area.Left - shift;
+void ShiftFrameLeft(std::uint32_t* frame, int width, const TRect& area, int shift) {
+  const int moved = area.Width - shift;
   if (shift <= 0 || moved <= 0) return;
-  for (int y = area.Top; y < area.Bottom; ++y) {
+  for (int y = area.Top; y < area.Bottom(); ++y) {
     std::uint32_t* row = frame + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     std::memmove(row + area.Left, row + area.Left + shift, static_cast<std::size_t>(moved) * sizeof *row);
   }

@@ -8,15 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-// Right and bottom exclusive.
-struct TFrameRect {
-  int Left = 0;
-  int Top = 0;
-  int Right = 0;
-  int Bottom = 0;
-  bool Empty() const { return Right <= Left || Bottom <= Top; }
-  bool operator==(const TFrameRect&) const = default;
-};
+#include "base/uGeometry.h"
 
 class TPresentedFrame {
  public:
@@ -25,10 +17,10 @@ class TPresentedFrame {
   // The smallest rectangle holding every pixel of `frame` (width x height) that differs
   // from what is shown; all of it while the shown pixels are unknown or of another size,
   // empty when nothing differs.
-  TFrameRect Changed(const std::uint32_t* frame, int width, int height) const;
+  TRect Changed(const std::uint32_t* frame, int width, int height) const;
   // `area` of `frame` went to the window; a frame of another size than the one kept
   // starts a new copy, whose other pixels stay unknown.
-  void Presented(const std::uint32_t* frame, int width, int height, const TFrameRect& area);
+  void Presented(const std::uint32_t* frame, int width, int height, const TRect& area);
 
  private:
   std::vector<std::uint32_t> shown_;
@@ -40,4 +32,4 @@ class TPresentedFrame {
 // Moves the pixels of `area` in `frame` (`width` pixels a row) `shift` columns to the
 // left; what moves out of the area's left edge is gone, and its last `shift` columns
 // keep what they held, to be drawn again.
-void ShiftFrameLeft(std::uint32_t* frame, int width, const TFrameRect& area, int shift);
+void ShiftFrameLeft(std::uint32_t* frame, int width, const TRect& area, int shift);

@@ -93,46 +93,43 @@ std::int32_t TStripChart::GridColor() const {
 
 void TStripChart::SetLineWidth(int width) { lineWidth_ = std::max(width, 1); }
 
-TChartRect ChartPlotArea(const TChartRect& bounds, int labelWidth, int labelHeight) {
+TRect ChartPlotArea(const TRect& bounds, int labelWidth, int labelHeight) {
   constexpr int kGap = 3;  // between the labels and the axis line
   const int halfLabel = (labelHeight + 1) / 2;
-  TChartRect plot;
-  plot.Left = std::min(bounds.Left + labelWidth + kGap, bounds.Right);
-  plot.Top = bounds.Top + halfLabel;
-  plot.Right = bounds.Right - 2;  // room for a thick line at the newest point
-  plot.Bottom = bounds.Bottom - halfLabel;
-  if (plot.Right < plot.Left) plot.Right = plot.Left;
-  if (plot.Bottom < plot.Top) plot.Bottom = plot.Top;
-  return plot;
+  const int left = std::min(bounds.Left + labelWidth + kGap, bounds.Right());
+  const int top = bounds.Top + halfLabel;
+  const int right = std::max(bounds.Right() - 2, left);  // room for a thick line at the newest point
+  const int bottom = std::max(bounds.Bottom() - halfLabel, top);
+  return TRect::FromEdges(left, top, right, bottom);
 }
 
 namespace {
 // Pixels per unit of X: the range spans the plot's width.
-double PixelsPerX(const TChartXRange& range, const TChartRect& plot) {
-  return std::max(plot.Width() - 1, 0) / (range.Max - range.Min);
+double PixelsPerX(const TChartXRange& range, const TRect& plot) {
+  return std::max(plot.Width - 1, 0) / (range.Max - range.Min);
 }
 }  // namespace
 
-int ChartPixelX(double x, const TChartXRange& range, const TChartRect& plot) {
+int ChartPixelX(double x, const TChartXRange& range, const TRect& plot) {
   const double span = range.Max - range.Min;
   if (span <= 0) return plot.Left;
   // Counted back from the newest point, each X rounded on its own: when the range moves
   // on by whole samples and keeps its span, every point moves by the same whole pixels.
   const double k = PixelsPerX(range, plot);
   const long long back = std::llround(range.Max * k) - std::llround(x * k);
-  const int right = plot.Left + std::max(plot.Width() - 1, 0);
+  const int right = plot.Left + std::max(plot.Width - 1, 0);
   return static_cast<int>(std::clamp<long long>(right - back, plot.Left, right));
 }
 
-int ChartPixelY(double y, const TChartRect& plot) {
+int ChartPixelY(double y, const TRect& plot) {
   const double f = std::clamp((y - TStripChart::kAxisMin) / (TStripChart::kAxisMax - TStripChart::kAxisMin), 0.0, 1.0);
-  return std::max(plot.Bottom - 1, plot.Top) - static_cast<int>(std::lround(f * std::max(plot.Height() - 1, 0)));
+  return std::max(plot.Bottom() - 1, plot.Top) - static_cast<int>(std::lround(f * std::max(plot.Height - 1, 0)));
 }
 
-void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartXRange& range, const TChartRect& plot,
-                       std::vector<TChartPixel>& out) {
+void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartXRange& range, const TRect& plot,
+                       std::vector<TPoint>& out) {
   out.clear();
-  auto push = [&out](TChartPixel p) {
+  auto push = [&out](TPoint p) {
     if (out.empty() || !(out.back() == p)) out.push_back(p);
   };
   const auto pixelY = [&](std::size_t k) { return ChartPixelY(points[k].Y, plot); };
@@ -180,7 +177,7 @@ void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartXRange
   if (out.size() == 1 && count > 1) out.push_back(out.front());
 }
 
-std::vector<int> ChartAxisLabels(const TChartRect& plot, int labelHeight) {
+std::vector<int> ChartAxisLabels(const TRect& plot, int labelHeight) {
   const int top = static_cast<int>(TStripChart::kAxisMax);
   std::vector<int> values{static_cast<int>(TStripChart::kAxisMin)};
   int lastY = ChartPixelY(TStripChart::kAxisMin, plot);
@@ -199,7 +196,7 @@ std::vector<int> ChartAxisLabels(const TChartRect& plot, int labelHeight) {
   return values;
 }
 
-void ChartLines(const TStripChart& chart, const TChartRect& plot, TChartLines& out) {
+void ChartLines(const TStripChart& chart, const TRect& plot, TChartLines& out) {
   out.Plot = plot;
   out.Range = chart.XRange();
   for (int i = 0; i < TStripChart::kSeriesCount; ++i) {
@@ -222,7 +219,7 @@ struct TColumnRun {
   std::size_t End = 0;
 };
 
-void ColumnRuns(const std::vector<TChartPixel>& pixels, std::vector<TColumnRun>& runs) {
+void ColumnRuns(const std::vector<TPoint>& pixels, std::vector<TColumnRun>& runs) {
   runs.clear();
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     if (runs.empty() || runs.back().Column != pixels[i].X)
@@ -232,30 +229,30 @@ void ColumnRuns(const std::vector<TChartPixel>& pixels, std::vector<TColumnRun>&
   }
 }
 
-bool SamePlot(const TChartRect& a, const TChartRect& b) {
-  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+bool SamePlot(const TRect& a, const TRect& b) {
+  return a == b;
 }
 
 }  // namespace
 
 TChartRedraw PlanChartRedraw(const TChartLines& drawn, const TChartLines& next, int reach, int right) {
   TChartRedraw plan;
-  const TChartRect& plot = next.Plot;
-  if (!SamePlot(drawn.Plot, plot) || !drawn.Range || !next.Range || plot.Width() < 2) return plan;
+  const TRect& plot = next.Plot;
+  if (!SamePlot(drawn.Plot, plot) || !drawn.Range || !next.Range || plot.Width < 2) return plan;
   const double span = next.Range->Max - next.Range->Min;
   if (span <= 0 || drawn.Range->Max - drawn.Range->Min != span) return plan;
   for (int i = 0; i < TStripChart::kSeriesCount; ++i)
     if (drawn.Points[static_cast<std::size_t>(i)] == 1 || next.Points[static_cast<std::size_t>(i)] == 1) return plan;
   const double k = PixelsPerX(*next.Range, plot);
   const long long shift = std::llround(next.Range->Max * k) - std::llround(drawn.Range->Max * k);
-  if (shift < 0 || shift >= plot.Width()) return plan;
+  if (shift < 0 || shift >= plot.Width) return plan;
   const int d = static_cast<int>(shift);
 
   std::vector<TChartSpan> spans;
   if (d > 0) {
     spans.push_back({plot.Left, plot.Left + 1});  // the axis line
     // Emptied by the move, and the grid's end, which moved in.
-    spans.push_back({std::min(plot.Right, right) - d, right});
+    spans.push_back({std::min(plot.Right(), right) - d, right});
   }
   std::vector<TColumnRun> was, now;
   for (std::size_t i = 0; i < static_cast<std::size_t>(TStripChart::kSeriesCount); ++i) {

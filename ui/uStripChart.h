@@ -12,19 +12,11 @@
 #include <span>
 #include <vector>
 
+#include "base/uGeometry.h"
+
 struct TChartPoint {
   double X = 0;  // the sample's SampleCount
   double Y = 0;  // a load in per cent
-};
-
-// A pixel rectangle, right and bottom exclusive as in GDI.
-struct TChartRect {
-  int Left = 0;
-  int Top = 0;
-  int Right = 0;
-  int Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
 };
 
 struct TChartXRange {
@@ -105,20 +97,14 @@ class TStripChart {
 // Where the lines go inside a chart of `bounds`: right of the axis labels (`labelWidth`
 // pixels wide with a small gap) and inset by half a label's height at the top and bottom,
 // so that the labels "100" and "0" are not cut.
-TChartRect ChartPlotArea(const TChartRect& bounds, int labelWidth, int labelHeight);
+TRect ChartPlotArea(const TRect& bounds, int labelWidth, int labelHeight);
 
 // Pixel of a point within the plot area: X spans the range from the left to the right
 // edge (a range of one value puts its points on the left edge), counted back from the
 // newest point, so that a range moved on by whole samples moves every point by the same
 // whole pixels; Y maps 0..100 to the bottom..top, values outside kept at the edges.
-int ChartPixelX(double x, const TChartXRange& range, const TChartRect& plot);
-int ChartPixelY(double y, const TChartRect& plot);
-
-struct TChartPixel {
-  int X = 0;
-  int Y = 0;
-  bool operator==(const TChartPixel&) const = default;
-};
+int ChartPixelX(double x, const TChartXRange& range, const TRect& plot);
+int ChartPixelY(double y, const TRect& plot);
 
 // The pixels a line through `points` (sorted by X) passes, reduced to at most four a
 // pixel column: the column's first point, its lowest and highest in the order they come,
@@ -128,18 +114,18 @@ struct TChartPixel {
 // in the number of points once they outnumber the columns. A series of two or more
 // points gives at least two pixels, so that it stays a line (a lone point is a dot).
 // One pass over the points: a line holds at most UsableGraphLength points (100).
-void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartXRange& range, const TChartRect& plot,
-                       std::vector<TChartPixel>& out);
+void ChartColumnPixels(const std::deque<TChartPoint>& points, const TChartXRange& range, const TRect& plot,
+                       std::vector<TPoint>& out);
 
 // The pixels a chart's lines pass, as ChartColumnPixels gives them for each series, with
 // what they were made from: kept between draws to tell what changed.
 struct TChartLines {
-  TChartRect Plot;
+  TRect Plot;
   std::optional<TChartXRange> Range;  // none while every series is empty
-  std::array<std::vector<TChartPixel>, TStripChart::kSeriesCount> Pixels;
+  std::array<std::vector<TPoint>, TStripChart::kSeriesCount> Pixels;
   std::array<std::size_t, TStripChart::kSeriesCount> Points{};  // each series' point count
 };
-void ChartLines(const TStripChart& chart, const TChartRect& plot, TChartLines& out);
+void ChartLines(const TStripChart& chart, const TRect& plot, TChartLines& out);
 
 // Pixel columns [Left, Right).
 struct TChartSpan {
@@ -169,4 +155,4 @@ TChartRedraw PlanChartRedraw(const TChartLines& drawn, const TChartLines& next, 
 // always, and upward from 0 each value whose digits leave at least a pixel free to those
 // of the label below and to the label of 100. A chart too low for both keeps 0 and 100
 // alone.
-std::vector<int> ChartAxisLabels(const TChartRect& plot, int labelHeight);
+std::vector<int> ChartAxisLabels(const TRect& plot, int labelHeight);

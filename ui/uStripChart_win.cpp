@@ -7,17 +7,16 @@
 #include <vector>
 
 #include "base/WinHandles_win.h"
+#include "base/uGeometry_win.h"
 #include "ui/uPresentedFrame.h"
 
 namespace {
 
 constexpr int kLabelGap = 3;
 
-TChartRect ToChartRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-
 // `labelHeight` is the height of a label's text cell, `inkHeight` that of its digits.
 // `labels` false leaves out the labels (for columns right of them).
-void DrawAxis(HDC dc, const TChartRect& plot, const TStripChart& chart, int labelHeight, int inkHeight,
+void DrawAxis(HDC dc, const TRect& plot, const TStripChart& chart, int labelHeight, int inkHeight,
               bool labels = true) {
   UniquePen gridPen(::CreatePen(PS_SOLID, 1, static_cast<COLORREF>(chart.GridColor())));
   UniquePen axisPen(::CreatePen(PS_SOLID, 1, static_cast<COLORREF>(chart.TextColor())));
@@ -27,7 +26,7 @@ void DrawAxis(HDC dc, const TChartRect& plot, const TStripChart& chart, int labe
     const int y = ChartPixelY(v, plot);
     SelectScope pen(dc, gridPen.get());
     ::MoveToEx(dc, plot.Left, y, nullptr);
-    ::LineTo(dc, plot.Right, y);
+    ::LineTo(dc, plot.Right(), y);
   }
   // Only the labels whose digits do not touch; their cells' leading may overlap.
   for (const int v : labels ? ChartAxisLabels(plot, inkHeight) : std::vector<int>{}) {
@@ -40,12 +39,12 @@ void DrawAxis(HDC dc, const TChartRect& plot, const TStripChart& chart, int labe
   }
   SelectScope pen(dc, axisPen.get());
   ::MoveToEx(dc, plot.Left, plot.Top, nullptr);
-  ::LineTo(dc, plot.Left, plot.Bottom);
+  ::LineTo(dc, plot.Left, plot.Bottom());
 }
 
 // The chart's geometry in `dc` with its axis font selected.
 struct TChartGeometry {
-  TChartRect Plot;
+  TRect Plot;
   int LabelHeight = 0;  // a label's text cell
   int InkHeight = 0;    // its digits
 };
@@ -55,7 +54,7 @@ TChartGeometry Geometry(HDC dc, const RECT& bounds) {
   TEXTMETRICW metrics{};
   ::GetTextMetricsW(dc, &metrics);
   const int inkHeight = metrics.tmAscent - metrics.tmInternalLeading;  // digits have no descent
-  return {ChartPlotArea(ToChartRect(bounds), labelSize.cx + kLabelGap, labelSize.cy), static_cast<int>(labelSize.cy),
+  return {ChartPlotArea(FromRECT(bounds), labelSize.cx + kLabelGap, labelSize.cy), static_cast<int>(labelSize.cy),
           inkHeight > 0 ? inkHeight : static_cast<int>(labelSize.cy)};
 }
 
@@ -73,9 +72,9 @@ void DrawSeries(HDC dc, const TStripChart& chart, const TChartLines& lines, int 
     // From the last pixel before the columns' reach to the first after it: the steps
     // into and out of the columns are drawn as in the whole line.
     auto first = std::partition_point(columns.begin(), columns.end(),
-                                      [&](const TChartPixel& p) { return from != INT_MIN && p.X < from - reach; });
+                                      [&](const TPoint& p) { return from != INT_MIN && p.X < from - reach; });
     auto last = std::partition_point(first, columns.end(),
-                                     [&](const TChartPixel& p) { return to == INT_MAX || p.X < to + reach; });
+                                     [&](const TPoint& p) { return to == INT_MAX || p.X < to + reach; });
     if (first != columns.begin()) --first;
     if (last != columns.end()) ++last;
     pixels.clear();
@@ -137,9 +136,9 @@ bool TStripChartPainter::Update(HDC frame, std::uint32_t* bits, int width, const
   if (plan.Full) return false;
   std::swap(drawn_, next_);
   if (plan.Shift == 0 && plan.Spans.empty()) return true;
-  const TChartRect& plot = drawn_.Plot;
+  const TRect& plot = drawn_.Plot;
   ::GdiFlush();  // the pixels are moved by hand
-  ShiftFrameLeft(bits, width, {plot.Left, bounds.top, bounds.right, bounds.bottom}, plan.Shift);
+  ShiftFrameLeft(bits, width, TRect::FromEdges(plot.Left, bounds.top, bounds.right, bounds.bottom), plan.Shift);
   SaveDcScope saved(frame);
   if (font) ::SelectObject(frame, font);
   const TChartGeometry g = Geometry(frame, bounds);

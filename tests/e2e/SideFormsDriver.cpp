@@ -3,102 +3,10 @@
 #include <commctrl.h>
 
 #include <cstring>
-#include <thread>
 
 #include "tests/e2e/E2E.h"
 
 namespace e2e {
-
-bool BringToFront(HWND window) {
-  return WaitUntil(
-      [&] {
-        if (::GetForegroundWindow() == window) return true;
-        ::SetForegroundWindow(window);
-        return ::GetForegroundWindow() == window;
-      },
-      5s);
-}
-
-namespace {
-INPUT Key(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  return in;
-}
-
-void Send(std::vector<INPUT> inputs) {
-  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  std::this_thread::sleep_for(150ms);
-}
-}  // namespace
-
-void PressKey(WORD vk, std::initializer_list<WORD> modifiers) {
-  std::vector<INPUT> in;
-  for (WORD m : modifiers) in.push_back(Key(m, false));
-  in.push_back(Key(vk, false));
-  in.push_back(Key(vk, true));
-  for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) in.push_back(Key(*it, true));
-  Send(in);
-}
-
-bool PressKeyUntil(HWND window, WORD vk, const std::function<bool()>& done) {
-  for (int i = 0; i < 3; ++i) {
-    if (!BringToFront(window)) continue;
-    PressKey(vk);
-    if (WaitUntil(done, 3s)) return true;
-  }
-  return false;
-}
-
-bool PressKeyOnControlUntil(HWND control, WORD vk, std::initializer_list<WORD> modifiers,
-                            const std::function<bool()>& done) {
-  for (int i = 0; i < 3; ++i) {
-    ClickControl(control);
-    PressKey(vk, modifiers);
-    if (WaitUntil(done, 3s)) return true;
-  }
-  return false;
-}
-
-void ClickAt(HWND window, int x, int y, bool right) {
-  POINT pt{x, y};
-  ::ClientToScreen(window, &pt);
-  const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
-  INPUT move{};
-  move.type = INPUT_MOUSE;
-  move.mi.dx = static_cast<LONG>((pt.x * 65535 + w / 2) / (w - 1));
-  move.mi.dy = static_cast<LONG>((pt.y * 65535 + h / 2) / (h - 1));
-  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  INPUT down = move, up = move;
-  down.mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
-  up.mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
-  Send({move});
-  Send({down, up});
-}
-
-void ClickControl(HWND control) {
-  RECT r{};
-  ::GetClientRect(control, &r);
-  ClickAt(control, r.right / 2, r.bottom / 2);
-}
-
-bool FocusByClick(HWND control) {
-  const DWORD thread = ::GetWindowThreadProcessId(control, nullptr);
-  const auto focused = [&] {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return ::GetGUIThreadInfo(thread, &info) && info.hwndFocus &&
-           (info.hwndFocus == control || ::IsChild(control, info.hwndFocus));
-  };
-  for (int i = 0; i < 3; ++i) {
-    ClickControl(control);
-    if (WaitUntil(focused, 2s)) return true;
-  }
-  return false;
-}
 
 HWND FindWindowTitled(DWORD pid, const std::wstring& title) {
   for (HWND h : WindowsOfProcess(pid, nullptr, true))

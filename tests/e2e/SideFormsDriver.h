@@ -1,37 +1,17 @@
 #pragma once
-// Driving the side windows of a running Zembra.exe from outside: real key and mouse
-// input, and reading controls whose messages carry pointers (tree and list views)
-// through a buffer inside the other process.
+// Reading the side windows of a running Zembra.exe from outside: windows by title, the
+// clipboard, and controls whose messages carry pointers (tree and list views) through a
+// buffer inside the other process. Input goes through the driver (Driver.h).
 
 #include <windows.h>
 #include <commctrl.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
-namespace e2e {
+#include "tests/e2e/Driver.h"
 
-// Makes `window` the foreground window and waits until it is.
-bool BringToFront(HWND window);
-// Presses and releases `vk` with the given modifier keys held (VK_SHIFT, VK_CONTROL...).
-void PressKey(WORD vk, std::initializer_list<WORD> modifiers = {});
-// Brings `window` to the front and presses `vk` until `done` holds, a few times: under
-// load Wine may take the focus away again after the window became active, and the key
-// of that try goes nowhere. A key that never takes effect still fails.
-bool PressKeyUntil(HWND window, WORD vk, const std::function<bool()>& done);
-// The same for a key meant for one control: a click in the control gives it the focus
-// before each try.
-bool PressKeyOnControlUntil(HWND control, WORD vk, std::initializer_list<WORD> modifiers,
-                            const std::function<bool()>& done);
-// A click of the left or right button at a point in `window`'s client area.
-void ClickAt(HWND window, int x, int y, bool right = false);
-// A click in the middle of a control.
-void ClickControl(HWND control);
-// Clicks the control until its thread's keyboard focus is on it (or on a child of it,
-// as in a combo box's edit), a few times; false when it never is.
-bool FocusByClick(HWND control);
+namespace e2e {
 
 // A visible window of the process with exactly this title.
 HWND FindWindowTitled(DWORD pid, const std::wstring& title);

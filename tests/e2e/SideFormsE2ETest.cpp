@@ -18,6 +18,7 @@
 #include "base/uResStrings_win.h"
 #include "cpuinfo/InfoForm_res.h"
 #include "ui/uColorThemes.h"
+#include "tests/e2e/Driver.h"
 #include "tests/e2e/E2E.h"
 #include "tests/e2e/SideFormsDriver.h"
 #include "tests/e2e/WidgetE2E.h"
@@ -36,32 +37,7 @@ constexpr wchar_t kInfoTitle[] = L"CPU Information";
 constexpr COLORREF kTextRed = 0x0000FF;
 constexpr COLORREF kMemoryLime = 0x00FF00;
 
-// Pixels of `color` on the screen inside `rect` (screen coordinates).
-int CountScreenPixels(const RECT& rect, COLORREF color) {
-  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-  HDC screen = ::GetDC(nullptr);
-  HDC mem = ::CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(mem, dib);
-  ::BitBlt(mem, 0, 0, w, h, screen, rect.left, rect.top, SRCCOPY);
-  ::GdiFlush();
-  int count = 0;
-  const auto* px = static_cast<const DWORD*>(bits);
-  // DIB pixels are 0x00RRGGBB; colours are 0x00BBGGRR.
-  const DWORD want = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
-  for (int i = 0; i < w * h; ++i)
-    if ((px[i] & 0xFFFFFF) == want) ++count;
-  ::SelectObject(mem, old);
-  ::DeleteObject(dib);
-  ::DeleteDC(mem);
-  ::ReleaseDC(nullptr, screen);
-  return count;
-}
-
-RECT ScreenRectOf(HWND window, const TBox& box) {
+RECT ScreenRectOf(HWND window, const TRect& box) {
   POINT tl{box.Left, box.Top}, br{box.Right(), box.Bottom()};
   ::ClientToScreen(window, &tl);
   ::ClientToScreen(window, &br);
@@ -106,13 +82,13 @@ class SideFormsE2E : public ::testing::Test {
   // Opens a side window by its key, pressed while the widget is in front.
   HWND OpenByKey(WORD vk, const std::wstring& title, std::initializer_list<WORD> modifiers = {}) {
     HWND found = nullptr;
-    WaitUntil(
+    RetryUntil(
         [&] {
           BringToFront(main_);
           PressKey(vk, modifiers);
-          return WaitUntil([&] { return (found = FindWindowTitled(z_.pid(), title)) != nullptr; }, 2s);
+          return true;
         },
-        15s, 100ms);
+        [&] { return (found = FindWindowTitled(z_.pid(), title)) != nullptr; }, 7, 2s);
     return found;
   }
 
@@ -323,8 +299,8 @@ TEST_F(SideFormsE2E, DisplayMemoryOffHidesTheReadoutAndEmptiesItsLine) {
   ::GetClientRect(main_, &client);
   const RECT label = ScreenRectOf(main_, layout.MemoryLabel);
   const RECT chart = ScreenRectOf(main_, layout.Chart);
-  ASSERT_TRUE(WaitUntil([&] { return CountScreenPixels(label, kTextRed) > 0; }, 10s));
-  ASSERT_TRUE(WaitUntil([&] { return CountScreenPixels(chart, kMemoryLime) > 0; }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return CaptureScreen(label).Count(kTextRed) > 0; }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return CaptureScreen(chart).Count(kMemoryLime) > 0; }, 10s));
 
   HWND settings = OpenByKey(VK_F4, kSettingsTitle);
   ASSERT_NE(settings, nullptr);
@@ -336,11 +312,11 @@ TEST_F(SideFormsE2E, DisplayMemoryOffHidesTheReadoutAndEmptiesItsLine) {
   // The clock speed alone moves to the middle of the row; right of it, nothing is left.
   RECT rightOfClock = label;
   rightOfClock.left = std::max<LONG>(label.left, ScreenRectOf(main_, layout.Chart).left + 125 + 40);
-  EXPECT_TRUE(WaitUntil([&] { return CountScreenPixels(rightOfClock, kTextRed) == 0; }, 5s));
-  EXPECT_TRUE(WaitUntil([&] { return CountScreenPixels(chart, kMemoryLime) == 0; }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return CaptureScreen(rightOfClock).Count(kTextRed) == 0; }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return CaptureScreen(chart).Count(kMemoryLime) == 0; }, 5s));
   // And it stays empty while samples go on.
   std::this_thread::sleep_for(1s);
-  EXPECT_EQ(CountScreenPixels(chart, kMemoryLime), 0);
+  EXPECT_EQ(CaptureScreen(chart).Count(kMemoryLime), 0);
   CloseZembra();
   EXPECT_NE(ReadText(dir_->ini()).find(L"DisplayMemory=0"), std::wstring::npos);
 }
@@ -356,7 +332,7 @@ TEST_F(SideFormsE2E, DisplayEachProcessorOffEmptiesTheLinesOfProcessorsTwoToFour
   // Lines of equal loads cover each other (on a busy machine all four run along the top),
   // so any of processors two to four showing is enough.
   const auto otherLines = [&] {
-    return CountScreenPixels(chart, kSecond) + CountScreenPixels(chart, kThird) + CountScreenPixels(chart, kFourth);
+    return CaptureScreen(chart).Count(kSecond) + CaptureScreen(chart).Count(kThird) + CaptureScreen(chart).Count(kFourth);
   };
   ASSERT_TRUE(WaitUntil([&] { return otherLines() > 0; }, 10s));
   HWND settings = OpenByKey(VK_F4, kSettingsTitle);
@@ -367,7 +343,7 @@ TEST_F(SideFormsE2E, DisplayEachProcessorOffEmptiesTheLinesOfProcessorsTwoToFour
   ASSERT_TRUE(WaitUntil([&] { return !Checked(settings, IDC_CHECKBOX_DISPLAYEACHCPU); }, 5s));
   EXPECT_TRUE(WaitUntil([&] { return otherLines() == 0; }, 5s));
   // The average goes on in the first line.
-  EXPECT_GT(CountScreenPixels(chart, kFirst), 0);
+  EXPECT_GT(CaptureScreen(chart).Count(kFirst), 0);
   CloseZembra();
 }
 
@@ -387,7 +363,7 @@ TEST_F(SideFormsE2E, RateSliderChangesTheSamplingPeriodFromTheNextCycle) {
   ShowTab(settings, 3);
   HWND slider = ::GetDlgItem(settings, IDC_TRACKBAR_RATE);
   // A click for the focus (and a page step), then End: to the maximum, 2000 ms.
-  ASSERT_TRUE(PressKeyOnControlUntil(slider, VK_END, {}, [&] { return Text(settings, IDC_LABEL_RATE) == L"2000"; }));
+  ASSERT_TRUE(PressKeyUntil(slider, VK_END, {}, [&] { return Text(settings, IDC_LABEL_RATE) == L"2000"; }));
   // From the next cycle on, one sample in two seconds.
   std::this_thread::sleep_for(2500ms);
   const unsigned long slowStart = SampleCount(stats);
@@ -481,7 +457,7 @@ TEST_F(SideFormsE2E, HotKeyTypedIntoTheFieldTakesEffectWhenTheWindowCloses) {
   HWND field = ::GetDlgItem(settings, IDC_HOTKEY_FASTSWITCHAPPMODE);
   // The stored Ctrl+Alt+F11 shows in the field.
   EXPECT_EQ(::SendMessageW(field, HKM_GETHOTKEY, 0, 0), MAKEWORD(VK_F11, HOTKEYF_CONTROL | HOTKEYF_ALT));
-  ASSERT_TRUE(PressKeyOnControlUntil(field, VK_F9, {VK_CONTROL, VK_SHIFT}, [&] {
+  ASSERT_TRUE(PressKeyUntil(field, VK_F9, {VK_CONTROL, VK_SHIFT}, [&] {
     return ::SendMessageW(field, HKM_GETHOTKEY, 0, 0) == MAKEWORD(VK_F9, HOTKEYF_CONTROL | HOTKEYF_SHIFT);
   }));
   // Still open: the new combination is free, the old one still taken by Zembra.
@@ -1138,13 +1114,16 @@ int CurrentTab(HWND tabs) { return static_cast<int>(::SendMessageW(tabs, TCM_GET
 // Presses a tab-turning key until the tab control shows `want`, a few times (a try
 // whose key went nowhere is repeated; one that turned the page is not).
 bool TurnTabTo(HWND form, HWND tabs, WORD vk, std::initializer_list<WORD> modifiers, int want) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const int before = CurrentTab(tabs);
-    BringToFront(form);
-    PressKey(vk, modifiers);
-    if (WaitUntil([&] { return CurrentTab(tabs) != before; }, 2s)) return CurrentTab(tabs) == want;
-  }
-  return false;
+  int before = CurrentTab(tabs);
+  return RetryUntil(
+             [&] {
+               before = CurrentTab(tabs);
+               BringToFront(form);
+               PressKey(vk, modifiers);
+               return true;
+             },
+             [&] { return CurrentTab(tabs) != before; }, 3, 2s) &&
+         CurrentTab(tabs) == want;
 }
 
 }  // namespace

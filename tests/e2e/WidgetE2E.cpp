@@ -3,7 +3,6 @@
 #include <psapi.h>
 
 #include <cstring>
-#include <thread>
 
 namespace e2e {
 
@@ -16,29 +15,6 @@ const char* SectionOf(const char* key) {
   if (std::strstr(key, "Color") || std::strcmp(key, "Theme") == 0) return "Colors";
   return "General";
 }
-
-void SendMouse(DWORD flags, int x = 0, int y = 0) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  if (flags & MOUSEEVENTF_ABSOLUTE) {
-    // Absolute coordinates are 0..65535 across the primary screen.
-    in.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
-    in.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
-  }
-  ::SendInput(1, &in, sizeof in);
-}
-
-void SendKey(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  ::SendInput(1, &in, sizeof in);
-}
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
 
@@ -90,93 +66,6 @@ RECT WindowRectOf(HWND hwnd) {
 long CloseAndWait(ZembraProcess& z, HWND main) {
   ::PostMessageW(main, WM_CLOSE, 0, 0);
   return z.WaitExit();
-}
-
-void MouseMoveTo(int x, int y) {
-  SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
-  Pause(30);
-}
-
-void MouseDrag(POINT from, POINT to, int steps) {
-  MouseMoveTo(from.x, from.y);
-  SendMouse(MOUSEEVENTF_LEFTDOWN);
-  Pause(50);
-  for (int i = 1; i <= steps; ++i)
-    MouseMoveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
-  Pause(50);
-  SendMouse(MOUSEEVENTF_LEFTUP);
-  Pause(100);
-}
-
-void MouseClick(int x, int y) {
-  MouseMoveTo(x, y);
-  SendMouse(MOUSEEVENTF_LEFTDOWN);
-  Pause(50);
-  SendMouse(MOUSEEVENTF_LEFTUP);
-  Pause(100);
-}
-
-void KeyChord(std::initializer_list<WORD> keys) {
-  for (WORD k : keys) SendKey(k, false);
-  Pause(30);
-  for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) SendKey(*it, true);
-  Pause(100);
-}
-
-bool Activate(HWND hwnd) {
-  ::SetForegroundWindow(hwnd);
-  return WaitUntil([&] { return ::GetForegroundWindow() == hwnd; }, 3s);
-}
-
-bool KeyChordUntil(HWND hwnd, std::initializer_list<WORD> keys, const std::function<bool()>& done,
-                   std::chrono::milliseconds perTry, int tries) {
-  for (int i = 0; i < tries; ++i) {
-    if (!Activate(hwnd)) continue;
-    KeyChord(keys);
-    if (WaitUntil(done, perTry)) return true;
-  }
-  return false;
-}
-
-int TScreenShot::Count(std::uint32_t color, RECT sub) const {
-  int n = 0;
-  for (int y = std::max(0L, sub.top); y < std::min<LONG>(Height(), sub.bottom); ++y)
-    for (int x = std::max(0L, sub.left); x < std::min<LONG>(Width(), sub.right); ++x)
-      if (At(x, y) == color) ++n;
-  return n;
-}
-
-TScreenShot CaptureScreen(const RECT& r) {
-  TScreenShot shot;
-  shot.Rect = r;
-  const int w = shot.Width();
-  const int h = shot.Height();
-  if (w <= 0 || h <= 0) return shot;
-  HDC screen = ::GetDC(nullptr);
-  HDC mem = ::CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;  // top-down
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(mem, dib);
-  ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  ::GdiFlush();
-  shot.Pixels.resize(static_cast<size_t>(w) * h);
-  const auto* src = static_cast<const std::uint32_t*>(bits);
-  for (size_t i = 0; i < shot.Pixels.size(); ++i) {
-    const std::uint32_t p = src[i];  // 0x00RRGGBB in a DIB
-    shot.Pixels[i] = ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
-  }
-  ::SelectObject(mem, old);
-  ::DeleteObject(dib);
-  ::DeleteDC(mem);
-  ::ReleaseDC(nullptr, screen);
-  return shot;
 }
 
 int TestDpi() {

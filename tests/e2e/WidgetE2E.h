@@ -1,13 +1,10 @@
 #pragma once
-// Helpers of the widget's end-to-end tests: settings files, the mouse and keyboard through
-// SendInput, what the screen shows, and the memory of the running program.
+// Helpers of the widget's end-to-end tests: settings files, the start and the close, the
+// test's DPI and the memory of the running program. Input, the screen and the tray are
+// the driver's (Driver.h).
 
 #include <windows.h>
 
-#include <chrono>
-#include <cstdint>
-#include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/Driver.h"
 #include "tests/e2e/E2E.h"
 
 namespace e2e {
@@ -49,32 +47,6 @@ class TWidgetStart : public ::testing::Test {
   ZembraProcess z;
   HWND main = nullptr;
 };
-
-// Mouse and keyboard through SendInput; screen coordinates.
-void MouseMoveTo(int x, int y);
-void MouseDrag(POINT from, POINT to, int steps = 10);
-void MouseClick(int x, int y);
-// Presses the keys in order and releases them in reverse.
-void KeyChord(std::initializer_list<WORD> keys);
-// Brings `hwnd` to the front as the active window (clicking it when asked nicely fails).
-bool Activate(HWND hwnd);
-// Activates `hwnd` and presses the chord until `done` holds, a few times: under load
-// Wine may hand the focus back to nobody after the window became active, and the
-// keys of that try go nowhere. A chord that never takes effect still fails.
-bool KeyChordUntil(HWND hwnd, std::initializer_list<WORD> keys, const std::function<bool()>& done,
-                   std::chrono::milliseconds perTry = 3s, int tries = 3);
-
-// The screen's pixels inside `r`, as 0x00BBGGRR, row by row.
-struct TScreenShot {
-  RECT Rect{};
-  std::vector<std::uint32_t> Pixels;
-  int Width() const { return Rect.right - Rect.left; }
-  int Height() const { return Rect.bottom - Rect.top; }
-  std::uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width() + x]; }
-  // How many pixels of exactly `color` lie in the sub-rectangle (window-relative).
-  int Count(std::uint32_t color, RECT sub) const;
-};
-TScreenShot CaptureScreen(const RECT& r);
 
 // The DPI the screen was set to for this run (ZEMBRA_TEST_DPI, 96 without it). The test
 // process turns DPI-aware on the first call, so that it reads the program's windows in

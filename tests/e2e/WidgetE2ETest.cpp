@@ -16,6 +16,7 @@
 
 #include "base/WinHandles_win.h"
 #include "ui/uWindowMessages.h"
+#include "tests/e2e/Driver.h"
 #include "tests/e2e/WidgetE2E.h"
 #include "ui/forms_res.h"
 #include "ui/MainFormLayout.h"
@@ -420,7 +421,7 @@ TEST_F(WidgetE2E, LockedWindowDoesNotMoveButPresetsDo) {
 
   // Ctrl+Num 9 while the widget is active: Top-Right of the work area.
   const RECT work = WorkArea();
-  ASSERT_TRUE(KeyChordUntil(main, {VK_CONTROL, VK_NUMPAD9},
+  ASSERT_TRUE(PressKeyUntil(main, VK_NUMPAD9, {VK_CONTROL},
                             [&] { return WindowRectOf(main).left == work.right - 250; }));
   EXPECT_EQ(WindowRectOf(main).top, work.top);
   // The menu command of Botom-Left, as the menu sends it.
@@ -436,9 +437,9 @@ TEST_F(WidgetE2E, LockedWindowDoesNotMoveButPresetsDo) {
 
 TEST_F(WidgetE2E, HotKeyTogglesTrayModeAndBack) {
   ASSERT_NO_FATAL_FAILURE(Start("WidgetHotKey", OpaqueIni()));
-  KeyChord({VK_CONTROL, VK_MENU, VK_F11});
+  PressKey(VK_F11, {VK_CONTROL, VK_MENU});
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }, 5s));
-  KeyChord({VK_CONTROL, VK_MENU, VK_F11});
+  PressKey(VK_F11, {VK_CONTROL, VK_MENU});
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5s));
   ASSERT_EQ(CloseAndWait(z, main), 0);
   const std::wstring ini = ReadText(dir->ini());
@@ -556,15 +557,6 @@ TEST_F(WidgetE2E, StartsInTrayModeWithoutShowingTheWidget) {
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
-// Whether the shell holds an icon of `owner` (a change of nothing succeeds only then).
-bool TrayIconPresent(HWND owner) {
-  NOTIFYICONDATAW nid{};
-  nid.cbSize = NOTIFYICONDATAW_V1_SIZE;
-  nid.hWnd = owner;
-  nid.uID = 0;
-  return ::Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
-}
-
 TEST_F(WidgetE2E, TrayIconComesBackAfterTaskbarCreated) {
   ASSERT_NO_FATAL_FAILURE(Start("WidgetTaskbarCreated", OpaqueIni()));
   ASSERT_TRUE(WaitUntil([&] { return TrayIconPresent(main); }, 5s)) << "visible in both modes by default";
@@ -630,7 +622,7 @@ TEST_F(WidgetE2E, ButtonBoxesHoldNoPixelOfTheColourKey) {
   MouseMoveTo(r.left + l.Chart.Left + l.Chart.Width / 2, r.top + l.Chart.Top + l.Chart.Height / 2);
   std::this_thread::sleep_for(500ms);
   const TScreenShot shot = CaptureScreen(r);
-  for (const TBox* b : {&l.Move, &l.Menu, &l.Hide, &l.Close}) {
+  for (const TRect* b : {&l.Move, &l.Menu, &l.Hide, &l.Close}) {
     EXPECT_EQ(shot.Count(0x00FFFFFF, RECT{b->Left, b->Top, b->Right(), b->Bottom()}), 0)
         << "key-coloured pixels in the button at " << b->Left;
   }
@@ -641,7 +633,7 @@ TEST_F(WidgetE2E, HoverFrameShowsAllFourEdges) {
   ASSERT_NO_FATAL_FAILURE(Start("WidgetHoverFrame", OpaqueIni({{"TextColor", std::to_string(kText)}})));
   const RECT r = WindowRectOf(main);
   const TMainFormLayout l = LayoutMainForm(r.right - r.left, r.bottom - r.top, false, TestDpi());
-  const TBox& b = l.Hide;
+  const TRect& b = l.Hide;
   MouseMoveTo(r.left + b.Left + b.Width / 2, r.top + b.Top + 2);
   const RECT box{b.Left, b.Top, b.Right(), b.Bottom()};
   const auto framed = [&](const TScreenShot& shot) {
@@ -660,7 +652,7 @@ TEST_F(WidgetE2E, AltF4ExitsThroughTheMenuShortcutAndSaves) {
   ::PostMessageW(main, WM_COMMAND, IDM_TOP_LEFT, 0);
   const RECT work = WorkArea();
   ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(main).left == work.left; }, 3s));
-  ASSERT_TRUE(KeyChordUntil(main, {VK_MENU, VK_F4}, [&] { return !z.Running(); }));
+  ASSERT_TRUE(PressKeyUntil(main, VK_F4, {VK_MENU}, [&] { return !z.Running(); }));
   ASSERT_EQ(z.WaitExit(), 0);
   const std::wstring ini = ReadText(dir->ini());
   EXPECT_EQ(IniValue(ini, "PosX"), std::to_string(work.left));

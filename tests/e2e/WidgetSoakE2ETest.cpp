@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/Driver.h"
 #include "tests/e2e/WidgetE2E.h"
 #include "ui/forms_res.h"
 #include "ui/ui_res.h"

@@ -4,7 +4,6 @@
 // tests/fakes that blocks in every call; the other end-to-end tests keep the real WMI.
 #include <windows.h>
 #include <objbase.h>
-#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/e2e/Driver.h"
 #include "tests/e2e/WidgetE2E.h"
 #include "tests/fakes/BlockingAutomation.h"
 #include "ui/ui_res.h"
@@ -19,14 +19,6 @@
 using namespace e2e;
 
 namespace {
-
-bool TrayIconPresent(HWND owner) {
-  NOTIFYICONDATAW nid{};
-  nid.cbSize = NOTIFYICONDATAW_V1_SIZE;
-  nid.hWnd = owner;
-  nid.uID = 0;
-  return ::Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
-}
 
 std::wstring LocatorClsid() {
   CLSID clsid{};

@@ -98,13 +98,6 @@ TEST(CpuTextsTest, TranslationAndLocaleReplaceTexts) {
   EXPECT_EQ(TCpuNumber(1048575).AsSize(), "1,024.0 Kb");
 }
 
-TEST(CpuTextsTest, FillNeverReadsPastItsArguments) {
-  EXPECT_EQ(FillCpuText("%d.%d.%2.2d", {"4", "3", "01"}), "4.3.01");
-  EXPECT_EQ(FillCpuText("%d of %d", {"1"}), "1 of ");
-  EXPECT_EQ(FillCpuText("100%% %", {}), "100% %");
-  EXPECT_EQ(FillCpuText("%1.1n Kb", {"1.5"}), "1.5 Kb");
-}
-
 // Control characters and broken UTF-8 become '?', one for each control character or
 // stray byte; well-formed text, non-ASCII included, stays as it is.
 TEST(CpuTextsTest, PrintableTextReplacesControlCharacters) {

@@ -6,30 +6,30 @@ namespace {
 
 TEST(LayoutMainForm, DesignSizeKeepsTheDesignPositions) {
   const TMainFormLayout l = LayoutMainForm(kDesignWidth, kDesignHeight, false);
-  EXPECT_EQ(l.Chart, (TBox{0, 24, 217, 76}));
-  EXPECT_EQ(l.Gauge, (TBox{217, 26, 32, 73}));
-  EXPECT_EQ(l.Move, (TBox{0, 0, 20, 20}));
-  EXPECT_EQ(l.Menu, (TBox{21, 0, 16, 20}));
-  EXPECT_EQ(l.Hide, (TBox{220, 0, 16, 20}));
-  EXPECT_EQ(l.Close, (TBox{237, 0, 20, 20}));
+  EXPECT_EQ(l.Chart, (TRect{0, 24, 217, 76}));
+  EXPECT_EQ(l.Gauge, (TRect{217, 26, 32, 73}));
+  EXPECT_EQ(l.Move, (TRect{0, 0, 20, 20}));
+  EXPECT_EQ(l.Menu, (TRect{21, 0, 16, 20}));
+  EXPECT_EQ(l.Hide, (TRect{220, 0, 16, 20}));
+  EXPECT_EQ(l.Close, (TRect{237, 0, 20, 20}));
   EXPECT_EQ(l.CpuSpeedLabel.Left, 64);
   EXPECT_EQ(l.MemoryLabel.Left, 146);
-  EXPECT_EQ(l.Splash, (TBox{25, 24, 192, 76}));
+  EXPECT_EQ(l.Splash, (TRect{25, 24, 192, 76}));
 }
 
 TEST(LayoutMainForm, ResizedWindowFollowsTheAnchors) {
   const TMainFormLayout design = LayoutMainForm(kDesignWidth, kDesignHeight, false);
   const TMainFormLayout big = LayoutMainForm(514, 205, false);
   // Chart: all four edges. Gauge: right edge, top and bottom.
-  EXPECT_EQ(big.Chart, (TBox{0, 24, 474, 176}));
-  EXPECT_EQ(big.Gauge, (TBox{474, 26, 32, 173}));
+  EXPECT_EQ(big.Chart, (TRect{0, 24, 474, 176}));
+  EXPECT_EQ(big.Gauge, (TRect{474, 26, 32, 173}));
   EXPECT_EQ(big.Chart.Right(), big.Gauge.Left);
   // Buttons on the left stay, those on the right keep their distance from it.
   EXPECT_EQ(big.Menu, design.Menu);
-  EXPECT_EQ(big.Close, (TBox{494, 0, 20, 20}));
+  EXPECT_EQ(big.Close, (TRect{494, 0, 20, 20}));
   EXPECT_EQ(big.Hide.Right() + 1, big.Close.Left);
   // Labels keep the fraction of the width at which their centre sits.
-  const auto centre2 = [](const TBox& b) { return 2 * b.Left + b.Width; };
+  const auto centre2 = [](const TRect& b) { return 2 * b.Left + b.Width; };
   EXPECT_NEAR(centre2(big.CpuSpeedLabel), 2 * centre2(design.CpuSpeedLabel), 2);
   EXPECT_NEAR(centre2(big.MemoryLabel), 2 * centre2(design.MemoryLabel), 2);
   EXPECT_EQ(big.CpuSpeedLabel.Top, 5);
@@ -46,10 +46,10 @@ TEST(LayoutMainForm, ScalesEveryDesignBoxAtOtherDpis) {
   // so boxes that touch at 96 DPI (chart and gauge, Hide and Close) still touch.
   const TMainFormLayout l144 = LayoutMainForm(ScaleForDpi(kDesignWidth, 144), ScaleForDpi(kDesignHeight, 144), false, 144);
   EXPECT_EQ(ScaleForDpi(kDesignWidth, 144), 386);  // 385.5 rounded
-  EXPECT_EQ(l144.Move, (TBox{0, 0, 30, 30}));
-  EXPECT_EQ(l144.Close, (TBox{356, 0, 30, 30}));
-  EXPECT_EQ(l144.Chart, (TBox{0, 36, 326, 114}));
-  EXPECT_EQ(l144.Gauge, (TBox{326, 39, 48, 110}));
+  EXPECT_EQ(l144.Move, (TRect{0, 0, 30, 30}));
+  EXPECT_EQ(l144.Close, (TRect{356, 0, 30, 30}));
+  EXPECT_EQ(l144.Chart, (TRect{0, 36, 326, 114}));
+  EXPECT_EQ(l144.Gauge, (TRect{326, 39, 48, 110}));
   for (const int dpi : {96, 120, 144, 168, 192}) {
     SCOPED_TRACE(dpi);
     const int w = ScaleForDpi(250, dpi);

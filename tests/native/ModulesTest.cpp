@@ -40,11 +40,7 @@ TEST(AutoRun, OnlyLettersAToZIgnoreCase) {
   EXPECT_FALSE(AutoRunNamesExecutable(L"C:\\[x]\\Z.exe", L"C:\\{x}\\Z.exe"));  // '[' + 32 is '{'
 }
 
-TEST(Modules, FormatTextAndServiceList) {
-  EXPECT_EQ(FormatText(L"Run %s when Windows starts?", L"Zembra"), L"Run Zembra when Windows starts?");
-  EXPECT_EQ(FormatText(L"%s and %s", L"a"), L"a and %s");
-  EXPECT_EQ(FormatText(L"none", L"a"), L"none");
-  EXPECT_EQ(FormatText(L"x %s", L"100%s"), L"x 100%s");
+TEST(Modules, ServiceList) {
   EXPECT_EQ(PerfServices(), std::vector<std::wstring>{L"PerfOS"});
 }
 

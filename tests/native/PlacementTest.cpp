@@ -11,19 +11,19 @@ namespace {
 // A 1920 by 1080 primary monitor with a 40-pixel taskbar at the bottom.
 const TMonitor kPrimary{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96, true};
 
-TMonitor Plain(TScreenRect r, int dpi = 96) { return {r, r, dpi, false}; }
+TMonitor Plain(TRect r, int dpi = 96) { return {r, r, dpi, false}; }
 
 struct PlaceCase {
   const char* name;
   std::vector<TMonitor> monitors;
-  TScreenPoint stored;
-  TScreenPoint expected;
+  TPoint stored;
+  TPoint expected;
 };
 
 TEST(PlaceWindowPosition, FirstLaunchCentresOnThePrimaryMonitor) {
   // The primary monitor need not be listed first; centring uses its whole rectangle.
   const std::vector<TMonitor> monitors{Plain({-1280, 0, 1280, 1024}), kPrimary};
-  const TScreenPoint p = PlaceWindowPosition({3, 4}, 250, 105, true, monitors);
+  const TPoint p = PlaceWindowPosition({3, 4}, 250, 105, true, monitors);
   EXPECT_EQ(p.X, 835);
   EXPECT_EQ(p.Y, 487);
 }
@@ -44,7 +44,7 @@ TEST(PlaceWindowPosition, AWidgetNotMostlyOnAWorkAreaMovesWhollyIntoTheNearestOn
   };
   for (const PlaceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const TScreenPoint p = PlaceWindowPosition(c.stored, 250, 105, false, c.monitors);
+    const TPoint p = PlaceWindowPosition(c.stored, 250, 105, false, c.monitors);
     EXPECT_EQ(p.X, c.expected.X);
     EXPECT_EQ(p.Y, c.expected.Y);
   }
@@ -62,7 +62,7 @@ TEST(PlaceWindowPosition, AWidgetMostlyOnSomeWorkAreaStaysWhereItIs) {
   };
   for (const PlaceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const TScreenPoint p = PlaceWindowPosition(c.stored, 250, 105, false, c.monitors);
+    const TPoint p = PlaceWindowPosition(c.stored, 250, 105, false, c.monitors);
     EXPECT_EQ(p.X, c.expected.X);
     EXPECT_EQ(p.Y, c.expected.Y);
   }
@@ -70,13 +70,13 @@ TEST(PlaceWindowPosition, AWidgetMostlyOnSomeWorkAreaStaysWhereItIs) {
 
 TEST(PlaceWindowPosition, AWidgetLargerThanTheWorkAreaShowsItsTopLeft) {
   const TMonitor small = Plain({0, 0, 800, 600});
-  const TScreenPoint p = PlaceWindowPosition({900, 700}, 1000, 700, false, {small});
+  const TPoint p = PlaceWindowPosition({900, 700}, 1000, 700, false, {small});
   EXPECT_EQ(p.X, 0);
   EXPECT_EQ(p.Y, 0);
 }
 
 TEST(PlaceWindowPosition, NoMonitorsLeaveTheStoredPosition) {
-  const TScreenPoint p = PlaceWindowPosition({5000, -5000}, 250, 105, false, {});
+  const TPoint p = PlaceWindowPosition({5000, -5000}, 250, 105, false, {});
   EXPECT_EQ(p.X, 5000);
   EXPECT_EQ(p.Y, -5000);
 }
@@ -84,7 +84,7 @@ TEST(PlaceWindowPosition, NoMonitorsLeaveTheStoredPosition) {
 TEST(MonitorOfRect, TheMonitorHoldingMostOfTheWindowElseTheNearest) {
   const std::vector<TMonitor> monitors{kPrimary, Plain({1920, 0, 1280, 720}), Plain({-1280, 0, 1280, 1024})};
   struct Case {
-    TScreenRect window;
+    TRect window;
     std::size_t expected;
   };
   const Case cases[] = {
@@ -100,14 +100,14 @@ TEST(MonitorOfRect, TheMonitorHoldingMostOfTheWindowElseTheNearest) {
 TEST(PresetPosition, CornersAndCentreOfTheWorkAreaItself) {
   struct Case {
     const char* name;
-    TScreenRect work;
+    TRect work;
     TLocationPreset preset;
-    TScreenPoint expected;
+    TPoint expected;
   };
-  const TScreenRect bottomBar{0, 0, 1920, 1040};
-  const TScreenRect leftBar{60, 0, 1860, 1080};
-  const TScreenRect topBar{0, 40, 1920, 1040};
-  const TScreenRect secondLeft{-1280, -200, 1280, 984};  // a monitor left of and above the primary
+  const TRect bottomBar{0, 0, 1920, 1040};
+  const TRect leftBar{60, 0, 1860, 1080};
+  const TRect topBar{0, 40, 1920, 1040};
+  const TRect secondLeft{-1280, -200, 1280, 984};  // a monitor left of and above the primary
   const Case cases[] = {
       {"bottom bar, top-left", bottomBar, TLocationPreset::TopLeft, {0, 0}},
       {"bottom bar, top-right", bottomBar, TLocationPreset::TopRight, {1670, 0}},
@@ -127,21 +127,21 @@ TEST(PresetPosition, CornersAndCentreOfTheWorkAreaItself) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TScreenPoint p = PresetPosition(c.preset, 250, 105, c.work);
+    const TPoint p = PresetPosition(c.preset, 250, 105, c.work);
     EXPECT_EQ(p.X, c.expected.X);
     EXPECT_EQ(p.Y, c.expected.Y);
   }
 }
 
 TEST(SideWindowPosition, BesideTheWidgetWhenCentringWouldCoverIt) {
-  const TScreenRect work{0, 0, 1920, 1040};
-  const TScreenRect centredWidget{835, 487, 250, 105};
+  const TRect work{0, 0, 1920, 1040};
+  const TRect centredWidget{835, 487, 250, 105};
   struct Case {
     const char* name;
-    TScreenRect widget;
-    TScreenRect work;
-    TScreenPoint size;
-    TScreenPoint expected;
+    TRect widget;
+    TRect work;
+    TPoint size;
+    TPoint expected;
   };
   const Case cases[] = {
       {"covering a centred widget", centredWidget, work, {338, 459}, {1093, 290}},
@@ -156,7 +156,7 @@ TEST(SideWindowPosition, BesideTheWidgetWhenCentringWouldCoverIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TScreenPoint p = SideWindowPosition(c.widget, c.size.X, c.size.Y, c.work);
+    const TPoint p = SideWindowPosition(c.widget, c.size.X, c.size.Y, c.work);
     EXPECT_EQ(p.X, c.expected.X);
     EXPECT_EQ(p.Y, c.expected.Y);
   }
@@ -165,28 +165,28 @@ TEST(SideWindowPosition, BesideTheWidgetWhenCentringWouldCoverIt) {
 // A second side window opens beside the first and the widget, never over them; on a
 // small screen with no free place it covers as little as it can, wholly on the screen.
 TEST(SideWindowPositionAmong, ASecondWindowCoversNeitherTheWidgetNorTheFirst) {
-  const TScreenRect work{0, 0, 1920, 1040};
-  const TScreenRect widget{835, 487, 250, 105};
-  const TScreenPoint size{338, 459};
-  const TScreenPoint first = SideWindowPositionAmong({widget}, size.X, size.Y, work);
+  const TRect work{0, 0, 1920, 1040};
+  const TRect widget{835, 487, 250, 105};
+  const TPoint size{338, 459};
+  const TPoint first = SideWindowPositionAmong({widget}, size.X, size.Y, work);
   EXPECT_EQ(first.X, 1093);  // as SideWindowPosition: right of the widget
-  const TScreenRect settings{first.X, first.Y, size.X, size.Y};
-  const TScreenPoint second = SideWindowPositionAmong({widget, settings}, 241, 387, work);
-  const TScreenRect statistics{second.X, second.Y, 241, 387};
-  for (const TScreenRect& r : {widget, settings}) {
+  const TRect settings{first.X, first.Y, size.X, size.Y};
+  const TPoint second = SideWindowPositionAmong({widget, settings}, 241, 387, work);
+  const TRect statistics{second.X, second.Y, 241, 387};
+  for (const TRect& r : {widget, settings}) {
     EXPECT_FALSE(statistics.Left < r.Left + r.Width && r.Left < statistics.Left + statistics.Width &&
                  statistics.Top < r.Top + r.Height && r.Top < statistics.Top + statistics.Height)
         << second.X << "," << second.Y;
   }
   // Nothing shown: centred.
-  const TScreenPoint alone = SideWindowPositionAmong({{}, {}}, size.X, size.Y, work);
+  const TPoint alone = SideWindowPositionAmong({{}, {}}, size.X, size.Y, work);
   EXPECT_EQ(alone.X, 791);
   EXPECT_EQ(alone.Y, 290);
   // 1,280 pixels, the widget in the middle, the CPU window wider than either side: it
   // stays on the screen and covers less of the widget than centred over it would.
-  const TScreenRect small{0, 0, 1280, 984};
-  const TScreenRect mid{515, 439, 250, 105};
-  const TScreenPoint cpu = SideWindowPositionAmong({mid}, 559, 547, small);
+  const TRect small{0, 0, 1280, 984};
+  const TRect mid{515, 439, 250, 105};
+  const TPoint cpu = SideWindowPositionAmong({mid}, 559, 547, small);
   EXPECT_GE(cpu.X, 0);
   EXPECT_LE(cpu.X + 559, 1280);
   EXPECT_GE(cpu.Y, 0);

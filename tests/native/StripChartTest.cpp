@@ -126,7 +126,7 @@ TEST(StripChart, XRangeSpansAllSeriesAndFollowsClearing) {
 }
 
 TEST(StripChart, MapsPointsIntoThePlotArea) {
-  const TChartRect plot{20, 10, 120, 61};  // 100 wide, 51 high
+  const TRect plot{20, 10, 100, 51};
   EXPECT_EQ(ChartPixelY(0, plot), 60);
   EXPECT_EQ(ChartPixelY(100, plot), 10);
   EXPECT_EQ(ChartPixelY(50, plot), 35);
@@ -140,17 +140,17 @@ TEST(StripChart, MapsPointsIntoThePlotArea) {
   EXPECT_EQ(ChartPixelX(11, TChartXRange{11, 11}, plot), 20);
 
   // A chart squeezed to nothing still maps inside its corner.
-  const TChartRect squeezed = ChartPlotArea({0, 0, 10, 8}, 18, 13);
+  const TRect squeezed = ChartPlotArea({0, 0, 10, 8}, 18, 13);
   EXPECT_EQ(ChartPixelX(20, range, squeezed), squeezed.Left);
   EXPECT_EQ(ChartPixelY(100, squeezed), squeezed.Top);
   EXPECT_EQ(ChartPixelY(0, squeezed), squeezed.Top);
 
   // The plot area leaves the labels room on the left and half a label above and below.
-  const TChartRect area = ChartPlotArea({0, 24, 217, 100}, 18, 13);
+  const TRect area = ChartPlotArea(TRect::FromEdges(0, 24, 217, 100), 18, 13);
   EXPECT_EQ(area.Left, 21);
   EXPECT_EQ(area.Top, 31);
-  EXPECT_EQ(area.Bottom, 93);
-  EXPECT_LE(area.Right, 217);
+  EXPECT_EQ(area.Bottom(), 93);
+  EXPECT_LE(area.Right(), 217);
 }
 
 TEST(StripChart, TakesColoursInSeriesOrderAndAWidthOfAtLeastOne) {
@@ -169,7 +169,7 @@ TEST(StripChart, TakesColoursInSeriesOrderAndAWidthOfAtLeastOne) {
 struct TRaster {
   int Width, Height;
   std::vector<char> Pixels = std::vector<char>(static_cast<std::size_t>(Width * Height), 0);
-  void Segment(TChartPixel a, TChartPixel b) {
+  void Segment(TPoint a, TPoint b) {
     const int dx = std::abs(b.X - a.X), dy = std::abs(b.Y - a.Y);
     const int steps = std::max(dx, dy);
     for (int k = 0; k < steps; ++k) {
@@ -180,20 +180,20 @@ struct TRaster {
       Pixels[static_cast<std::size_t>(y * Width + x)] = 1;
     }
   }
-  void Polyline(const std::vector<TChartPixel>& p) {
+  void Polyline(const std::vector<TPoint>& p) {
     for (std::size_t k = 1; k < p.size(); ++k) Segment(p[k - 1], p[k]);
   }
 };
 
-std::vector<TChartPixel> Columns(const std::deque<TChartPoint>& points, const TChartXRange& range,
-                                 const TChartRect& plot) {
-  std::vector<TChartPixel> out;
+std::vector<TPoint> Columns(const std::deque<TChartPoint>& points, const TChartXRange& range,
+                                 const TRect& plot) {
+  std::vector<TPoint> out;
   ChartColumnPixels(points, range, plot, out);
   return out;
 }
 
 TEST(StripChart, ColumnPixelsDrawTheSamePictureAsEveryPoint) {
-  const TChartRect plot{0, 0, 40, 30};
+  const TRect plot{0, 0, 40, 30};
   std::mt19937 random(11);
   std::uniform_real_distribution<double> load(-5, 105);  // outside 0..100 too
   enum class Shape { Noise, Smooth, Steps };  // Steps: a few levels, many equal values
@@ -215,17 +215,17 @@ TEST(StripChart, ColumnPixelsDrawTheSamePictureAsEveryPoint) {
         }
         const auto& points = chart.Points(1);
         const TChartXRange range = *chart.XRange();
-        std::vector<TChartPixel> every;
+        std::vector<TPoint> every;
         for (const auto& p : points) every.push_back({ChartPixelX(p.X, range, plot), ChartPixelY(p.Y, plot)});
-        std::vector<TChartPixel> columns;
+        std::vector<TPoint> columns;
         ChartColumnPixels(points, range, plot, columns);
 
-        TRaster full{plot.Width(), plot.Height()}, reduced{plot.Width(), plot.Height()};
+        TRaster full{plot.Width, plot.Height}, reduced{plot.Width, plot.Height};
         full.Polyline(every);
         reduced.Polyline(columns);
         EXPECT_EQ(full.Pixels, reduced.Pixels)
             << count << " points, length " << graphLength << ", shape " << static_cast<int>(shape);
-        EXPECT_LE(columns.size(), static_cast<std::size_t>(4 * plot.Width()));
+        EXPECT_LE(columns.size(), static_cast<std::size_t>(4 * plot.Width));
         if (points.size() > 1) {
           EXPECT_GE(columns.size(), 2u);
         }
@@ -235,10 +235,10 @@ TEST(StripChart, ColumnPixelsDrawTheSamePictureAsEveryPoint) {
 }
 
 TEST(StripChart, ColumnPixelsKeepALineOfEqualPointsALine) {
-  const TChartRect plot{0, 0, 40, 30};
-  EXPECT_EQ(Columns({{5, 20}, {5, 20}, {5, 20}}, {5, 5}, plot), (std::vector<TChartPixel>{{0, 23}, {0, 23}}))
+  const TRect plot{0, 0, 40, 30};
+  EXPECT_EQ(Columns({{5, 20}, {5, 20}, {5, 20}}, {5, 5}, plot), (std::vector<TPoint>{{0, 23}, {0, 23}}))
       << "not a lone dot";
-  EXPECT_EQ(Columns({{5, 20}}, {5, 5}, plot), (std::vector<TChartPixel>{{0, 23}}));
+  EXPECT_EQ(Columns({{5, 20}}, {5, 5}, plot), (std::vector<TPoint>{{0, 23}}));
   EXPECT_TRUE(Columns({}, {0, 1}, plot).empty());
 }
 
@@ -370,13 +370,13 @@ TEST(StripChart, AxisLabelsOnlyWhereTheyFitWithoutTouching) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plotHeight);
-    const TChartRect plot{20, 30, 200, 30 + c.plotHeight};
+    const TRect plot{20, 30, 180, c.plotHeight};
     const std::vector<int> labels = ChartAxisLabels(plot, 11);
     EXPECT_EQ(labels, c.labels);
   }
   // Any height: a free pixel between every two labels but the ends, which always show.
   for (int height = 0; height < 200; ++height) {
-    const TChartRect plot{0, 0, 100, height};
+    const TRect plot{0, 0, 100, height};
     const std::vector<int> labels = ChartAxisLabels(plot, 11);
     ASSERT_EQ(labels.front(), 0);
     ASSERT_EQ(labels.back(), 100);

@@ -7,8 +7,8 @@
 
 #include <stdexcept>
 
+#include "base/WinHandles_win.h"
 #include "base/uDialogs_win.h"
-#include "cpuinfo/InfoForm_win.h"
 #include "ui/SettingsFormColorBox_win.h"
 #include "ui/SettingsFormLogic.h"
 #include "ui/SideForms_win.h"
@@ -49,7 +49,7 @@ LRESULT CALLBACK RecordRedraw(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-TEST(ListviewUpdateWin, EndsTheBatchAndRestoresTheCursorOnEveryPath) {
+TEST(BatchUpdateScopeWin, EndsTheBatchAndRestoresTheCursorOnEveryPath) {
   ControlHost host(WC_LISTVIEWW, LVS_REPORT);
   ASSERT_NE(host.control, nullptr);
   gListProc = reinterpret_cast<WNDPROC>(
@@ -61,9 +61,7 @@ TEST(ListviewUpdateWin, EndsTheBatchAndRestoresTheCursorOnEveryPath) {
     ::SetCursor(arrow);
     gRedraw = -1;
     try {
-      const auto update = BeginListviewUpdate(host.control, true);
-      EXPECT_TRUE(update->Supports(IListviewUpdate::kIid));
-      EXPECT_EQ(ItemCount(host.control), 0);  // Clear empties the list
+      BatchUpdateScope batch(host.control);
       EXPECT_EQ(gRedraw, 0);  // no repainting during the batch
       EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_WAIT));
       AddItem(host.control);
@@ -72,11 +70,7 @@ TEST(ListviewUpdateWin, EndsTheBatchAndRestoresTheCursorOnEveryPath) {
     }
     EXPECT_EQ(gRedraw, 1);
     EXPECT_EQ(::GetCursor(), arrow);
-    EXPECT_EQ(ItemCount(host.control), 1);
   }
-  // Without Clear the rows stay.
-  { const auto keep = BeginListviewUpdate(host.control, false); }
-  EXPECT_EQ(ItemCount(host.control), 1);
 }
 
 TEST(ColorBoxWin, NamedColoursThenCustomAndUnnamedColoursOnTheCustomEntry) {
