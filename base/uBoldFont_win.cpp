@@ -1,5 +1,7 @@
 #include "base/uBoldFont_win.h"
 
+#include "base/uTextInk_win.h"
+
 namespace {
 
 // Scalable faces of the dialog face's look, in order of preference.
@@ -10,19 +12,10 @@ constexpr const wchar_t* kScalableFaces[] = {L"Microsoft Sans Serif", L"Tahoma"}
 // ink tells.
 int InkOf(HFONT font) {
   constexpr int kWidth = 160, kHeight = 64;
-  TMemoryCanvas canvas = TMemoryCanvas::TopDownDib(kWidth, kHeight);
-  if (!canvas) return 0;
-  const RECT all{0, 0, kWidth, kHeight};
-  ::FillRect(canvas.DC(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  {
-    SelectScope selected(canvas.DC(), font);
-    ::SetBkMode(canvas.DC(), TRANSPARENT);
-    ::SetTextColor(canvas.DC(), RGB(0, 0, 0));
-    ::TextOutW(canvas.DC(), 2, 2, L"Load", 4);
-  }
-  ::GdiFlush();
+  const TMemoryCanvas canvas = TextInk(font, L"Load", kWidth, kHeight);
   int ink = 0;
-  for (int i = 0; i < kWidth * kHeight; ++i) ink += (canvas.Bits()[i] & 0xFFFFFF) != 0xFFFFFF;
+  if (canvas)
+    for (int i = 0; i < kWidth * kHeight; ++i) ink += IsInk(canvas, i);
   return ink;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/uGeometry_win.h"
+#include "base/uTextInk_win.h"
 #include "base/uResStrings_win.h"
 #include "ui/uBarGauge.h"
 #include "ui/uBarGauge_win.h"
@@ -46,21 +47,12 @@ TRealisedFont Realised(HFONT font) {
 // The rows of ink of a digit in `font`: the height the eye reads as the text's size.
 int DigitInkRows(HFONT font) {
   constexpr int kSide = 96;
-  TMemoryCanvas canvas = TMemoryCanvas::TopDownDib(kSide, kSide);
+  const TMemoryCanvas canvas = TextInk(font, L"0", kSide, kSide);
   if (!canvas) return 0;
-  const RECT all{0, 0, kSide, kSide};
-  ::FillRect(canvas.DC(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  {
-    SelectScope selected(canvas.DC(), font);
-    ::SetBkMode(canvas.DC(), TRANSPARENT);
-    ::SetTextColor(canvas.DC(), RGB(0, 0, 0));
-    ::TextOutW(canvas.DC(), 2, 2, L"0", 1);
-  }
-  ::GdiFlush();
   int first = -1, last = -1;
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x)
-      if ((canvas.Bits()[y * kSide + x] & 0xFFFFFF) != 0xFFFFFF) {
+      if (IsInk(canvas, y * kSide + x)) {
         if (first < 0) first = y;
         last = y;
         break;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/uBoldFont_win.h"
+#include "base/uTextInk_win.h"
 
 namespace {
 
@@ -21,19 +22,11 @@ TEXTMETRICW MetricsOf(HFONT font) {
 // The widest stroke of "l" in `font`: pixels of ink in the fullest row of its cell.
 int StrokeWidth(HFONT font) {
   constexpr int kSide = 64;
-  TMemoryCanvas canvas = TMemoryCanvas::TopDownDib(kSide, kSide);
-  const RECT all{0, 0, kSide, kSide};
-  ::FillRect(canvas.DC(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  {
-    SelectScope selected(canvas.DC(), font);
-    ::SetBkMode(canvas.DC(), TRANSPARENT);
-    ::TextOutW(canvas.DC(), 4, 4, L"l", 1);
-  }
-  ::GdiFlush();
+  const TMemoryCanvas canvas = TextInk(font, L"l", kSide, kSide);
   int widest = 0;
   for (int y = 0; y < kSide; ++y) {
     int row = 0;
-    for (int x = 0; x < kSide; ++x) row += (canvas.Bits()[y * kSide + x] & 0xFFFFFF) != 0xFFFFFF;
+    for (int x = 0; x < kSide; ++x) row += IsInk(canvas, y * kSide + x);
     widest = std::max(widest, row);
   }
   return widest;
