@@ -229,16 +229,12 @@ void ColumnRuns(const std::vector<TPoint>& pixels, std::vector<TColumnRun>& runs
   }
 }
 
-bool SamePlot(const TRect& a, const TRect& b) {
-  return a == b;
-}
-
 }  // namespace
 
 TChartRedraw PlanChartRedraw(const TChartLines& drawn, const TChartLines& next, int reach, int right) {
   TChartRedraw plan;
   const TRect& plot = next.Plot;
-  if (!SamePlot(drawn.Plot, plot) || !drawn.Range || !next.Range || plot.Width < 2) return plan;
+  if (drawn.Plot != plot || !drawn.Range || !next.Range || plot.Width < 2) return plan;
   const double span = next.Range->Max - next.Range->Min;
   if (span <= 0 || drawn.Range->Max - drawn.Range->Min != span) return plan;
   for (int i = 0; i < TStripChart::kSeriesCount; ++i)
