@@ -39,15 +39,36 @@ StatisticsWords Words() {
   w.Hour = Narrow(ResString(IDS_STAT_HOUR, L"hour"));
   return w;
 }
-// A moment in the user's own short date and time format.
-std::wstring UserDateTime(std::chrono::system_clock::time_point when) {
-  LocalMoment m;
-  if (!ToLocalMoment(when, m)) return L"?";
-  const SYSTEMTIME& t = m.Time;
+// A local time in the user's own short date and time format.
+std::wstring UserDateTime(const SYSTEMTIME& t) {
   wchar_t date[64] = {}, time[64] = {};
   ::GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, date, 64);
   ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &t, nullptr, time, 64);
   return std::wstring(date) + L" " + time;
+}
+
+std::wstring UserDateTime(std::chrono::system_clock::time_point when) {
+  LocalMoment m;
+  if (!ToLocalMoment(when, m)) return L"?";
+  return UserDateTime(m.Time);
+}
+
+// The widest start a peak can show in the list's font: a late day of the last month, at
+// every hour (a 12-hour clock's 10 to 12 and its day half words differ in width).
+int WidestStartWidth(HWND list) {
+  SYSTEMTIME t{};
+  t.wYear = 2026;
+  t.wMonth = 12;
+  t.wDay = 28;
+  t.wDayOfWeek = 1;
+  t.wMinute = 58;
+  t.wSecond = 58;
+  int widest = 0;
+  for (WORD hour = 0; hour < 24; ++hour) {
+    t.wHour = hour;
+    widest = std::max(widest, ListView_GetStringWidth(list, UserDateTime(t).c_str()));
+  }
+  return widest;
 }
 
 std::wstring Percent(double value) {
@@ -100,10 +121,11 @@ void TForm_Statistics::OnCreate() {
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
   // The first three columns as wide as their widest text in the list's own font, at any
   // DPI; the busiest process takes the rest.
-  const std::wstring widest[] = {
-      UserDateTime(std::chrono::system_clock::from_time_t(1798495138)),  // 2026-12-28 21:58:58 UTC
-      Widen(FormatPeakDuration(35999)) + L" " + ResString(IDS_STAT_PEAK_RUNNING, L"(running)"),
-      Percent(100)};
+  // Durations up to 99:59:59.
+  const std::wstring longestDuration =
+      Widen(FormatPeakDuration(359999)) + L" " + ResString(IDS_STAT_PEAK_RUNNING, L"(running)");
+  const int widest[] = {WidestStartWidth(list), ListView_GetStringWidth(list, longestDuration.c_str()),
+                        ListView_GetStringWidth(list, Percent(100).c_str())};
   const UINT captions[] = {IDS_STAT_PEAK_START, IDS_STAT_PEAK_DURATION, IDS_STAT_PEAK_HIGHEST,
                            IDS_STAT_PEAK_PROCESS};
   const wchar_t* fallbacks[] = {L"Started", L"Duration", L"Highest", L"Busiest process"};
@@ -113,7 +135,7 @@ void TForm_Statistics::OnCreate() {
   for (int i = 0; i < 4; ++i) {
     std::wstring caption = ResString(captions[i], fallbacks[i]);
     int width = ListView_GetStringWidth(list, caption.c_str());
-    if (i < 3) width = std::max(width, ListView_GetStringWidth(list, widest[i].c_str()));
+    if (i < 3) width = std::max(width, widest[i]);
     width += Px(14);  // the list's margins around a cell's text
     if (i == 3) width = std::max(width, left);
     left -= width;

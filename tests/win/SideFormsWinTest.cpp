@@ -5,14 +5,18 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <string>
 
 #include "base/WinHandles_win.h"
+#include "base/uResStrings_win.h"
 #include "base/uDialogs_win.h"
 #include "ui/SettingsFormColorBox_win.h"
 #include "ui/SettingsFormLogic.h"
 #include "ui/SideForms_win.h"
 #include "ui/WidgetHost_win.h"
+#include "ui/forms_res.h"
 
 namespace {
 
@@ -137,18 +141,37 @@ class TFakeHost final : public IWidgetHost {
   bool ReadStatistics(StatisticsFigures&) const override { return false; }
   bool ResetStatistics() override { return false; }
   TopProcess ReadTopProcess() const override { return {}; }
-  std::deque<LoadPeak> ReadPeaks() const override { return {}; }
+  std::deque<LoadPeak> ReadPeaks() const override { return peaks; }
   void WatchProcesses(bool) override {}
   void OpenDocument(const std::wstring&) override {}
+
+  std::deque<LoadPeak> peaks;
 
  private:
   HWND window_;
 };
 
+struct DialogSearch {
+  const wchar_t* title;
+  HWND found;
+};
+
+BOOL CALLBACK MatchDialog(HWND w, LPARAM lp) {
+  auto* s = reinterpret_cast<DialogSearch*>(lp);
+  wchar_t cls[16] = {}, text[64] = {};
+  ::GetClassNameW(w, cls, 16);
+  ::GetWindowTextW(w, text, 64);
+  if (std::wstring(cls) != L"#32770" || std::wstring(text) != s->title) return TRUE;
+  s->found = w;
+  return FALSE;
+}
+
+// Looked for among this thread's own windows: another test program may show a window of
+// the same title at the same time.
 HWND VisibleDialogOfThisThread(const wchar_t* title) {
-  HWND w = ::FindWindowW(L"#32770", title);
-  const bool ours = w && ::GetWindowThreadProcessId(w, nullptr) == ::GetCurrentThreadId();
-  return ours && ::IsWindowVisible(w) ? w : nullptr;
+  DialogSearch search{title, nullptr};
+  ::EnumThreadWindows(::GetCurrentThreadId(), MatchDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found && ::IsWindowVisible(search.found) ? search.found : nullptr;
 }
 
 }  // namespace
@@ -170,4 +193,51 @@ TEST(SideFormsWin, AWindowAskedForBeforeTheWindowsExistShowsWhenTheyDo) {
   EXPECT_EQ(VisibleDialogOfThisThread(L"Zembra - Statistics"), statistics);
   sides.Destroy();
   EXPECT_FALSE(::IsWindow(statistics));
+}
+
+std::wstring CellText(HWND list, int row, int column) {
+  wchar_t text[256] = {};
+  ListView_GetItemText(list, row, column, text, 256);
+  return text;
+}
+
+// A peak's row fits its columns whatever the time is when the list is made: a 12-hour
+// clock's 10, 11 and 12 are a digit wider than the other hours, and a peak may run for
+// more than ten hours.
+TEST(SideFormsWin, PeakColumnsFitEveryHourAndALongPeak) {
+  TFakeHost host;
+  LoadPeak peak;
+  peak.Start = std::chrono::system_clock::now();
+  peak.Duration = std::chrono::hours(10) + std::chrono::minutes(58) + std::chrono::seconds(58);
+  peak.Highest = 100;
+  peak.Running = true;
+  host.peaks.push_back(peak);
+  TSideForms sides(::GetModuleHandleW(nullptr));
+  sides.Create(host);
+  sides.Show(TSideWindow::Statistics);
+  HWND statistics = VisibleDialogOfThisThread(L"Zembra - Statistics");
+  ASSERT_NE(statistics, nullptr);
+  HWND list = ::GetDlgItem(statistics, IDC_LIST_PEAKS);
+  ASSERT_NE(list, nullptr);
+  const auto fits = [&](int column, const std::wstring& text) {
+    return ListView_GetColumnWidth(list, column) >= ListView_GetStringWidth(list, text.c_str()) + 12;
+  };
+  ASSERT_EQ(ListView_GetItemCount(list), 1);
+  const std::wstring duration = CellText(list, 0, 1);
+  EXPECT_EQ(duration.rfind(L"10:58:58", 0), 0u) << Narrow(duration);
+  EXPECT_TRUE(fits(1, duration)) << "cuts \"" << Narrow(duration) << "\"";
+  SYSTEMTIME t{};
+  t.wYear = 2027;
+  t.wMonth = 11;
+  t.wDay = 30;
+  t.wMinute = 59;
+  t.wSecond = 59;
+  for (WORD hour = 0; hour < 24; ++hour) {
+    t.wHour = hour;
+    wchar_t date[64] = {}, time[64] = {};
+    ASSERT_GT(::GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, date, 64), 0);
+    ASSERT_GT(::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &t, nullptr, time, 64), 0);
+    EXPECT_TRUE(fits(0, std::wstring(date) + L" " + time)) << "cuts the start at hour " << hour;
+  }
+  sides.Destroy();
 }
