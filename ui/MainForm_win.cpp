@@ -286,7 +286,12 @@ void TForm_Main::OnDpiChanged(int dpi, const RECT& suggested) {
 
 void TForm_Main::OnContextMenu(LPARAM lParam) {
   POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-  if (lParam == -1) ::GetCursorPos(&p);
+  if (lParam == -1) {
+    // From the keyboard (Shift+F10, the menu key): at the widget, wherever the pointer is.
+    RECT r{};
+    ::GetWindowRect(Window(), &r);
+    p = {r.left + ScaleForDpi(8, dpi_), r.top + ScaleForDpi(8, dpi_)};
+  }
   PopupMenuAt(p.x, p.y);
 }
 

@@ -646,6 +646,35 @@ TEST_F(WidgetE2E, HoverFrameShowsAllFourEdges) {
   EXPECT_EQ(CloseAndWait(z, main), 0);
 }
 
+// The menu opened from the keyboard comes up at the widget, not where the pointer was left.
+TEST_F(WidgetE2E, ShiftF10OpensTheMenuAtTheWidget) {
+  ASSERT_NO_FATAL_FAILURE(Start("WidgetMenuKey", OpaqueIni()));
+  const RECT widget = WindowRectOf(main);
+  // The pointer in the screen corner farthest from the widget.
+  const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+  MouseMoveTo(widget.left > w / 2 ? 5 : w - 5, widget.top > h / 2 ? 5 : h - 5);
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        BringToFront(main);
+        PressKey(VK_F10, {VK_SHIFT});
+        return WaitUntil(
+            [&] {
+              const auto menus = WindowsOfProcess(z.pid(), L"#32768", true);
+              menu = menus.empty() ? nullptr : menus.front();
+              return menu != nullptr;
+            },
+            2s);
+      },
+      15s, 100ms));
+  const RECT r = WindowRectOf(menu);
+  EXPECT_TRUE(r.left >= widget.left && r.left < widget.right && r.top >= widget.top && r.top < widget.bottom)
+      << "menu at " << r.left << "," << r.top << "; widget " << widget.left << "," << widget.top << " to "
+      << widget.right << "," << widget.bottom;
+  ASSERT_TRUE(PressKeyUntil(main, VK_ESCAPE, [&] { return WindowsOfProcess(z.pid(), L"#32768", true).empty(); }));
+  EXPECT_EQ(CloseAndWait(z, main), 0);
+}
+
 TEST_F(WidgetE2E, AltF4ExitsThroughTheMenuShortcutAndSaves) {
   ASSERT_NO_FATAL_FAILURE(Start("WidgetAltF4", OpaqueIni()));
   // Something to save: a preset moves the window.
