@@ -151,27 +151,12 @@ class TFakeHost final : public IWidgetHost {
   HWND window_;
 };
 
-struct DialogSearch {
-  const wchar_t* title;
-  HWND found;
-};
-
-BOOL CALLBACK MatchDialog(HWND w, LPARAM lp) {
-  auto* s = reinterpret_cast<DialogSearch*>(lp);
-  wchar_t cls[16] = {}, text[64] = {};
-  ::GetClassNameW(w, cls, 16);
-  ::GetWindowTextW(w, text, 64);
-  if (std::wstring(cls) != L"#32770" || std::wstring(text) != s->title) return TRUE;
-  s->found = w;
-  return FALSE;
-}
-
 // Looked for among this thread's own windows: another test program may show a window of
 // the same title at the same time.
 HWND VisibleDialogOfThisThread(const wchar_t* title) {
-  DialogSearch search{title, nullptr};
-  ::EnumThreadWindows(::GetCurrentThreadId(), MatchDialog, reinterpret_cast<LPARAM>(&search));
-  return search.found && ::IsWindowVisible(search.found) ? search.found : nullptr;
+  for (HWND w = nullptr; (w = ::FindWindowExW(nullptr, w, L"#32770", title)) != nullptr;)
+    if (::GetWindowThreadProcessId(w, nullptr) == ::GetCurrentThreadId()) return ::IsWindowVisible(w) ? w : nullptr;
+  return nullptr;
 }
 
 }  // namespace
